@@ -1,0 +1,67 @@
+#version 120
+
+// Camera pass: diffuse light from light 0, weighted by how much of the light reaches the
+// point according to the blurred depth moments (variance shadow mapping).
+
+uniform sampler2D ShadowMap;  // depth, depth squared, over the light's far plane
+uniform float xPixelOffset;   // one texel of the shadow map
+uniform float yPixelOffset;
+
+varying vec4 shadowCoord;
+varying vec3 normal;
+varying vec3 toLight;
+
+const float kNearPlane = 5.0;
+const float kFarPlane = 500.0;
+
+// The smallest variance a lookup may report, in units of the stored depth squared: about
+// 0.1 world units of spread, enough to absorb rounding between the two passes' matrices.
+const float kMinVariance = 4.0e-8;
+
+// Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: where
+// two occluders overlap, the bound over-estimates the light, and this cuts the bleed.
+const float kBleedCutoff = 0.3;
+
+const float kAmbient = 0.1;
+
+// Texels this close to the map's edge hold the blur's clamped border, not the light's view.
+const float kEdgeTexels = 3.0;
+
+float linstep(float low, float high, float value)
+{
+    return clamp((value - low) / (high - low), 0.0, 1.0);
+}
+
+// How lit the point is, from 0 (in shadow) to 1.
+float lightVisibility()
+{
+    // What the light does not see is in shadow: behind or too near the light, and outside
+    // its view, where clamp-to-edge lookups would read the map's border texels.
+    if (shadowCoord.w < kNearPlane) return 0.0;
+    vec2 mapCoord = shadowCoord.xy / shadowCoord.w;
+    vec2 edgeMargin = kEdgeTexels * vec2(xPixelOffset, yPixelOffset);
+    vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
+    if (inside.x * inside.y == 0.0) return 0.0;
+
+    // Levels 1 and up of the map hold the unblurred chain: the large negative bias pins
+    // the lookup to the blurred level 0.
+    vec2 moments = texture2D(ShadowMap, mapCoord, -16.0).xy;
+    float depth = shadowCoord.w / kFarPlane;
+    if (depth <= moments.x) return 1.0;
+
+    // Chebyshev's inequality bounds the fraction of the filtered region nearer to the
+    // light than this point.
+    float variance = max(moments.y - moments.x * moments.x, kMinVariance);
+    float distance = depth - moments.x;
+    float upperBound = variance / (variance + distance * distance);
+    return linstep(kBleedCutoff, 1.0, upperBound);
+}
+
+void main()
+{
+    vec3 n = normalize(normal);
+    vec3 l = normalize(toLight);
+    float diffuse = max(dot(n, l), 0.0);
+    float light = kAmbient + (1.0 - kAmbient) * diffuse * lightVisibility();
+    gl_FragColor = vec4(gl_Color.rgb * light, gl_Color.a);
+}

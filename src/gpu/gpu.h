@@ -1,0 +1,66 @@
+#pragma once
+
+#include "gpu/gl_entry_points.h"
+
+#include <string>
+
+// Sizes of the window and the off-screen targets: the shadow map is half the window in
+// each direction, the blur target half the shadow map.
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+constexpr int kShadowMapWidth = 512;
+constexpr int kShadowMapHeight = 384;
+constexpr int kBlurTargetWidth = 256;
+constexpr int kBlurTargetHeight = 192;
+
+// Texture unit 7 holds momentTexture for the lighting program, and its texture matrix
+// carries the light-space transform from the light pass to the camera pass.
+constexpr int kShadowUnit = 7;
+
+// GL object names and uniform locations, made once at start-up and never released.
+struct RenderResources {
+    GLuint lightFbo = 0;
+    GLuint blurFbo = 0;
+    GLuint lightDepthTexture = 0;
+    GLuint momentTexture = 0;
+    GLuint blurTexture = 0;
+
+    GLhandleARB lightingProgram = 0;
+    GLhandleARB momentStoreProgram = 0;
+    GLhandleARB blurProgram = 0;
+    GLint shadowMapLoc = -1;
+    GLint xPixelOffsetLoc = -1;
+    GLint yPixelOffsetLoc = -1;
+    GLint scaleULoc = -1;
+    GLint textureSourceLoc = -1;
+};
+
+extern RenderResources renderResources;
+
+// The depth, moment and blur textures and their two framebuffers. An incomplete
+// framebuffer is reported on standard output; start-up goes on regardless.
+void createShadowTargets();
+
+// Reads, compiles and links the three shader programs from the working directory and looks
+// up their uniforms. Ends the process with status 1 if a file cannot be read.
+void buildShaderPrograms();
+
+// The camera pass's program inputs: the lighting program, its uniforms, and momentTexture
+// bound on the shadow unit, where it stays until the next frame's light pass.
+void setLightingProgramInputs();
+
+// Shader files are read whole into a buffer of this size; a file must be smaller.
+constexpr size_t kShaderSourceCapacity = 400000;
+
+enum class ShaderFileStatus { read, cannotOpen, tooLarge };
+
+struct ShaderSourceText {
+    ShaderFileStatus status = ShaderFileStatus::cannotOpen;
+    std::string text;  // the file's content up to its first zero byte
+};
+
+ShaderSourceText readShaderSourceText(const char* path);
+
+// Compiles one shader file; a compile error is printed with the driver's log and the
+// handle is returned all the same.
+GLhandleARB compileShaderFile(const char* path, GLenum shaderType);

@@ -1,0 +1,53 @@
+#include "shadow/moment_blur.h"
+
+#include "gpu/gpu.h"
+
+void setScreenOrtho() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-512.0, 512.0, -384.0, 384.0, 1.0, 200.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void drawScreenQuad() {
+    glBegin(GL_QUADS);
+    glTexCoord2d(0.0, 0.0);
+    glVertex3f(-512.0f, -384.0f, 0.0f);
+    glTexCoord2d(1.0, 0.0);
+    glVertex3f(512.0f, -384.0f, 0.0f);
+    glTexCoord2d(1.0, 1.0);
+    glVertex3f(512.0f, 384.0f, 0.0f);
+    glTexCoord2d(0.0, 1.0);
+    glVertex3f(-512.0f, 384.0f, 0.0f);
+    glEnd();
+}
+
+void blurMomentTexture() {
+    const RenderResources& r = renderResources;
+
+    // Along x, into the half-size target: sampled at half size, the moment texture is read
+    // from level 1, which the light pass has just rebuilt. ScaleU is one texel of the
+    // target's width.
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.blurFbo);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, kBlurTargetWidth, kBlurTargetHeight);
+    glEntryPoints.glUseProgramObjectARB(r.blurProgram);
+    glEntryPoints.glUniform2fARB(r.scaleULoc, 1.0f / kBlurTargetWidth, 0.0f);
+    glEntryPoints.glUniform1iARB(r.textureSourceLoc, 0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, r.momentTexture);
+    setScreenOrtho();
+    glTranslated(0.0, 0.0, -5.0);
+    drawScreenQuad();
+
+    // Along y, back into level 0 of the moment texture; ScaleU is one texel of the shadow
+    // map's height. The depth cleared to 1 lets the quad through the depth test.
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.lightFbo);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, kShadowMapWidth, kShadowMapHeight);
+    glEntryPoints.glUniform2fARB(r.scaleULoc, 0.0f, 1.0f / kShadowMapHeight);
+    glBindTexture(GL_TEXTURE_2D, r.blurTexture);
+    drawScreenQuad();
+}

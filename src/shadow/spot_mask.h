@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+// One quad of the spot ring in the screen frame: inner and outer point at one angle, then
+// outer and inner point at the next.
+using SpotMaskQuad = std::array<std::array<float, 3>, 4>;
+
+// The ring that covers the shadow map outside the spot: 32 quads between a 32-sided
+// polygon on the ellipse of half-axes 384 and 379 and a circle of radius 1024 beyond the
+// frame's corners.
+std::vector<SpotMaskQuad> spotMaskQuads();
+
+// Draws the ring at eye depth 5.1, in front of the whole scene, so that the light sees
+// nothing outside the spot. Expects the light pass's framebuffer and program.
+void drawSpotMask();
