@@ -1,0 +1,160 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Reads what is available within waitMs; false once the pipe is closed.
+bool readSome(RunningProgram& running, int waitMs) {
+    if (running.stdoutFd < 0) return false;
+    pollfd pollEntry{running.stdoutFd, POLLIN, 0};
+    if (poll(&pollEntry, 1, waitMs) <= 0) return true;
+    char buffer[4096];
+    const ssize_t count = read(running.stdoutFd, buffer, sizeof buffer);
+    if (count <= 0) {
+        close(running.stdoutFd);
+        running.stdoutFd = -1;
+        return false;
+    }
+    running.output.append(buffer, static_cast<size_t>(count));
+    return true;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    pclose(pipe);
+    return output;
+}
+
+}  // namespace
+
+std::string makeScratchFolder() {
+    std::string pattern = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+void removeScratchFolder(const std::string& folder) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+std::string buildFolder() { return VELMORA_BUILD_FOLDER; }
+
+void copyShaderFiles(const std::string& folder) {
+    for (const char* name : {"VertexShader", "FragmentShader", "StoreDepthVertexShader",
+                             "StoreDepthFragmentShader", "BlurVertexShader", "BlurFragmentShader"}) {
+        const std::string file = std::string(name) + ".glsl";
+        fs::copy_file(fs::path(buildFolder()) / file, fs::path(folder) / file,
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
+RunningProgram startProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& folder, const std::vector<std::string>& environment) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::abort();
+    RunningProgram running;
+    running.pid = fork();
+    if (running.pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    running.stdoutFd = pipeFds[0];
+    return running;
+}
+
+bool waitForOutput(RunningProgram& running, const std::string& text, double timeoutSeconds) {
+    const Clock::time_point start = Clock::now();
+    while (running.output.find(text) == std::string::npos) {
+        if (secondsSince(start) > timeoutSeconds) return false;
+        if (!readSome(running, 50) && running.output.find(text) == std::string::npos) return false;
+    }
+    return true;
+}
+
+int waitForExit(RunningProgram& running, double timeoutSeconds) {
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+        readSome(running, 20);
+        int status = 0;
+        if (running.pid > 0 && waitpid(running.pid, &status, WNOHANG) == running.pid) {
+            running.pid = -1;
+            while (readSome(running, 100)) {
+            }
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (secondsSince(start) > timeoutSeconds) return -1;
+    }
+}
+
+void killProgram(RunningProgram& running) {
+    if (running.pid > 0) {
+        kill(running.pid, SIGKILL);
+        waitpid(running.pid, nullptr, 0);
+        running.pid = -1;
+    }
+    if (running.stdoutFd >= 0) {
+        close(running.stdoutFd);
+        running.stdoutFd = -1;
+    }
+}
+
+int runProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& folder, std::string* output, double timeoutSeconds,
+               const std::vector<std::string>& environment) {
+    RunningProgram running = startProgram(program, args, folder, environment);
+    const int status = waitForExit(running, timeoutSeconds);
+    killProgram(running);
+    if (output) *output = running.output;
+    return status;
+}
+
+unsigned long findWindow(const std::string& name, double timeoutSeconds) {
+    const Clock::time_point start = Clock::now();
+    do {
+        const std::string ids =
+            commandOutput("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
+        if (!ids.empty()) return std::strtoul(ids.c_str(), nullptr, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (secondsSince(start) < timeoutSeconds);
+    return 0;
+}
+
+int pressKey(unsigned long window, const std::string& key) {
+    const std::string command = "xdotool windowfocus --sync " + std::to_string(window) +
+                                " key " + key + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Runs the real programs the way a user does: from a scratch folder, reading standard
+// output and the exit status, pressing keys in their window with xdotool.
+
+#include <string>
+#include <vector>
+
+// A fresh empty folder under the system's temporary folder; removed by removeScratchFolder.
+std::string makeScratchFolder();
+void removeScratchFolder(const std::string& folder);
+
+// Copies the shipped shader files from the build folder into folder.
+void copyShaderFiles(const std::string& folder);
+
+// The build folder, where the programs and the shader files are.
+std::string buildFolder();
+
+struct RunningProgram {
+    int pid = -1;
+    int stdoutFd = -1;   // read end of the program's standard output
+    std::string output;  // what has been read from it so far
+};
+
+// Starts program (a path) with args in folder, with extra environment entries
+// ("NAME=value"); standard output goes to a pipe, standard error to the test's own.
+RunningProgram startProgram(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& folder,
+                            const std::vector<std::string>& environment = {});
+
+// Reads standard output until it holds text or timeoutSeconds pass; true if it does.
+bool waitForOutput(RunningProgram& running, const std::string& text, double timeoutSeconds);
+
+// Waits up to timeoutSeconds for the program to end, reading the rest of its output.
+// Returns its exit status, or -1 if it is still running (or ended by a signal).
+int waitForExit(RunningProgram& running, double timeoutSeconds);
+
+// Ends a program that is still running (SIGKILL) and reaps it.
+void killProgram(RunningProgram& running);
+
+// Runs program to its end (killed after timeoutSeconds) and returns its exit status, with
+// its standard output in *output.
+int runProgram(const std::string& program, const std::vector<std::string>& args,
+               const std::string& folder, std::string* output, double timeoutSeconds,
+               const std::vector<std::string>& environment = {});
+
+// The X window id of the window named exactly name, waiting up to timeoutSeconds; 0 if none.
+unsigned long findWindow(const std::string& name, double timeoutSeconds);
+
+// Focuses the window and sends one key (an xdotool key name: "Escape", "a", "A").
+// Returns xdotool's exit status.
+int pressKey(unsigned long window, const std::string& key);
