@@ -22,7 +22,10 @@ const float kMinVariance = 4.0e-8;
 // two occluders overlap, the bound over-estimates the light, and this cuts the bleed.
 const float kBleedCutoff = 0.3;
 
-const float kAmbient = 0.1;
+// The light grazes the ground, so the spot is made brighter than white to let the pool
+// stand out several times over the shadow; surfaces facing the light may saturate.
+const float kAmbient = 0.08;
+const float kLightIntensity = 1.25;
 
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
@@ -62,6 +65,6 @@ void main()
     vec3 n = normalize(normal);
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
-    float light = kAmbient + (1.0 - kAmbient) * diffuse * lightVisibility();
+    float light = kAmbient + kLightIntensity * diffuse * lightVisibility();
     gl_FragColor = vec4(gl_Color.rgb * light, gl_Color.a);
 }

@@ -1,1 +1,101 @@
+#include "gl_test_window.h"
+
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
+
+namespace {
+
+struct TextureLevel {
+    GLint width, height, internalFormat;
+};
+
+TextureLevel textureLevel(GLuint texture, int level) {
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    TextureLevel result{};
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &result.width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &result.height);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_INTERNAL_FORMAT, &result.internalFormat);
+    return result;
+}
+
+GLint textureParameter(GLuint texture, GLenum name) {
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+TEST(RenderTargets, SizesFormatsAndSampling) {
+    const RenderResources& r = renderResources;
+    struct Case {
+        const char* name;
+        GLuint texture;
+        GLint width, height, internalFormat, minFilter, magFilter, wrap;
+    };
+    const Case cases[] = {
+        {"lightDepthTexture", r.lightDepthTexture, 512, 384, GL_DEPTH_COMPONENT, GL_NEAREST,
+         GL_NEAREST, GL_CLAMP},
+        {"momentTexture", r.momentTexture, 512, 384, GL_RGB32F_ARB, GL_LINEAR_MIPMAP_LINEAR,
+         GL_LINEAR, GL_CLAMP_TO_EDGE},
+        {"blurTexture", r.blurTexture, 256, 192, GL_RGB32F_ARB, GL_LINEAR, GL_LINEAR, GL_CLAMP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextureLevel level = textureLevel(c.texture, 0);
+        EXPECT_EQ(level.width, c.width);
+        EXPECT_EQ(level.height, c.height);
+        EXPECT_EQ(level.internalFormat, c.internalFormat);
+        EXPECT_EQ(textureParameter(c.texture, GL_TEXTURE_MIN_FILTER), c.minFilter);
+        EXPECT_EQ(textureParameter(c.texture, GL_TEXTURE_MAG_FILTER), c.magFilter);
+        EXPECT_EQ(textureParameter(c.texture, GL_TEXTURE_WRAP_S), c.wrap);
+        EXPECT_EQ(textureParameter(c.texture, GL_TEXTURE_WRAP_T), c.wrap);
+    }
+    glBindTexture(GL_TEXTURE_2D, r.blurTexture);
+}
+
+TEST(RenderTargets, MomentTextureHasItsWholeMipmapChain) {
+    // 512 x 384 halves down to 1 x 1 in nine steps; a side that reaches 1 stays there.
+    int width = 512;
+    int height = 384;
+    for (int level = 0; level <= 9; ++level) {
+        SCOPED_TRACE(level);
+        const TextureLevel chain = textureLevel(renderResources.momentTexture, level);
+        EXPECT_EQ(chain.width, width);
+        EXPECT_EQ(chain.height, height);
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+    }
+    EXPECT_EQ(textureLevel(renderResources.momentTexture, 10).width, 0);
+    glBindTexture(GL_TEXTURE_2D, renderResources.blurTexture);
+}
+
+TEST(RenderTargets, BothFramebuffersAreComplete) {
+    for (GLuint framebuffer : {renderResources.lightFbo, renderResources.blurFbo}) {
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+        EXPECT_EQ(glEntryPoints.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+    }
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+TEST(ShaderPrograms, EveryUniformOfTheShippedShadersIsActive) {
+    const RenderResources& r = renderResources;
+    EXPECT_NE(r.lightingProgram, 0u);
+    EXPECT_NE(r.momentStoreProgram, 0u);
+    EXPECT_NE(r.blurProgram, 0u);
+    EXPECT_NE(r.shadowMapLoc, -1);
+    EXPECT_NE(r.xPixelOffsetLoc, -1);
+    EXPECT_NE(r.yPixelOffsetLoc, -1);
+    EXPECT_NE(r.scaleULoc, -1);
+    EXPECT_NE(r.textureSourceLoc, -1);
+    for (GLhandleARB program : {r.lightingProgram, r.momentStoreProgram, r.blurProgram}) {
+        GLint linked = 0;
+        glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        EXPECT_TRUE(linked);
+    }
+}
+
+}  // namespace

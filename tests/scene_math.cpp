@@ -1,1 +1,227 @@
-#include <gtest/gtest.h>
+#include "scene_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kFieldOfViewY = 45.0 * kPi / 180.0;
+constexpr double kAspect = 4.0 / 3.0;
+constexpr double kNearPlane = 5.0;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+const Vec3 kCameraEye{-40, 20, -25};
+const Vec3 kCameraTarget{0, 0, -10};
+const Vec3 kLightTarget{0, 0, -5};
+
+struct Cube {
+    Vec3 centre;
+    double halfEdge;
+};
+const Cube kCubes[] = {{{0, 8, -16}, 2}, {{-4, 4, -16}, 2}, {{4, 4, -16}, 2}};
+const Vec3 kSphereCentre{0, 3, 0};
+constexpr double kSphereRadius = 4.0;
+
+// A view's orthonormal basis: forward, right and up, as gluLookAt builds it.
+struct ViewBasis {
+    Vec3 forward, right, up;
+};
+
+ViewBasis viewBasis(Vec3 eye, Vec3 target) {
+    ViewBasis basis;
+    basis.forward = normalized(target - eye);
+    basis.right = normalized(cross(basis.forward, {0, 1, 0}));
+    basis.up = cross(basis.right, basis.forward);
+    return basis;
+}
+
+// Normalised device x and y of a point seen from eye towards target with the shared
+// perspective; false behind the near plane.
+bool viewCoordinates(Vec3 eye, Vec3 target, Vec3 point, double* ndcX, double* ndcY) {
+    const ViewBasis basis = viewBasis(eye, target);
+    const Vec3 offset = point - eye;
+    const double depth = dot(offset, basis.forward);
+    if (depth < kNearPlane) return false;
+    const double f = 1.0 / std::tan(kFieldOfViewY / 2);
+    *ndcX = f / kAspect * dot(offset, basis.right) / depth;
+    *ndcY = f * dot(offset, basis.up) / depth;
+    return true;
+}
+
+// Entry distance of a ray into an axis-aligned box, or -1 if it misses.
+double rayBoxDistance(Vec3 origin, Vec3 direction, Vec3 centre, double half) {
+    double nearest = 0.0;
+    double farthest = 1e30;
+    const double o[3] = {origin.x, origin.y, origin.z};
+    const double d[3] = {direction.x, direction.y, direction.z};
+    const double c[3] = {centre.x, centre.y, centre.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::fabs(d[axis]) < 1e-12) {
+            if (std::fabs(o[axis] - c[axis]) > half) return -1;
+            continue;
+        }
+        double t0 = (c[axis] - half - o[axis]) / d[axis];
+        double t1 = (c[axis] + half - o[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        nearest = std::max(nearest, t0);
+        farthest = std::min(farthest, t1);
+        if (nearest > farthest) return -1;
+    }
+    return nearest;
+}
+
+double raySphereDistance(Vec3 origin, Vec3 direction, Vec3 centre, double radius) {
+    const Vec3 offset = origin - centre;
+    const double b = dot(offset, direction);
+    const double c = dot(offset, offset) - radius * radius;
+    const double discriminant = b * b - c;
+    if (discriminant < 0) return -1;
+    const double t = -b - std::sqrt(discriminant);
+    return t >= 0 ? t : (-b + std::sqrt(discriminant) >= 0 ? 0 : -1);
+}
+
+// The angle between a direction and the nearest direction into a ball seen from origin:
+// negative inside the ball's silhouette.
+double angleOutsideBall(Vec3 origin, Vec3 direction, Vec3 centre, double radius) {
+    const Vec3 toCentre = centre - origin;
+    const double distance = length(toCentre);
+    const double angleToCentre = std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
+    return angleToCentre - std::asin(std::min(1.0, radius / distance));
+}
+
+}  // namespace
+
+Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 operator*(double s, Vec3 a) { return {s * a.x, s * a.y, s * a.z}; }
+double dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double length(Vec3 a) { return std::sqrt(dot(a, a)); }
+Vec3 normalized(Vec3 a) { return (1.0 / length(a)) * a; }
+
+Vec3 lightPositionAt(int elapsedMilliseconds) {
+    const double angle = elapsedMilliseconds / 2000.0;
+    return {50 * std::cos(angle), 15, 50 * std::sin(angle)};
+}
+
+bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY) {
+    double ndcX = 0;
+    double ndcY = 0;
+    if (!viewCoordinates(kCameraEye, kCameraTarget, world, &ndcX, &ndcY)) return false;
+    *pixelX = (ndcX + 1) / 2 * kWidth;
+    *pixelY = (ndcY + 1) / 2 * kHeight;
+    return *pixelX >= 0 && *pixelX < kWidth && *pixelY >= 0 && *pixelY < kHeight;
+}
+
+Vec3 cameraRayThrough(int pixelX, int pixelY) {
+    const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    const double ndcX = 2.0 * (pixelX + 0.5) / kWidth - 1;
+    const double ndcY = 2.0 * (pixelY + 0.5) / kHeight - 1;
+    return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
+                      (ndcY * halfHeight) * basis.up);
+}
+
+FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint) {
+    double nearestObject = 1e30;
+    for (const Cube& cube : kCubes) {
+        const double t = rayBoxDistance(kCameraEye, direction, cube.centre, cube.halfEdge + objectMargin);
+        if (t >= 0) nearestObject = std::min(nearestObject, t);
+    }
+    const double sphereT =
+        raySphereDistance(kCameraEye, direction, kSphereCentre, kSphereRadius + objectMargin);
+    if (sphereT >= 0) nearestObject = std::min(nearestObject, sphereT);
+
+    double groundT = -1;
+    if (direction.y < 0) {
+        groundT = (kGroundHeight - kCameraEye.y) / direction.y;
+        const Vec3 onPlane = kCameraEye + groundT * direction;
+        if (onPlane.x < -45 || onPlane.x > 55 || onPlane.z < -45 || onPlane.z > 55) groundT = -1;
+    }
+    if (nearestObject < 1e30 && (groundT < 0 || nearestObject < groundT)) {
+        *hitPoint = kCameraEye + nearestObject * direction;
+        return FirstHit::object;
+    }
+    if (groundT < 0) return FirstHit::nothing;
+    *hitPoint = kCameraEye + groundT * direction;
+    return FirstHit::ground;
+}
+
+GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, double coneDegrees) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    const double cone = coneDegrees * kPi / 180.0;
+    GroundLighting result{Lighting::unsure, 0, 1e30, false, 1e30, 1e30};
+
+    // The spot, as the light sees it: the 32-sided polygon inscribed in the ellipse of
+    // half-axes 384 and 379 in a frame of half-size 512 x 384. A cone's worth of margin on
+    // either side of its boundary is left unsure.
+    double ndcX = 0;
+    double ndcY = 0;
+    const bool inView = viewCoordinates(light, kLightTarget, groundPoint, &ndcX, &ndcY) &&
+                        std::fabs(ndcX) <= 1 && std::fabs(ndcY) <= 1;
+    const double spotRadius =
+        inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
+    // The cone's angle in units of the spot's half-angle (22.5 degrees).
+    const double coneInSpot = cone / (22.5 * kPi / 180.0);
+    const double inscribed = std::cos(kPi / 32);
+    if (!inView || spotRadius > 1 + coneInSpot) {
+        result.lighting = Lighting::dark;
+        result.outsideSpot = true;
+        return result;
+    }
+    const bool nearSpotEdge = spotRadius > inscribed - coneInSpot;
+
+    // The objects between the point and the light, each judged by a ball seen from the
+    // light: the sphere itself, and for a cube the ball inside it (for darkness) or around
+    // it (for light).
+    const Vec3 toLight = normalized(light - groundPoint);
+    const Vec3 fromLight = -1.0 * toLight;
+    const double distanceToLight = length(light - groundPoint);
+    double smallestClearance = 1e30;
+    bool coneInsideObject = false;
+    // Returns the clearance from the outer ball; objects beyond the point do not count.
+    auto judgeBalls = [&](Vec3 centre, double innerRadius, double outerRadius) {
+        const double along = dot(centre - light, fromLight);
+        double clearance = 1e30;
+        if (along - outerRadius < distanceToLight) {
+            clearance = angleOutsideBall(light, fromLight, centre, outerRadius);
+            smallestClearance = std::min(smallestClearance, clearance);
+        }
+        if (along + innerRadius < distanceToLight &&
+            angleOutsideBall(light, fromLight, centre, innerRadius) < -cone) {
+            coneInsideObject = true;
+        }
+        return clearance;
+    };
+    for (const Cube& cube : kCubes) {
+        const double t = rayBoxDistance(groundPoint, toLight, cube.centre, cube.halfEdge);
+        if (t >= 0 && t < distanceToLight) {
+            ++result.occluders;
+            result.nearestOccluderDistance = std::min(result.nearestOccluderDistance, t);
+        }
+        judgeBalls(cube.centre, cube.halfEdge, cube.halfEdge * std::sqrt(3.0));
+    }
+    result.cubeClearanceDegrees = smallestClearance * 180 / kPi;
+    const double sphereT = raySphereDistance(groundPoint, toLight, kSphereCentre, kSphereRadius);
+    if (sphereT >= 0 && sphereT < distanceToLight) {
+        ++result.occluders;
+        result.nearestOccluderDistance = std::min(result.nearestOccluderDistance, sphereT);
+    }
+    result.sphereClearanceDegrees = judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
+    if (nearSpotEdge) return result;
+
+    if (coneInsideObject) {
+        result.lighting = Lighting::dark;
+    } else if (smallestClearance > cone) {
+        result.lighting = Lighting::lit;
+    }
+    return result;
+}
+
+double groundCosineToLight(Vec3 groundPoint, int elapsedMilliseconds) {
+    return normalized(lightPositionAt(elapsedMilliseconds) - groundPoint).y;
+}

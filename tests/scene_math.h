@@ -1,0 +1,54 @@
+#pragma once
+
+// The scene's geometry recomputed independently of the renderer, for choosing probe points:
+// where a world point appears in the window, which ground point a pixel shows, and whether
+// the light reaches a ground point.
+
+struct Vec3 {
+    double x, y, z;
+};
+
+Vec3 operator+(Vec3 a, Vec3 b);
+Vec3 operator-(Vec3 a, Vec3 b);
+Vec3 operator*(double s, Vec3 a);
+double dot(Vec3 a, Vec3 b);
+Vec3 cross(Vec3 a, Vec3 b);
+double length(Vec3 a);
+Vec3 normalized(Vec3 a);
+
+constexpr double kGroundHeight = 2.0;
+
+// The light circles the vertical axis on a radius of 50 at height 15, one radian every two
+// seconds, starting at (50, 15, 0).
+Vec3 lightPositionAt(int elapsedMilliseconds);
+
+// The window pixel (x from the left, y from the bottom, as glReadPixels counts) where the
+// camera sees a world point; false if the point is behind the camera or outside the window.
+bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY);
+
+// The camera's ray through the centre of window pixel (x, y).
+Vec3 cameraRayThrough(int pixelX, int pixelY);
+
+// Where the camera ray from the eye along direction first meets an object (a cube or the
+// sphere, each grown by margin) or the ground square; kinds tell which.
+enum class FirstHit { nothing, ground, object };
+FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint);
+
+// How much of the light a ground point should get, judged from the scene alone with a cone
+// of coneDegrees around the ray to the light standing for the shadow map's filter footprint:
+// lit when the cone misses every object and the point lies well inside the spot; dark when
+// the cone lies wholly inside an object, or the point lies well outside the spot or outside
+// the light's view; unsure otherwise. occluders counts the objects the ray itself crosses.
+enum class Lighting { lit, dark, unsure };
+struct GroundLighting {
+    Lighting lighting;
+    int occluders;
+    double nearestOccluderDistance;  // from the point along the ray, for the far shadows
+    bool outsideSpot;
+    double sphereClearanceDegrees;  // angle from the sphere's silhouette, as the light sees it
+    double cubeClearanceDegrees;    // the same for the balls around the cubes
+};
+GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, double coneDegrees);
+
+// The cosine between the ground's normal and the direction to the light.
+double groundCosineToLight(Vec3 groundPoint, int elapsedMilliseconds);
