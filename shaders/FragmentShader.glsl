@@ -22,10 +22,9 @@ const float kMinVariance = 4.0e-8;
 // two occluders overlap, the bound over-estimates the light, and this cuts the bleed.
 const float kBleedCutoff = 0.3;
 
-// The light grazes the ground, so the spot is made brighter than white to let the pool
-// stand out several times over the shadow; surfaces facing the light may saturate.
+// Kept low because the light grazes the ground: the pool gets a quarter or so of the
+// light's full strength, and must still stand out several times over the shadow.
 const float kAmbient = 0.08;
-const float kLightIntensity = 1.25;
 
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
@@ -65,6 +64,6 @@ void main()
     vec3 n = normalize(normal);
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
-    float light = kAmbient + kLightIntensity * diffuse * lightVisibility();
+    float light = kAmbient + diffuse * lightVisibility();
     gl_FragColor = vec4(gl_Color.rgb * light, gl_Color.a);
 }

@@ -56,19 +56,13 @@ TEST(RenderTargets, SizesFormatsAndSampling) {
     glBindTexture(GL_TEXTURE_2D, r.blurTexture);
 }
 
-TEST(RenderTargets, MomentTextureHasItsWholeMipmapChain) {
-    // 512 x 384 halves down to 1 x 1 in nine steps; a side that reaches 1 stays there.
-    int width = 512;
-    int height = 384;
-    for (int level = 0; level <= 9; ++level) {
-        SCOPED_TRACE(level);
-        const TextureLevel chain = textureLevel(renderResources.momentTexture, level);
-        EXPECT_EQ(chain.width, width);
-        EXPECT_EQ(chain.height, height);
-        width = width > 1 ? width / 2 : 1;
-        height = height > 1 ? height / 2 : 1;
-    }
-    EXPECT_EQ(textureLevel(renderResources.momentTexture, 10).width, 0);
+TEST(RenderTargets, MomentTextureHasTheHalfSizeLevelTheBlurReads) {
+    const TextureLevel half = textureLevel(renderResources.momentTexture, 1);
+    EXPECT_EQ(half.width, 256);
+    EXPECT_EQ(half.height, 192);
+    EXPECT_EQ(half.internalFormat, GL_RGB32F_ARB);
+    EXPECT_EQ(textureParameter(renderResources.momentTexture, GL_TEXTURE_MAX_LEVEL), 1);
+    EXPECT_EQ(textureLevel(renderResources.momentTexture, 2).width, 0);
     glBindTexture(GL_TEXTURE_2D, renderResources.blurTexture);
 }
 

@@ -13,6 +13,9 @@ constexpr int kShadowMapHeight = 384;
 constexpr int kBlurTargetWidth = 256;
 constexpr int kBlurTargetHeight = 192;
 
+// The moment texture's levels: the shadow map and the half size that the blur reads.
+constexpr int kMomentMipmapLevels = 2;
+
 // Texture unit 7 holds momentTexture for the lighting program, and its texture matrix
 // carries the light-space transform from the light pass to the camera pass.
 constexpr int kShadowUnit = 7;

@@ -29,10 +29,13 @@ void createShadowTargets() {
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    // The moment texture's mipmaps feed the blur's first pass, which reads it at half size.
+    // The moment texture's mipmaps feed the blur's first pass, which reads it at half size,
+    // that is level 1, and nothing reads further down. Each level costs the driver a
+    // render pass of its own every frame, so the chain stops at level 1.
     glGenTextures(1, &r.momentTexture);
     glBindTexture(GL_TEXTURE_2D, r.momentTexture);
     setTextureSampling(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMomentMipmapLevels - 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, kShadowMapWidth, kShadowMapHeight, 0, GL_RGB,
                  GL_FLOAT, nullptr);
     glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
