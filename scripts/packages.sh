@@ -26,11 +26,11 @@ need_packages() {
     DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the programs takes: the compiler, CMake, and the GL, GLU, freeglut and PNG
-# development packages, with Mesa's drivers so that there is an OpenGL to run on.
+# What building the programs takes: the compiler, CMake, and the GL, GLU, freeglut, X11 and
+# PNG development packages, with Mesa's drivers so that there is an OpenGL to run on.
 need_build_packages() {
     need_packages "to build Velmora" g++ make cmake libgl-dev libglu1-mesa-dev freeglut3-dev \
-        libpng-dev libgl1-mesa-dri
+        libx11-dev libpng-dev libgl1-mesa-dri
 }
 
 # The number of parallel build jobs.
