@@ -1,0 +1,168 @@
+// velmora-snapshot [--time MS] [--frames N] [--out FILE.png]: renders the demo's frames with
+// the clock stopped at MS and saves the last one as a PNG.
+
+#include "png_file.h"
+
+#include "app/frame.h"
+#include "gpu/gpu.h"
+
+#include <GL/freeglut.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kNoDisplay = 1;
+
+struct SnapshotOptions {
+    int elapsedMilliseconds = 0;
+    int frames = 3;
+    std::string outPath = "velmora-snapshot.png";
+};
+
+int fixedElapsedMilliseconds = 0;
+
+int fixedClock() { return fixedElapsedMilliseconds; }
+
+void printUsage(FILE* stream) {
+    std::fprintf(stream,
+                 "Usage: velmora-snapshot [--time MS] [--frames N] [--out FILE.png]\n"
+                 "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
+                 "start-up (default 0) and saves the last one, %d x %d, as FILE.png (default\n"
+                 "velmora-snapshot.png). Run it from the folder that holds the shader files.\n",
+                 kWindowWidth, kWindowHeight);
+}
+
+// A whole decimal number from minimum up to INT_MAX, and nothing else.
+bool parseWholeNumber(const std::string& text, long minimum, int* value) {
+    if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    const long number = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || number < minimum || number > INT_MAX) return false;
+    *value = static_cast<int>(number);
+    return true;
+}
+
+// Fills options from the command line; false, with the message printed, if it is wrong.
+// *helpOnly is set when the usage was asked for.
+bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
+    for (int i = 1; i < argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            *helpOnly = true;
+            return true;
+        }
+        std::string value;
+        const size_t equals = option.find('=');
+        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option = option.substr(0, equals);
+        } else if (option == "--time" || option == "--frames" || option == "--out") {
+            if (i + 1 == argc) {
+                std::fprintf(stderr, "velmora-snapshot: %s needs a value.\n", option.c_str());
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (option == "--time") {
+            if (!parseWholeNumber(value, 0, &options->elapsedMilliseconds)) {
+                std::fprintf(stderr,
+                             "velmora-snapshot: --time takes a whole number of milliseconds, 0 or "
+                             "more; '%s' is not one.\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (option == "--frames") {
+            if (!parseWholeNumber(value, 1, &options->frames)) {
+                std::fprintf(stderr,
+                             "velmora-snapshot: --frames takes a whole number of frames, 1 or "
+                             "more; '%s' is not one.\n",
+                             value.c_str());
+                return false;
+            }
+        } else if (option == "--out") {
+            if (value.empty()) {
+                std::fprintf(stderr, "velmora-snapshot: --out needs a file name.\n");
+                return false;
+            }
+            options->outPath = value;
+        } else {
+            std::fprintf(stderr, "velmora-snapshot: unknown argument '%s'.\n", argv[i]);
+            printUsage(stderr);
+            return false;
+        }
+    }
+    return true;
+}
+
+RgbPicture readBackBuffer() {
+    RgbPicture picture;
+    picture.width = kWindowWidth;
+    picture.height = kWindowHeight;
+    picture.rgb.assign(3 * static_cast<size_t>(kWindowWidth) * kWindowHeight, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SnapshotOptions options;
+    bool helpOnly = false;
+    if (!parseOptions(argc, argv, &options, &helpOnly)) return kBadArguments;
+    if (helpOnly) {
+        printUsage(stdout);
+        return 0;
+    }
+    std::string reason;
+    if (!canCreateFileAt(options.outPath, &reason)) {
+        std::fprintf(stderr, "velmora-snapshot: cannot write the output file: %s.\n",
+                     reason.c_str());
+        return kBadArguments;
+    }
+    // glutInit would end the process itself if it could not open the display. This
+    // connection stays open until GLUT has its own: the X server may turn away a connection
+    // made the instant another one closes.
+    Display* displayProbe = XOpenDisplay(nullptr);
+    if (!displayProbe) {
+        const char* name = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "velmora-snapshot: no display: cannot open the X display '%s'. It renders in "
+                     "a window; run it where an X display is reachable, or under Xvfb.\n",
+                     name ? name : "");
+        return kNoDisplay;
+    }
+
+    fixedElapsedMilliseconds = options.elapsedMilliseconds;
+    readFrameClock = fixedClock;
+    // GLUT sees only the program's name: the options above are not its own.
+    int glutArgc = 1;
+    char* glutArgv[] = {argv[0], nullptr};
+    startUp(&glutArgc, glutArgv);
+    XCloseDisplay(displayProbe);
+    glutDisplayFunc([] {});
+    // Let the window be mapped before the frames are drawn.
+    for (int i = 0; i < 5; ++i) glutMainLoopEvent();
+
+    RgbPicture picture;
+    for (int frame = 1; frame <= options.frames; ++frame) {
+        drawFrame();
+        if (frame == options.frames) picture = readBackBuffer();
+        glutSwapBuffers();
+    }
+    if (!writePng(options.outPath, picture, &reason)) {
+        std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
+        return 1;
+    }
+    std::printf("Saved %s\n", options.outPath.c_str());
+    return 0;
+}
