@@ -141,6 +141,36 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
     return status;
 }
 
+int runProgramReadingErrors(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& folder, std::string* output, std::string* errors,
+                            double timeoutSeconds, const std::vector<std::string>& environment) {
+    // The program's standard error goes to an unnamed temporary file, read back once it has
+    // ended: this process's own standard error points there only while startProgram forks.
+    std::string pattern = (fs::temp_directory_path() / "velmora-errors-XXXXXX").string();
+    const int errorsFd = mkstemp(pattern.data());
+    if (errorsFd < 0) std::abort();
+    unlink(pattern.c_str());
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(errorsFd, STDERR_FILENO);
+    RunningProgram running = startProgram(program, args, folder, environment);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+
+    const int status = waitForExit(running, timeoutSeconds);
+    killProgram(running);
+    if (output) *output = running.output;
+    if (errors) {
+        errors->clear();
+        lseek(errorsFd, 0, SEEK_SET);
+        char buffer[4096];
+        for (ssize_t count; (count = read(errorsFd, buffer, sizeof buffer)) > 0;) {
+            errors->append(buffer, static_cast<size_t>(count));
+        }
+    }
+    close(errorsFd);
+    return status;
+}
+
 unsigned long findWindow(const std::string& name, double timeoutSeconds) {
     const Clock::time_point start = Clock::now();
     do {

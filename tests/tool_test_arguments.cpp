@@ -1,0 +1,159 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kExitTimeout = 10.0;
+
+std::string snapshotPath() { return buildFolder() + "/velmora-snapshot"; }
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct RefusedArguments {
+    const char* what;
+    std::vector<std::string> args;
+    const char* named;  // what the message must name
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedArguments& refused) {
+    return out << refused.what;
+}
+
+const RefusedArguments kRefusedArguments[] = {
+    {"negative time", {"--time", "-5"}, "-5"},
+    {"non-numeric time", {"--time", "soon"}, "soon"},
+    {"time with a unit", {"--time", "500ms"}, "500ms"},
+    {"time without a value", {"--time"}, "--time"},
+    {"no frames", {"--frames", "0"}, "--frames"},
+    {"negative frame count", {"--frames", "-2"}, "--frames"},
+    {"non-numeric frame count", {"--frames", "many"}, "many"},
+    {"unknown option", {"--speed", "2"}, "--speed"},
+    {"stray argument", {"picture.png"}, "picture.png"},
+    {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
+    {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
+};
+
+struct SnapshotArgumentsTest : testing::TestWithParam<RefusedArguments> {
+    std::string folder = makeScratchFolder();
+    ~SnapshotArgumentsTest() override { removeScratchFolder(folder); }
+};
+
+// Refused before any window opens: status 2, a message on standard error naming what is
+// wrong, no size lines, and the folder as it was, with no picture and no temporary file.
+// The shader files are there, so accepted arguments would have made a picture.
+TEST_P(SnapshotArgumentsTest, RefusesBadArgumentsAndWritesNothing) {
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderEntries(folder);
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), GetParam().args, folder, &output,
+                                               &errors, kExitTimeout);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(errors.find("velmora-snapshot: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(folderEntries(folder), before);
+}
+
+// Test names from the descriptions: letters and digits, words joined by underscores.
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotArgumentsTest, testing::ValuesIn(kRefusedArguments),
+                         caseName<RefusedArguments>);
+
+TEST(SnapshotWithoutDisplay, SaysSoAndEndsWithStatusOne) {
+    const std::string folder = makeScratchFolder();
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderEntries(folder);
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), {"--time", "100"}, folder, &output,
+                                               &errors, kExitTimeout, {"DISPLAY="});
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+    EXPECT_EQ(folderEntries(folder), before);
+    removeScratchFolder(folder);
+}
+
+TEST(SnapshotHelp, DescribesTheOptions) {
+    const std::string folder = makeScratchFolder();
+    std::string output;
+    EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
+    for (const char* option : {"--time", "--frames", "--out"}) {
+        EXPECT_NE(output.find(option), std::string::npos) << output;
+    }
+    EXPECT_TRUE(folderEntries(folder).empty());
+    removeScratchFolder(folder);
+}
+
+struct ScreenshotRefusal {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    int status;         // 2 for bad arguments, 1 when there is nothing to grab
+    const char* named;  // what the message must name
+};
+
+std::ostream& operator<<(std::ostream& out, const ScreenshotRefusal& refusal) {
+    return out << refusal.what;
+}
+
+// No window of this id exists: ids in that range are handed to clients from the bottom up.
+const char* const kAbsentWindow = "0x1fffffff";
+
+const ScreenshotRefusal kScreenshotRefusals[] = {
+    {"no arguments", {}, {}, 2, "window id"},
+    {"one argument", {"12345"}, {}, 2, "window id"},
+    {"window id not a number", {"Velmora", "shot.png"}, {}, 2, "Velmora"},
+    {"output in a missing folder", {"12345", "missing/shot.png"}, {}, 2, "missing"},
+    {"no display", {"12345", "shot.png"}, {"DISPLAY="}, 1, "no display"},
+    {"no such window", {kAbsentWindow, "shot.png"}, {}, 1, "no window"},
+};
+
+struct ScreenshotArgumentsTest : testing::TestWithParam<ScreenshotRefusal> {
+    std::string folder = makeScratchFolder();
+    ~ScreenshotArgumentsTest() override { removeScratchFolder(folder); }
+};
+
+// The build-and-run script relies on these statuses; no picture is left behind either way.
+TEST_P(ScreenshotArgumentsTest, RefusesAndWritesNothing) {
+    const ScreenshotRefusal& refusal = GetParam();
+    std::string output;
+    std::string errors;
+    const int status =
+        runProgramReadingErrors(buildFolder() + "/velmora-screenshot", refusal.args, folder,
+                                &output, &errors, kExitTimeout, refusal.environment);
+    EXPECT_EQ(status, refusal.status);
+    EXPECT_NE(errors.find("velmora-screenshot: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(refusal.named), std::string::npos) << errors;
+    EXPECT_TRUE(folderEntries(folder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screenshot, ScreenshotArgumentsTest,
+                         testing::ValuesIn(kScreenshotRefusals), caseName<ScreenshotRefusal>);
+
+}  // namespace

@@ -1,0 +1,254 @@
+#include "png_file.h"
+#include "program_runner.h"
+#include "scene_math.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// Generous for a loaded machine; a snapshot takes well under a second.
+constexpr double kRunTimeout = 60.0;
+constexpr double kWindowTimeout = 10.0;
+constexpr double kExitTimeout = 5.0;
+
+// The ground's colour and the lighting shader's terms, in 8-bit steps: every pixel is the
+// colour times the ambient term plus the diffuse term where the light reaches.
+constexpr double kGroundGrey = 0.3 * 255;
+constexpr double kAmbient = 0.08;
+constexpr double kLightIntensity = 1.25;
+// The filter footprint of the blurred shadow map, as an angle seen from the light.
+constexpr double kFootprintDegrees = 2.0;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb pixelAt(const RgbPicture& picture, int x, int y) {
+    const unsigned char* p = &picture.rgb[3 * (static_cast<size_t>(y) * picture.width + x)];
+    return {p[0], p[1], p[2]};
+}
+
+bool isWhite(Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
+
+// Rounding to 8 bits may part the channels of a grey by one step.
+bool isGrey(Rgb c) { return std::abs(c.r - c.g) <= 1 && std::abs(c.g - c.b) <= 1; }
+
+// The picture's top corners, where the camera's rays pass over the far edge of the ground.
+const int kSkyCorners[][2] = {{0, kHeight - 1}, {kWidth - 1, kHeight - 1}};
+
+void expectSkyCornersWhite(const RgbPicture& picture) {
+    for (const auto& corner : kSkyCorners) {
+        Vec3 hit{};
+        ASSERT_EQ(firstHitAlong(cameraRayThrough(corner[0], corner[1]), 0.0, &hit),
+                  FirstHit::nothing);
+        const Rgb c = pixelAt(picture, corner[0], corner[1]);
+        EXPECT_TRUE(isWhite(c)) << corner[0] << ", " << corner[1] << ": " << c.r << " " << c.g
+                                << " " << c.b;
+    }
+}
+
+struct GroundProbe {
+    Vec3 point;
+    GroundLighting lighting;
+    double cosine;  // between the ground's normal and the light
+    Rgb colour;
+};
+
+// Ground points the camera sees clearly, on a grid of pixels, away from the objects'
+// outlines and the ground's edges.
+std::vector<GroundProbe> probeGround(const RgbPicture& picture, int elapsedMilliseconds) {
+    constexpr int kSpacing = 8;
+    std::vector<GroundProbe> probes;
+    for (int y = kSpacing / 2; y < picture.height; y += kSpacing) {
+        for (int x = kSpacing / 2; x < picture.width; x += kSpacing) {
+            Vec3 ground{};
+            if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
+            if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
+            probes.push_back(
+                {ground, groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
+                 groundCosineToLight(ground, elapsedMilliseconds), pixelAt(picture, x, y)});
+        }
+    }
+    return probes;
+}
+
+// Grey, at least the ambient light and at most all the light the ground's angle allows;
+// with the light's place unknown, all the light there is.
+void expectGreyGround(const std::vector<GroundProbe>& probes, bool lightKnown) {
+    ASSERT_GT(probes.size(), 1000u);
+    int wrong = 0;
+    for (const GroundProbe& probe : probes) {
+        const Rgb c = probe.colour;
+        const double cosine = lightKnown ? std::max(probe.cosine, 0.0) : 1.0;
+        const bool inRange = c.g >= kGroundGrey * kAmbient - 2 &&
+                             c.g <= kGroundGrey * (kAmbient + kLightIntensity * cosine) + 2;
+        if (!isGrey(c) || !inRange) {
+            if (++wrong <= 5) {
+                ADD_FAILURE() << "ground at " << probe.point.x << ", " << probe.point.z << ": "
+                              << c.r << " " << c.g << " " << c.b;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2),
+                     values.end());
+    return values[values.size() / 2];
+}
+
+// Ground the geometry lights reads brighter than the unlit ground outside the spot by a good
+// part of what its angle to the light allows; umbrae, ground the light cannot see past an
+// object, do not.
+void expectShadowsWhereTheGeometryPutsThem(const std::vector<GroundProbe>& probes) {
+    std::vector<double> outside;
+    for (const GroundProbe& probe : probes) {
+        if (probe.lighting.outsideSpot) outside.push_back(probe.colour.g);
+    }
+    ASSERT_GT(outside.size(), 20u);
+    const double darkLevel = median(outside);
+    int lit = 0;
+    int umbra = 0;
+    int misread = 0;
+    for (const GroundProbe& probe : probes) {
+        const GroundLighting& l = probe.lighting;
+        const bool isLit = l.lighting == Lighting::lit;
+        const bool isUmbra = l.lighting == Lighting::dark && !l.outsideSpot && l.occluders > 0;
+        if (!isLit && !isUmbra) continue;
+        (isLit ? lit : umbra) += 1;
+        const bool readsLit = probe.colour.g - darkLevel > 0.4 * kGroundGrey * probe.cosine;
+        if (readsLit != isLit) ++misread;
+    }
+    EXPECT_GT(lit, 100);
+    EXPECT_GT(umbra, 20);
+    EXPECT_LE(misread, std::max(3, (lit + umbra) / 50)) << lit << " lit, " << umbra << " in umbra";
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct SnapshotRun {
+    int elapsedMilliseconds;
+    std::vector<std::string> extraArgs;  // besides --time
+    const char* picture;                 // the file it should write
+};
+
+std::ostream& operator<<(std::ostream& out, const SnapshotRun& run) {
+    return out << run.elapsedMilliseconds << " ms, " << run.picture;
+}
+
+const SnapshotRun kSnapshotRuns[] = {
+    {0, {}, "velmora-snapshot.png"},
+    {4500, {"--frames", "1", "--out", "shadows.png"}, "shadows.png"},
+    {10000, {"--frames", "5", "--out", "later.png"}, "later.png"},
+};
+
+struct SnapshotPictureTest : testing::TestWithParam<SnapshotRun> {
+    std::string folder = makeScratchFolder();
+    ~SnapshotPictureTest() override { removeScratchFolder(folder); }
+};
+
+// The saved frame shows the scene with the light where the given time puts it: sky at the
+// top, grey ground, and shadows on the side of each object away from that light.
+TEST_P(SnapshotPictureTest, SavesTheFrameAtTheGivenTime) {
+    const SnapshotRun& run = GetParam();
+    copyShaderFiles(folder);
+    std::vector<std::string> args{"--time", std::to_string(run.elapsedMilliseconds)};
+    args.insert(args.end(), run.extraArgs.begin(), run.extraArgs.end());
+    std::string output;
+    ASSERT_EQ(runProgram(buildFolder() + "/velmora-snapshot", args, folder, &output, kRunTimeout),
+              0)
+        << output;
+    EXPECT_NE(output.find(std::string("Saved ") + run.picture + "\n"), std::string::npos) << output;
+
+    const std::vector<std::string> entries = folderEntries(folder);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), run.picture), entries.end());
+    for (const std::string& name : entries) EXPECT_NE(name[0], '.') << "left behind: " << name;
+
+    RgbPicture picture;
+    std::string reason;
+    ASSERT_TRUE(readPng(folder + "/" + run.picture, &picture, &reason)) << reason;
+    ASSERT_EQ(picture.width, kWidth);
+    ASSERT_EQ(picture.height, kHeight);
+    expectSkyCornersWhite(picture);
+    const std::vector<GroundProbe> probes = probeGround(picture, run.elapsedMilliseconds);
+    expectGreyGround(probes, true);
+    expectShadowsWhereTheGeometryPutsThem(probes);
+}
+
+std::string runName(const testing::TestParamInfo<SnapshotRun>& info) {
+    return "at_" + std::to_string(info.param.elapsedMilliseconds) + "_ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotPictureTest, testing::ValuesIn(kSnapshotRuns), runName);
+
+bool isUniform(const RgbPicture& picture) {
+    for (size_t i = 3; i < picture.rgb.size(); ++i) {
+        if (picture.rgb[i] != picture.rgb[i % 3]) return false;
+    }
+    return true;
+}
+
+struct ScreenshotTest : testing::Test {
+    std::string folder = makeScratchFolder();
+    RunningProgram demo;
+    ~ScreenshotTest() override {
+        killProgram(demo);
+        removeScratchFolder(folder);
+    }
+};
+
+// The demo runs on its own clock, so only what holds at every light angle is checked.
+TEST_F(ScreenshotTest, SavesTheDemoWindow) {
+    copyShaderFiles(folder);
+    demo = startProgram(buildFolder() + "/velmora", {}, folder);
+    const unsigned long window = findWindow("Velmora", kWindowTimeout);
+    ASSERT_NE(window, 0u) << demo.output;
+
+    // The window is mapped before its first frame is shown: grab until a frame is there.
+    const std::string picturePath = folder + "/window.png";
+    RgbPicture picture;
+    std::string reason;
+    int status = -1;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        std::string output;
+        status = runProgram(buildFolder() + "/velmora-screenshot",
+                            {std::to_string(window), picturePath}, folder, &output, kRunTimeout);
+        if (status == 0 && readPng(picturePath, &picture, &reason) && !isUniform(picture)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(picture.width, kWidth) << reason;
+    ASSERT_EQ(picture.height, kHeight);
+    expectSkyCornersWhite(picture);
+    expectGreyGround(probeGround(picture, 0), false);
+
+    pressKey(window, "Escape");
+    EXPECT_EQ(waitForExit(demo, kExitTimeout), 0);
+}
+
+}  // namespace

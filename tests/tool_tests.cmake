@@ -1,0 +1,32 @@
+# The tools, run from scratch folders like the demo. The PNG files they write are read back
+# with the tools' own reader.
+if(NOT TARGET velmora-snapshot)
+  return()
+endif()
+
+# Nothing here opens a window: the PNG files, and the tools' refusals, which all come before
+# a window would open or be read. Looking for an absent window needs the X display.
+add_executable(velmora_tool_tests tool_test_png.cpp tool_test_arguments.cpp)
+target_link_libraries(velmora_tool_tests PRIVATE velmora_program_runner velmora_png
+                      velmora_warnings GTest::gtest_main)
+add_dependencies(velmora_tool_tests velmora-snapshot velmora-screenshot)
+gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 30)
+
+# The snapshot's pictures and the screenshot of the running demo, both in windows named
+# "Velmora" on the X display in DISPLAY.
+add_executable(velmora_tool_window_tests tool_test_pictures.cpp scene_math.cpp)
+target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_png
+                      velmora_warnings GTest::gtest_main)
+add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
+                 velmora_shaders)
+gtest_discover_tests(velmora_tool_window_tests NO_PRETTY_VALUES
+  PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 120
+  DISCOVERY_TIMEOUT 30)
+
+# A short soak: a few hundred frames round the light's circle, with no GL error and no
+# growth of resident memory. The timing part of velmora-bench is never run as a test.
+if(TARGET velmora-bench)
+  add_test(NAME velmora_bench_soak COMMAND velmora-bench --soak 300
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(velmora_bench_soak PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 300)
+endif()
