@@ -26,11 +26,10 @@ constexpr double kRunTimeout = 60.0;
 constexpr double kWindowTimeout = 10.0;
 constexpr double kExitTimeout = 5.0;
 
-// The ground's colour and the lighting shader's terms, in 8-bit steps: every pixel is the
-// colour times the ambient term plus the diffuse term where the light reaches.
+// The ground's colour and the lighting shader's ambient term, in 8-bit steps: every pixel
+// is the colour times the ambient term plus, where the light reaches, the diffuse term.
 constexpr double kGroundGrey = 0.3 * 255;
 constexpr double kAmbient = 0.08;
-constexpr double kLightIntensity = 1.25;
 // The filter footprint of the blurred shadow map, as an angle seen from the light.
 constexpr double kFootprintDegrees = 2.0;
 
@@ -95,8 +94,8 @@ void expectGreyGround(const std::vector<GroundProbe>& probes, bool lightKnown) {
     for (const GroundProbe& probe : probes) {
         const Rgb c = probe.colour;
         const double cosine = lightKnown ? std::max(probe.cosine, 0.0) : 1.0;
-        const bool inRange = c.g >= kGroundGrey * kAmbient - 2 &&
-                             c.g <= kGroundGrey * (kAmbient + kLightIntensity * cosine) + 2;
+        const bool inRange =
+            c.g >= kGroundGrey * kAmbient - 2 && c.g <= kGroundGrey * (kAmbient + cosine) + 2;
         if (!isGrey(c) || !inRange) {
             if (++wrong <= 5) {
                 ADD_FAILURE() << "ground at " << probe.point.x << ", " << probe.point.z << ": "
