@@ -10,9 +10,6 @@
 // each frame at elapsedMilliseconds; the finished frame stays in the back buffer.
 void drawFramesAt(int elapsedMilliseconds, int frames = 2);
 
-// Fixes the clock that the next frames read.
-void setFrameClock(int elapsedMilliseconds);
-
 // The window's back buffer as RGB floats, rows from the bottom.
 struct Picture {
     int width = 0;

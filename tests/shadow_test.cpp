@@ -1,10 +1,10 @@
+#include "fixed_clock_window.h"
 #include "gl_test_window.h"
 #include "scene_math.h"
 
+#include "app/frame.h"
 #include "gpu/gpu.h"
 #include "shadow/light_pass.h"
-
-#include "app/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +172,7 @@ TEST(Shadows, PenumbraIsSoft) {
 // The spot ring as the light pass leaves it in the moment map, before the blur: its depth
 // (5.1 over the far plane of 500) outside the spot, the scene's or the far plane's inside.
 TEST(SpotMask, CoversTheMapOutsideTheSpot) {
-    setFrameClock(3000);
+    setFixedClock(3000);
     moveLight();
     renderLightPass();
     std::vector<float> texels(3 * 512 * 384);

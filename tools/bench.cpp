@@ -2,6 +2,8 @@
 // same scene, at fixed light angles; velmora-bench --soak [FRAMES] renders many frames and
 // checks for GL errors and growing memory instead.
 
+#include "fixed_clock_window.h"
+
 #include "app/frame.h"
 #include "app/scene.h"
 #include "gpu/gpu.h"
@@ -9,7 +11,6 @@
 #include "shadow/moment_blur.h"
 
 #include <GL/freeglut.h>
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -38,19 +39,6 @@ constexpr int kDefaultSoakFrames = 3000;
 // 40 ms of clock a frame: the light goes once round in some 315 frames.
 constexpr int kSoakStepMilliseconds = 40;
 constexpr long kSoakMemoryGrowthLimitKiB = 8 * 1024;
-
-int fixedElapsedMilliseconds = 0;
-
-int fixedClock() { return fixedElapsedMilliseconds; }
-
-void openWindow(char* programName) {
-    readFrameClock = fixedClock;
-    int glutArgc = 1;
-    char* glutArgv[] = {programName, nullptr};
-    startUp(&glutArgc, glutArgv);
-    glutDisplayFunc([] {});
-    for (int i = 0; i < 5; ++i) glutMainLoopEvent();
-}
 
 // The camera's view of the same scene with none of the shadow work: fixed-function flat
 // colour into the window. No frame of this scene can cost less.
@@ -94,7 +82,7 @@ const Measured kMeasured[] = {
 // Only the work between the two glFinish calls is timed: the driver has nothing queued
 // when the clock starts and has finished everything when it stops.
 void timeWork(benchmark::State& state, void (*work)()) {
-    fixedElapsedMilliseconds = static_cast<int>(state.range(0));
+    setFixedClock(static_cast<int>(state.range(0)));
     for (int i = 0; i < kWarmUpFrames; ++i) drawFrameAndSwap();
     for (auto _ : state) {
         glFinish();
@@ -241,7 +229,7 @@ int drainGlErrors(GLenum* first) {
 int runSoak(int frames) {
     GLenum firstError = GL_NO_ERROR;
     int errors = drainGlErrors(&firstError);
-    fixedElapsedMilliseconds = 0;
+    setFixedClock(0);
     for (int i = 0; i < kWarmUpFrames; ++i) {
         renderFrame();
         glutMainLoopEvent();
@@ -251,7 +239,7 @@ int runSoak(int frames) {
     const long startKiB = residentKiB();
 
     for (int frame = 0; frame < frames; ++frame) {
-        fixedElapsedMilliseconds = frame * kSoakStepMilliseconds;
+        setFixedClock(frame * kSoakStepMilliseconds);
         renderFrame();
         glutMainLoopEvent();
         errors += drainGlErrors(&firstError);
@@ -311,20 +299,7 @@ int main(int argc, char** argv) {
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv)) return kBadArguments;
     }
-    // glutInit would end the process itself if it could not open the display. This
-    // connection stays open until GLUT has its own: the X server may turn away a connection
-    // made the instant another one closes.
-    Display* displayProbe = XOpenDisplay(nullptr);
-    if (!displayProbe) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "velmora-bench: no display: cannot open the X display '%s'. It renders in a "
-                     "window; run it where an X display is reachable, or under Xvfb.\n",
-                     name ? name : "");
-        return kFailed;
-    }
-    openWindow(argv[0]);
-    XCloseDisplay(displayProbe);
+    if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
     if (soak) return runSoak(soakFrames);
     return runBenchmarks();
 }

@@ -1,13 +1,13 @@
 // velmora-snapshot [--time MS] [--frames N] [--out FILE.png]: renders the demo's frames with
 // the clock stopped at MS and saves the last one as a PNG.
 
+#include "fixed_clock_window.h"
 #include "png_file.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
 #include <GL/freeglut.h>
-#include <X11/Xlib.h>
 
 #include <cerrno>
 #include <climits>
@@ -25,10 +25,6 @@ struct SnapshotOptions {
     int frames = 3;
     std::string outPath = "velmora-snapshot.png";
 };
-
-int fixedElapsedMilliseconds = 0;
-
-int fixedClock() { return fixedElapsedMilliseconds; }
 
 void printUsage(FILE* stream) {
     std::fprintf(stream,
@@ -129,29 +125,8 @@ int main(int argc, char** argv) {
                      reason.c_str());
         return kBadArguments;
     }
-    // glutInit would end the process itself if it could not open the display. This
-    // connection stays open until GLUT has its own: the X server may turn away a connection
-    // made the instant another one closes.
-    Display* displayProbe = XOpenDisplay(nullptr);
-    if (!displayProbe) {
-        const char* name = std::getenv("DISPLAY");
-        std::fprintf(stderr,
-                     "velmora-snapshot: no display: cannot open the X display '%s'. It renders in "
-                     "a window; run it where an X display is reachable, or under Xvfb.\n",
-                     name ? name : "");
-        return kNoDisplay;
-    }
-
-    fixedElapsedMilliseconds = options.elapsedMilliseconds;
-    readFrameClock = fixedClock;
-    // GLUT sees only the program's name: the options above are not its own.
-    int glutArgc = 1;
-    char* glutArgv[] = {argv[0], nullptr};
-    startUp(&glutArgc, glutArgv);
-    XCloseDisplay(displayProbe);
-    glutDisplayFunc([] {});
-    // Let the window be mapped before the frames are drawn.
-    for (int i = 0; i < 5; ++i) glutMainLoopEvent();
+    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kNoDisplay;
+    setFixedClock(options.elapsedMilliseconds);
 
     RgbPicture picture;
     for (int frame = 1; frame <= options.frames; ++frame) {
