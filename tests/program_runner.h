@@ -10,6 +10,9 @@
 std::string makeScratchFolder();
 void removeScratchFolder(const std::string& folder);
 
+// The names of the entries in folder, sorted.
+std::vector<std::string> folderNames(const std::string& folder);
+
 // Copies the shipped shader files from the build folder into folder.
 void copyShaderFiles(const std::string& folder);
 

@@ -1,6 +1,6 @@
 #include "fixed_clock_window.h"
 #include "gl_test_window.h"
-#include "scene_math.h"
+#include "ground_probes.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -15,44 +15,14 @@
 
 namespace {
 
-constexpr float kGroundGrey = 0.3f;
-
-// The filter footprint of the blurred shadow map, as an angle seen from the light: the blur
-// spans some eight texels of 0.11 degrees either way, and bilinear lookups add one more.
-constexpr double kFootprintDegrees = 2.0;
-
 // Light angles around the circle, a few seconds apart.
 const int kElapsedTimes[] = {0, 2000, 4500, 7400, 10000, 12000};
 
-struct GroundProbe {
-    Vec3 point;
-    GroundLighting lighting;
-    double cosine;  // between the ground's normal and the light
-    float value;    // the pixel's grey
-};
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-// The ground points the camera sees clearly (rays that pass well clear of every object), on
-// a grid of pixels, with what the scene's geometry says of their light.
-std::vector<GroundProbe> probeGround(int elapsedMilliseconds, const Picture& picture, int spacing) {
-    std::vector<GroundProbe> probes;
-    for (int y = spacing / 2; y < picture.height; y += spacing) {
-        for (int x = spacing / 2; x < picture.width; x += spacing) {
-            Vec3 ground{};
-            if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
-            // Keep clear of the ground's own edges.
-            if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
-            const GroundLighting lighting = groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees);
-            probes.push_back({ground, lighting, groundCosineToLight(ground, elapsedMilliseconds),
-                              picture.at(x, y)[0]});
-        }
-    }
-    return probes;
+std::vector<GroundProbe> probeFrame(int elapsedMilliseconds, int spacing) {
+    drawFramesAt(elapsedMilliseconds);
+    const Picture picture = readWindowPicture();
+    return probeGround(elapsedMilliseconds, spacing,
+                       [&](int x, int y) { return picture.at(x, y)[0]; });
 }
 
 struct AngleFigures {
@@ -62,22 +32,10 @@ struct AngleFigures {
     double darkLevel = 0;             // the grey of ground outside the spot
 };
 
-// A point reads as lit when it is brighter than the shadow by a good part of the diffuse
-// light its angle to the light allows; this is the dividing line.
-bool readsAsLit(const GroundProbe& probe, double darkLevel) {
-    return probe.value - darkLevel > 0.4 * kGroundGrey * probe.cosine;
-}
-
 AngleFigures measureAngle(int elapsedMilliseconds) {
-    drawFramesAt(elapsedMilliseconds);
-    const std::vector<GroundProbe> probes = probeGround(elapsedMilliseconds, readWindowPicture(), 8);
-
+    const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 8);
     AngleFigures figures;
-    std::vector<double> outside;
-    for (const GroundProbe& probe : probes) {
-        if (probe.lighting.outsideSpot) outside.push_back(probe.value);
-    }
-    figures.darkLevel = median(outside);
+    figures.darkLevel = shadowLevel(probes);
 
     for (const GroundProbe& probe : probes) {
         if (probe.lighting.lighting == Lighting::unsure) continue;
@@ -144,14 +102,8 @@ TEST(Shadows, PenumbraIsSoft) {
     int between = 0;
     int band = 0;
     for (int elapsed : kElapsedTimes) {
-        drawFramesAt(elapsed);
-        const Picture picture = readWindowPicture();
-        const std::vector<GroundProbe> probes = probeGround(elapsed, picture, 2);
-        std::vector<double> outside;
-        for (const GroundProbe& probe : probes) {
-            if (probe.lighting.outsideSpot) outside.push_back(probe.value);
-        }
-        const double darkLevel = median(outside);
+        const std::vector<GroundProbe> probes = probeFrame(elapsed, 2);
+        const double darkLevel = shadowLevel(probes);
         for (const GroundProbe& probe : probes) {
             const GroundLighting& l = probe.lighting;
             const bool inPool = !l.outsideSpot && l.lighting != Lighting::dark && l.occluders <= 1;

@@ -17,15 +17,6 @@ constexpr double kExitTimeout = 10.0;
 
 std::string snapshotPath() { return buildFolder() + "/velmora-snapshot"; }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct RefusedArguments {
     const char* what;
     std::vector<std::string> args;
@@ -60,7 +51,7 @@ struct SnapshotArgumentsTest : testing::TestWithParam<RefusedArguments> {
 // The shader files are there, so accepted arguments would have made a picture.
 TEST_P(SnapshotArgumentsTest, RefusesBadArgumentsAndWritesNothing) {
     copyShaderFiles(folder);
-    const std::vector<std::string> before = folderEntries(folder);
+    const std::vector<std::string> before = folderNames(folder);
     std::string output;
     std::string errors;
     const int status = runProgramReadingErrors(snapshotPath(), GetParam().args, folder, &output,
@@ -69,7 +60,7 @@ TEST_P(SnapshotArgumentsTest, RefusesBadArgumentsAndWritesNothing) {
     EXPECT_NE(errors.find("velmora-snapshot: "), std::string::npos) << errors;
     EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
     EXPECT_EQ(output, "");
-    EXPECT_EQ(folderEntries(folder), before);
+    EXPECT_EQ(folderNames(folder), before);
 }
 
 // Test names from the descriptions: letters and digits, words joined by underscores.
@@ -88,14 +79,14 @@ INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotArgumentsTest, testing::ValuesIn(kRef
 TEST(SnapshotWithoutDisplay, SaysSoAndEndsWithStatusOne) {
     const std::string folder = makeScratchFolder();
     copyShaderFiles(folder);
-    const std::vector<std::string> before = folderEntries(folder);
+    const std::vector<std::string> before = folderNames(folder);
     std::string output;
     std::string errors;
     const int status = runProgramReadingErrors(snapshotPath(), {"--time", "100"}, folder, &output,
                                                &errors, kExitTimeout, {"DISPLAY="});
     EXPECT_EQ(status, 1);
     EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
-    EXPECT_EQ(folderEntries(folder), before);
+    EXPECT_EQ(folderNames(folder), before);
     removeScratchFolder(folder);
 }
 
@@ -106,7 +97,7 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     for (const char* option : {"--time", "--frames", "--out"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
     }
-    EXPECT_TRUE(folderEntries(folder).empty());
+    EXPECT_TRUE(folderNames(folder).empty());
     removeScratchFolder(folder);
 }
 
@@ -150,7 +141,7 @@ TEST_P(ScreenshotArgumentsTest, RefusesAndWritesNothing) {
     EXPECT_EQ(status, refusal.status);
     EXPECT_NE(errors.find("velmora-screenshot: "), std::string::npos) << errors;
     EXPECT_NE(errors.find(refusal.named), std::string::npos) << errors;
-    EXPECT_TRUE(folderEntries(folder).empty());
+    EXPECT_TRUE(folderNames(folder).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screenshot, ScreenshotArgumentsTest,

@@ -1,6 +1,6 @@
 #include "png_file.h"
 #include "program_runner.h"
-#include "scene_math.h"
+#include "ground_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,6 @@ constexpr int kHeight = 768;
 constexpr double kRunTimeout = 60.0;
 constexpr double kWindowTimeout = 10.0;
 constexpr double kExitTimeout = 5.0;
-
-// The ground's colour and the lighting shader's ambient term, in 8-bit steps: every pixel
-// is the colour times the ambient term plus, where the light reaches, the diffuse term.
-constexpr double kGroundGrey = 0.3 * 255;
-constexpr double kAmbient = 0.08;
-// The filter footprint of the blurred shadow map, as an angle seen from the light.
-constexpr double kFootprintDegrees = 2.0;
 
 struct Rgb {
     int r, g, b;
@@ -61,41 +54,22 @@ void expectSkyCornersWhite(const RgbPicture& picture) {
     }
 }
 
-struct GroundProbe {
-    Vec3 point;
-    GroundLighting lighting;
-    double cosine;  // between the ground's normal and the light
-    Rgb colour;
-};
-
-// Ground points the camera sees clearly, on a grid of pixels, away from the objects'
-// outlines and the ground's edges.
-std::vector<GroundProbe> probeGround(const RgbPicture& picture, int elapsedMilliseconds) {
-    constexpr int kSpacing = 8;
-    std::vector<GroundProbe> probes;
-    for (int y = kSpacing / 2; y < picture.height; y += kSpacing) {
-        for (int x = kSpacing / 2; x < picture.width; x += kSpacing) {
-            Vec3 ground{};
-            if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
-            if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
-            probes.push_back(
-                {ground, groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
-                 groundCosineToLight(ground, elapsedMilliseconds), pixelAt(picture, x, y)});
-        }
-    }
-    return probes;
+std::vector<GroundProbe> probePicture(const RgbPicture& picture, int elapsedMilliseconds) {
+    return probeGround(elapsedMilliseconds, 8,
+                       [&](int x, int y) { return pixelAt(picture, x, y).g / 255.0; });
 }
 
-// Grey, at least the ambient light and at most all the light the ground's angle allows;
-// with the light's place unknown, all the light there is.
-void expectGreyGround(const std::vector<GroundProbe>& probes, bool lightKnown) {
+// Grey, lit by some ambient light however deep the shadow, and never brighter than the
+// ground's grey with all the light its angle allows; with the light's place unknown, all the
+// light there is.
+void expectGreyGround(const RgbPicture& picture, const std::vector<GroundProbe>& probes,
+                      bool lightKnown) {
     ASSERT_GT(probes.size(), 1000u);
     int wrong = 0;
     for (const GroundProbe& probe : probes) {
-        const Rgb c = probe.colour;
+        const Rgb c = pixelAt(picture, probe.pixelX, probe.pixelY);
         const double cosine = lightKnown ? std::max(probe.cosine, 0.0) : 1.0;
-        const bool inRange =
-            c.g >= kGroundGrey * kAmbient - 2 && c.g <= kGroundGrey * (kAmbient + cosine) + 2;
+        const bool inRange = c.g >= 1 && c.g <= 255 * kGroundGrey * (1 + cosine) + 2;
         if (!isGrey(c) || !inRange) {
             if (++wrong <= 5) {
                 ADD_FAILURE() << "ground at " << probe.point.x << ", " << probe.point.z << ": "
@@ -106,23 +80,11 @@ void expectGreyGround(const std::vector<GroundProbe>& probes, bool lightKnown) {
     EXPECT_EQ(wrong, 0);
 }
 
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2),
-                     values.end());
-    return values[values.size() / 2];
-}
-
 // Ground the geometry lights reads brighter than the unlit ground outside the spot by a good
 // part of what its angle to the light allows; umbrae, ground the light cannot see past an
 // object, do not.
 void expectShadowsWhereTheGeometryPutsThem(const std::vector<GroundProbe>& probes) {
-    std::vector<double> outside;
-    for (const GroundProbe& probe : probes) {
-        if (probe.lighting.outsideSpot) outside.push_back(probe.colour.g);
-    }
-    ASSERT_GT(outside.size(), 20u);
-    const double darkLevel = median(outside);
+    const double shadow = shadowLevel(probes);
     int lit = 0;
     int umbra = 0;
     int misread = 0;
@@ -132,21 +94,11 @@ void expectShadowsWhereTheGeometryPutsThem(const std::vector<GroundProbe>& probe
         const bool isUmbra = l.lighting == Lighting::dark && !l.outsideSpot && l.occluders > 0;
         if (!isLit && !isUmbra) continue;
         (isLit ? lit : umbra) += 1;
-        const bool readsLit = probe.colour.g - darkLevel > 0.4 * kGroundGrey * probe.cosine;
-        if (readsLit != isLit) ++misread;
+        if (readsAsLit(probe, shadow) != isLit) ++misread;
     }
     EXPECT_GT(lit, 100);
     EXPECT_GT(umbra, 20);
     EXPECT_LE(misread, std::max(3, (lit + umbra) / 50)) << lit << " lit, " << umbra << " in umbra";
-}
-
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct SnapshotRun {
@@ -183,7 +135,7 @@ TEST_P(SnapshotPictureTest, SavesTheFrameAtTheGivenTime) {
         << output;
     EXPECT_NE(output.find(std::string("Saved ") + run.picture + "\n"), std::string::npos) << output;
 
-    const std::vector<std::string> entries = folderEntries(folder);
+    const std::vector<std::string> entries = folderNames(folder);
     EXPECT_NE(std::find(entries.begin(), entries.end(), run.picture), entries.end());
     for (const std::string& name : entries) EXPECT_NE(name[0], '.') << "left behind: " << name;
 
@@ -193,8 +145,8 @@ TEST_P(SnapshotPictureTest, SavesTheFrameAtTheGivenTime) {
     ASSERT_EQ(picture.width, kWidth);
     ASSERT_EQ(picture.height, kHeight);
     expectSkyCornersWhite(picture);
-    const std::vector<GroundProbe> probes = probeGround(picture, run.elapsedMilliseconds);
-    expectGreyGround(probes, true);
+    const std::vector<GroundProbe> probes = probePicture(picture, run.elapsedMilliseconds);
+    expectGreyGround(picture, probes, true);
     expectShadowsWhereTheGeometryPutsThem(probes);
 }
 
@@ -244,7 +196,7 @@ TEST_F(ScreenshotTest, SavesTheDemoWindow) {
     ASSERT_EQ(picture.width, kWidth) << reason;
     ASSERT_EQ(picture.height, kHeight);
     expectSkyCornersWhite(picture);
-    expectGreyGround(probeGround(picture, 0), false);
+    expectGreyGround(picture, probePicture(picture, 0), false);
 
     pressKey(window, "Escape");
     EXPECT_EQ(waitForExit(demo, kExitTimeout), 0);

@@ -1,0 +1,46 @@
+#include "ground_probes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+}  // namespace
+
+std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
+                                     const std::function<double(int, int)>& greyAt) {
+    std::vector<GroundProbe> probes;
+    for (int y = spacing / 2; y < kHeight; y += spacing) {
+        for (int x = spacing / 2; x < kWidth; x += spacing) {
+            Vec3 ground{};
+            if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
+            if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
+            probes.push_back({x, y, ground,
+                              groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
+                              groundCosineToLight(ground, elapsedMilliseconds), greyAt(x, y)});
+        }
+    }
+    return probes;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<long>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+double shadowLevel(const std::vector<GroundProbe>& probes) {
+    std::vector<double> outside;
+    for (const GroundProbe& probe : probes) {
+        if (probe.lighting.outsideSpot) outside.push_back(probe.value);
+    }
+    return median(outside);
+}
+
+bool readsAsLit(const GroundProbe& probe, double shadow) {
+    return probe.value - shadow > 0.4 * kGroundGrey * probe.cosine;
+}
