@@ -1,4 +1,5 @@
 #version 120
+#extension GL_ARB_shader_texture_lod : require
 
 // Camera pass: diffuse light from light 0, weighted by how much of the light reaches the
 // point according to the blurred depth moments (variance shadow mapping).
@@ -45,9 +46,9 @@ float lightVisibility()
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
     if (inside.x * inside.y == 0.0) return 0.0;
 
-    // Levels 1 and up of the map hold the unblurred chain: the large negative bias pins
-    // the lookup to the blurred level 0.
-    vec2 moments = texture2D(ShadowMap, mapCoord, -16.0).xy;
+    // Level 1 of the map holds the unblurred moments that the blur started from: read the
+    // blurred level 0 only.
+    vec2 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xy;
     float depth = shadowCoord.w / kFarPlane;
     if (depth <= moments.x) return 1.0;
 

@@ -10,8 +10,9 @@
 // The ground's own grey.
 constexpr double kGroundGrey = 0.3;
 
-// The filter footprint of the blurred shadow map, as an angle seen from the light: the blur
-// spans some eight texels of 0.11 degrees either way, and bilinear lookups add one more.
+// The filter footprint of the blurred shadow map, as an angle seen from the light, with a
+// generous margin: the blur and the bilinear lookups reach some five texels of 0.11 degrees
+// either way.
 constexpr double kFootprintDegrees = 2.0;
 
 struct GroundProbe {

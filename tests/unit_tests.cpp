@@ -39,7 +39,7 @@ TEST(LightCircle, QuarterAndHalfTurns) {
 TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     const std::string all =
         "GL_ARB_multitexture GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader "
-        "GL_EXT_framebuffer_object GL_ARB_texture_float";
+        "GL_EXT_framebuffer_object GL_ARB_texture_float GL_ARB_shader_texture_lod";
     EXPECT_TRUE(missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6").empty());
     EXPECT_TRUE(missingGlSupport(all.c_str(), "1.4").empty());
 
@@ -50,11 +50,12 @@ TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     // A longer name that starts with a required one does not count for it.
     const std::string lookalike = "GL_ARB_multitexture GL_ARB_shader_objects_extra "
                                   "GL_ARB_vertex_shader GL_ARB_fragment_shader "
-                                  "GL_EXT_framebuffer_object_blit GL_ARB_texture_float";
+                                  "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
+                                  "GL_ARB_shader_texture_lod";
     EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1"),
               (Names{"GL_ARB_shader_objects", "GL_EXT_framebuffer_object"}));
-    EXPECT_EQ(missingGlSupport("", "2.1").size(), 6u);
-    EXPECT_EQ(missingGlSupport(nullptr, nullptr).size(), 7u);
+    EXPECT_EQ(missingGlSupport("", "2.1").size(), 7u);
+    EXPECT_EQ(missingGlSupport(nullptr, nullptr).size(), 8u);
 }
 
 class ShaderSourceFile : public ::testing::Test {

@@ -10,9 +10,12 @@ GlEntryPoints glEntryPoints;
 
 namespace {
 
+// The lighting shader reads the shadow map at an explicit level of detail, hence
+// GL_ARB_shader_texture_lod.
 const char* const kRequiredExtensions[] = {
-    "GL_ARB_multitexture",     "GL_ARB_shader_objects", "GL_ARB_vertex_shader",
-    "GL_ARB_fragment_shader",  "GL_EXT_framebuffer_object", "GL_ARB_texture_float",
+    "GL_ARB_multitexture",      "GL_ARB_shader_objects",     "GL_ARB_vertex_shader",
+    "GL_ARB_fragment_shader",   "GL_EXT_framebuffer_object", "GL_ARB_texture_float",
+    "GL_ARB_shader_texture_lod",
 };
 
 // Extension names are whole words of the list: GL_ARB_shader_objects must not match
