@@ -79,6 +79,10 @@ const Measured kMeasured[] = {
     {"bare_frame+swap", drawBareFrameAndSwap},
 };
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Only the work between the two glFinish calls is timed: the driver has nothing queued
 // when the clock starts and has finished everything when it stops.
 void timeWork(benchmark::State& state, void (*work)()) {
@@ -89,8 +93,7 @@ void timeWork(benchmark::State& state, void (*work)()) {
         const auto start = std::chrono::steady_clock::now();
         work();
         glFinish();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(secondsSince(start));
     }
     glutMainLoopEvent();
 }
@@ -158,8 +161,9 @@ void printMilliseconds(const char* label, double seconds) {
     std::printf("  %-16s %8.3f ms  %8.1f fps\n", label, seconds * 1000, 1 / seconds);
 }
 
-void printSummary(const Figures& figures) {
+void printSummary(const Figures& figures, double startUpSeconds) {
     std::printf("\nSummary, all from this run (%s):\n", threadCountLine().c_str());
+    std::printf("Start-up to the first frame: %.0f ms\n", startUpSeconds * 1000);
     for (const int elapsed : kBenchElapsedTimes) {
         auto perIteration = [&](const char* name) {
             const auto found = figures.find(figureKey(name, std::to_string(elapsed)));
@@ -190,7 +194,7 @@ void printSummary(const Figures& figures) {
     }
 }
 
-int runBenchmarks() {
+int runBenchmarks(double startUpSeconds) {
     for (const Measured& measured : kMeasured) {
         benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(
             measured.name,
@@ -203,7 +207,7 @@ int runBenchmarks() {
     reporter.figures = &figures;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printSummary(figures);
+    printSummary(figures, startUpSeconds);
     return 0;
 }
 
@@ -286,6 +290,7 @@ bool parseFrameCount(const char* text, int* frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto programStart = std::chrono::steady_clock::now();
     const bool soak = argc >= 2 && std::strcmp(argv[1], "--soak") == 0;
     int soakFrames = kDefaultSoakFrames;
     if (soak && (argc > 3 || (argc == 3 && !parseFrameCount(argv[2], &soakFrames)))) {
@@ -301,5 +306,10 @@ int main(int argc, char** argv) {
     }
     if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
     if (soak) return runSoak(soakFrames);
-    return runBenchmarks();
+
+    // From the start of main, with the window, the targets and the compiled shaders, to
+    // the first finished frame.
+    drawFrameAndSwap();
+    glFinish();
+    return runBenchmarks(secondsSince(programStart));
 }
