@@ -25,7 +25,10 @@ double secondsSince(Clock::time_point start) {
 
 // Reads what is available within waitMs; false once the pipe is closed.
 bool readSome(RunningProgram& running, int waitMs) {
-    if (running.stdoutFd < 0) return false;
+    if (running.stdoutFd < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        return false;
+    }
     pollfd pollEntry{running.stdoutFd, POLLIN, 0};
     if (poll(&pollEntry, 1, waitMs) <= 0) return true;
     char buffer[4096];
