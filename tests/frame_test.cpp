@@ -94,12 +94,17 @@ TEST(Frame, WhiteBackgroundGreyGroundAndObjects) {
     for (int y = 4; y < picture.height; y += 16) {
         for (int x = 4; x < picture.width; x += 16) {
             const float* rgb = picture.at(x, y);
-            const Vec3 ray = cameraRayThrough(x, y);
+            // Pixels close to an outline are left out: the rays through their neighbours,
+            // and with every object grown and shrunk, must all meet the same thing.
             Vec3 hit{};
-            // Rays that pass close to an object's edge are left out.
-            const FirstHit widened = firstHitAlong(ray, 0.5, &hit);
-            const FirstHit narrowed = firstHitAlong(ray, -0.5, &hit);
-            if (widened != narrowed) continue;
+            const FirstHit widened = firstHitAlong(cameraRayThrough(x, y), 0.5, &hit);
+            bool clear = firstHitAlong(cameraRayThrough(x, y), -0.5, &hit) == widened;
+            for (int dx : {-2, 2}) {
+                for (int dy : {-2, 2}) {
+                    clear = clear && firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
+                }
+            }
+            if (!clear) continue;
             SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
             if (widened == FirstHit::nothing) {
                 ++sky;
