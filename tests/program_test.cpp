@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
@@ -19,45 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Xvfb starts over whenever its last client leaves, and a client that connects at that
-// moment is turned away. One connection held for the whole run keeps the display up as a
-// desktop session does, so the program and xdotool never meet a display starting over.
-// xcb, unlike Xlib, reports a lost connection instead of ending the process.
-class HeldDisplay : public ::testing::Environment {
-public:
-    void SetUp() override {
-        for (int attempt = 0; attempt < 50 && !connection; ++attempt) {
-            connection = xcb_connect(nullptr, nullptr);
-            if (!answers(connection)) {
-                xcb_disconnect(connection);
-                connection = nullptr;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        ASSERT_NE(connection, nullptr) << "cannot open the X display named in DISPLAY";
-        fcntl(xcb_get_file_descriptor(connection), F_SETFD, FD_CLOEXEC);
-    }
-
-    void TearDown() override {
-        if (connection) xcb_disconnect(connection);
-    }
-
-private:
-    // A round trip: a connection accepted just before the server started over is dead.
-    static bool answers(xcb_connection_t* connection) {
-        if (xcb_connection_has_error(connection)) return false;
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-        const bool answered = reply != nullptr;
-        std::free(reply);
-        return answered;
-    }
-
-    xcb_connection_t* connection = nullptr;
-};
-
-::testing::Environment* const heldDisplay = ::testing::AddGlobalTestEnvironment(new HeldDisplay);
 
 const char* const kSizeLines = "Shadow Map: 512x384\nPing-Pong FBO: 256x192\n";
 const char* const kWindowName = "Velmora";
