@@ -10,6 +10,10 @@
 std::string makeScratchFolder();
 void removeScratchFolder(const std::string& folder);
 
+// A file's whole content, and a file written whole.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+
 // The names of the entries in folder, sorted.
 std::vector<std::string> folderNames(const std::string& folder);
 

@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -38,15 +36,6 @@ const char* const kShaderFiles[] = {
 const char* const kNotGlsl = "this is not GLSL;\n";
 
 std::string velmoraPath() { return buildFolder() + "/velmora"; }
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // The lines of text, without their line breaks; an unfinished last line counts as a line.
 std::vector<std::string> splitLines(const std::string& text) {
@@ -171,7 +160,7 @@ TEST_P(MissingExtension, IsNamedAndEndsStartUpWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(Driver, MissingExtension,
                          ::testing::Values("GL_EXT_framebuffer_object", "GL_ARB_shader_objects",
                                            "GL_ARB_vertex_shader", "GL_ARB_fragment_shader",
-                                           "GL_ARB_texture_float"),
+                                           "GL_ARB_texture_float", "GL_ARB_shader_texture_lod"),
                          [](const auto& info) { return std::string(info.param); });
 
 // One shader file in the scratch folder removed or rewritten before the program starts.

@@ -7,13 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,19 +28,6 @@ RgbPicture numberedPicture(int width, int height) {
     return picture;
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct PngFileTest : testing::Test {
     std::string folder = makeScratchFolder();
     ~PngFileTest() override { removeScratchFolder(folder); }
@@ -54,7 +37,7 @@ TEST_F(PngFileTest, ReadsBackWhatItWrote) {
     const RgbPicture written = numberedPicture(7, 5);
     std::string reason;
     ASSERT_TRUE(writePng(folder + "/picture.png", written, &reason)) << reason;
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"picture.png"});
 
     RgbPicture read;
     ASSERT_TRUE(readPng(folder + "/picture.png", &read, &reason)) << reason;
@@ -94,7 +77,7 @@ TEST_F(PngFileTest, ReplacesAnExistingFileWhole) {
     ASSERT_TRUE(readPng(folder + "/picture.png", &read, &reason)) << reason;
     EXPECT_EQ(read.width, 3);
     EXPECT_EQ(read.rgb, numberedPicture(3, 2).rgb);
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"picture.png"});
 }
 
 // A failed write gives a reason, leaves no file of its own, and leaves an existing file as
@@ -115,10 +98,10 @@ TEST_F(PngFileTest, FailsCleanly) {
     EXPECT_FALSE(writePng(folder, numberedPicture(3, 2), &reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(readFile(folder + "/picture.png"), before);
-    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"picture.png"});
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"picture.png"});
 
     RgbPicture read;
-    std::ofstream(folder + "/not.png") << "not a PNG file";
+    writeFile(folder + "/not.png", "not a PNG file");
     EXPECT_FALSE(readPng(folder + "/not.png", &read, &reason));
     EXPECT_FALSE(readPng(folder + "/absent.png", &read, &reason));
 }

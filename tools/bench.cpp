@@ -3,6 +3,7 @@
 // checks for GL errors and growing memory instead.
 
 #include "fixed_clock_window.h"
+#include "whole_number.h"
 
 #include "app/frame.h"
 #include "app/scene.h"
@@ -15,7 +16,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -276,24 +276,13 @@ int runSoak(int frames) {
     return 0;
 }
 
-bool parseFrameCount(const char* text, int* frames) {
-    if (*text < '0' || *text > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || *end != '\0' || value < 1 || value > INT_MAX / kSoakStepMilliseconds)
-        return false;
-    *frames = static_cast<int>(value);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto programStart = std::chrono::steady_clock::now();
     const bool soak = argc >= 2 && std::strcmp(argv[1], "--soak") == 0;
     int soakFrames = kDefaultSoakFrames;
-    if (soak && (argc > 3 || (argc == 3 && !parseFrameCount(argv[2], &soakFrames)))) {
+    if (soak && (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds, &soakFrames)))) {
         std::fprintf(stderr,
                      "velmora-bench: usage: velmora-bench --soak [FRAMES], FRAMES a whole number "
                      "of frames, 1 or more (default %d).\n",

@@ -3,13 +3,13 @@
 
 #include "fixed_clock_window.h"
 #include "png_file.h"
+#include "whole_number.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
 #include <GL/freeglut.h>
 
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -35,15 +35,16 @@ void printUsage(FILE* stream) {
                  kWindowWidth, kWindowHeight);
 }
 
-// A whole decimal number from minimum up to INT_MAX, and nothing else.
-bool parseWholeNumber(const std::string& text, long minimum, int* value) {
-    if (text.empty() || text[0] == '+' || text[0] == ' ') return false;
-    errno = 0;
-    char* end = nullptr;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || number < minimum || number > INT_MAX) return false;
-    *value = static_cast<int>(number);
-    return true;
+// The value of a numeric option, from minimum up; false, with the message printed, if it
+// is not one.
+bool parseCount(const std::string& option, const std::string& value, long minimum,
+                const char* unit, int* count) {
+    if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
+    std::fprintf(stderr,
+                 "velmora-snapshot: %s takes a whole number of %s, %ld or more; '%s' is not "
+                 "one.\n",
+                 option.c_str(), unit, minimum, value.c_str());
+    return false;
 }
 
 // Fills options from the command line; false, with the message printed, if it is wrong.
@@ -68,21 +69,11 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
             value = argv[++i];
         }
         if (option == "--time") {
-            if (!parseWholeNumber(value, 0, &options->elapsedMilliseconds)) {
-                std::fprintf(stderr,
-                             "velmora-snapshot: --time takes a whole number of milliseconds, 0 or "
-                             "more; '%s' is not one.\n",
-                             value.c_str());
+            if (!parseCount(option, value, 0, "milliseconds", &options->elapsedMilliseconds)) {
                 return false;
             }
         } else if (option == "--frames") {
-            if (!parseWholeNumber(value, 1, &options->frames)) {
-                std::fprintf(stderr,
-                             "velmora-snapshot: --frames takes a whole number of frames, 1 or "
-                             "more; '%s' is not one.\n",
-                             value.c_str());
-                return false;
-            }
+            if (!parseCount(option, value, 1, "frames", &options->frames)) return false;
         } else if (option == "--out") {
             if (value.empty()) {
                 std::fprintf(stderr, "velmora-snapshot: --out needs a file name.\n");
