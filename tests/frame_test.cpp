@@ -1,9 +1,9 @@
 #include "gl_test_window.h"
 #include "scene_math.h"
 
-#include "app/frame.h"
-#include "app/scene.h"
 #include "gpu/gpu.h"
+#include "scene/scene.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 
 #include <gtest/gtest.h>

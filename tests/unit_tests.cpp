@@ -1,4 +1,4 @@
-#include "app/frame.h"
+#include "scene/viewpoints.h"
 #include "gpu/gpu.h"
 #include "shadow/light_pass.h"
 #include "shadow/spot_mask.h"

@@ -6,8 +6,9 @@
 #include "whole_number.h"
 
 #include "app/frame.h"
-#include "app/scene.h"
 #include "gpu/gpu.h"
+#include "scene/scene.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
 
