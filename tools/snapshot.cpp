@@ -37,8 +37,8 @@ void printUsage(FILE* stream) {
 
 // The value of a numeric option, from minimum up; false, with the message printed, if it
 // is not one.
-bool parseCount(const std::string& option, const std::string& value, long minimum,
-                const char* unit, int* count) {
+bool parseCount(const std::string& option, const std::string& value, long minimum, const char* unit,
+                int* count) {
     if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
     std::fprintf(stderr,
                  "velmora-snapshot: %s takes a whole number of %s, %ld or more; '%s' is not "
