@@ -1,36 +1,235 @@
-# Installs the Debian packages that are missing, saying which and why. Sourced by the
+# What building, running and testing Velmora needs, found by looking for the pieces
+# themselves (commands, headers and libraries), so that a machine that has them all needs
+# no package manager. What is missing is installed with apt-get (through sudo when not
+# root) where there is one; otherwise the scripts stop with one message that names the
+# missing pieces and their packages on Debian/Ubuntu, Fedora and Arch. Sourced by the
 # build-and-run and build-and-test scripts.
 
-apt_updated=no
+# Each piece: what it is, then its packages on Debian/Ubuntu, on Fedora and on Arch.
+declare -A piece_title=(
+    [compiler]="a C++17 compiler"
+    [make]="make"
+    [cmake]="CMake 3.20 or later"
+    [gl]="the OpenGL and GLX headers and libraries"
+    [glu]="the GLU header and library"
+    [freeglut]="the freeglut header and library"
+    [x11]="the Xlib header and library"
+    [png]="the libpng header and library"
+    [gl-driver]="an OpenGL driver (Mesa's, or a vendor's)"
+    [gtest]="GoogleTest"
+    [benchmark]="Google Benchmark"
+    [x11-utils]="xdpyinfo"
+    [xvfb]="Xvfb and xvfb-run"
+    [xauth]="xauth"
+    [xdotool]="xdotool"
+    [clang-format]="clang-format"
+)
+declare -A piece_debian=(
+    [compiler]="g++" [make]="make" [cmake]="cmake" [gl]="libgl-dev libopengl-dev"
+    [glu]="libglu1-mesa-dev" [freeglut]="freeglut3-dev" [x11]="libx11-dev" [png]="libpng-dev"
+    [gl-driver]="libgl1-mesa-dri libglx-mesa0" [gtest]="libgtest-dev"
+    [benchmark]="libbenchmark-dev" [x11-utils]="x11-utils" [xvfb]="xvfb" [xauth]="xauth"
+    [xdotool]="xdotool" [clang-format]="clang-format"
+)
+declare -A piece_fedora=(
+    [compiler]="gcc-c++" [make]="make" [cmake]="cmake" [gl]="mesa-libGL-devel"
+    [glu]="mesa-libGLU-devel" [freeglut]="freeglut-devel" [x11]="libX11-devel"
+    [png]="libpng-devel" [gl-driver]="mesa-dri-drivers" [gtest]="gtest-devel"
+    [benchmark]="google-benchmark-devel" [x11-utils]="xdpyinfo" [xvfb]="xorg-x11-server-Xvfb"
+    [xauth]="xorg-x11-xauth" [xdotool]="xdotool" [clang-format]="clang-tools-extra"
+)
+declare -A piece_arch=(
+    [compiler]="gcc" [make]="make" [cmake]="cmake" [gl]="mesa libglvnd" [glu]="glu"
+    [freeglut]="freeglut" [x11]="libx11" [png]="libpng" [gl-driver]="mesa" [gtest]="gtest"
+    [benchmark]="benchmark" [x11-utils]="xorg-xdpyinfo" [xvfb]="xorg-server-xvfb"
+    [xauth]="xorg-xauth" [xdotool]="xdotool" [clang-format]="clang"
+)
 
-# need_packages "why they are needed" package...
-need_packages() {
+# What building the programs takes.
+build_pieces=(compiler make cmake gl glu freeglut x11 png gl-driver)
+
+required_pieces=()
+declare -A required_why=()
+
+# require "why they are needed" piece...: adds pieces to what ensure_required looks for.
+require() {
     local why=$1
     shift
-    local missing=()
-    local package
-    for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed"; then
-            missing+=("$package")
+    local piece
+    for piece in "$@"; do
+        if [ -z "${required_why[$piece]:-}" ]; then
+            required_pieces+=("$piece")
+            required_why[$piece]=$why
         fi
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-
-    local apt=(apt-get)
-    [ "$(id -u)" -ne 0 ] && apt=(sudo apt-get)
-    echo "Installing ${missing[*]} ($why)"
-    if [ "$apt_updated" = no ]; then
-        "${apt[@]}" update -qq
-        apt_updated=yes
-    fi
-    DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# What building the programs takes: the compiler, CMake, and the GL, GLU, freeglut, X11 and
-# PNG development packages, with Mesa's drivers so that there is an OpenGL to run on.
-need_build_packages() {
-    need_packages "to build Velmora" g++ make cmake libgl-dev libglu1-mesa-dev freeglut3-dev \
-        libx11-dev libpng-dev libgl1-mesa-dri
+# The C++ compiler CMake would pick: $CXX, else c++, g++ or clang++.
+cxx_command() {
+    if [ -n "${CXX:-}" ]; then
+        command -v "${CXX%% *}"
+    else
+        command -v c++ || command -v g++ || command -v clang++
+    fi
+}
+
+# Whether the compiler finds header and links a program with the libraries in flags: the
+# development files of a piece, wherever the distribution puts them.
+compiles_with() {
+    local header=$1
+    shift
+    local cxx scratch status=0
+    cxx=$(cxx_command) || return 1
+    printf '#include <%s>\n' "$header" | "$cxx" -x c++ -E - >/dev/null 2>&1 || return 1
+    scratch=$(mktemp -d)
+    printf 'int main() { return 0; }\n' |
+        "$cxx" -x c++ - -o "$scratch/a.out" "$@" >/dev/null 2>&1 || status=1
+    rm -rf "$scratch"
+    return $status
+}
+
+# Whether any of the glob patterns names an existing file.
+any_file() {
+    local pattern file
+    for pattern in "$@"; do
+        for file in $pattern; do
+            [ -e "$file" ] && return 0
+        done
+    done
+    return 1
+}
+
+cmake_is_recent_enough() {
+    local version major minor
+    version=$(cmake --version 2>/dev/null | head -n 1) || return 1
+    version=${version##* }
+    major=${version%%.*}
+    minor=${version#*.}
+    minor=${minor%%.*}
+    [[ $major =~ ^[0-9]+$ && $minor =~ ^[0-9]+$ ]] || return 1
+    [ "$major" -gt 3 ] || { [ "$major" -eq 3 ] && [ "$minor" -ge 20 ]; }
+}
+
+# The GL driver: a vendor's GLX library, or Mesa's together with its DRI drivers.
+has_gl_driver() {
+    local lib="/usr/lib/*/ /usr/lib64/ /usr/lib/"
+    local dir
+    for dir in $lib; do
+        any_file "${dir}libGLX_nvidia.so.0" && return 0
+    done
+    for dir in $lib; do
+        any_file "${dir}libGLX_mesa.so.0" && any_file "${dir}dri/*_dri.so" && return 0
+    done
+    return 1
+}
+
+has_piece() {
+    case $1 in
+    compiler) cxx_command >/dev/null ;;
+    make) command -v make >/dev/null ;;
+    cmake) cmake_is_recent_enough ;;
+    gl) compiles_with GL/glx.h -lOpenGL -lGLX -lGL ;;
+    glu) compiles_with GL/glu.h -lGLU ;;
+    freeglut) compiles_with GL/freeglut.h -lglut ;;
+    x11) compiles_with X11/Xlib.h -lX11 ;;
+    png) compiles_with png.h -lpng ;;
+    gl-driver) has_gl_driver ;;
+    gtest) compiles_with gtest/gtest.h -lgtest -pthread ;;
+    benchmark) compiles_with benchmark/benchmark.h -lbenchmark -pthread ;;
+    x11-utils) command -v xdpyinfo >/dev/null ;;
+    xvfb) command -v Xvfb >/dev/null && command -v xvfb-run >/dev/null ;;
+    xauth) command -v xauth >/dev/null ;;
+    xdotool) command -v xdotool >/dev/null ;;
+    clang-format) command -v clang-format >/dev/null ;;
+    *) return 1 ;;
+    esac
+}
+
+# The packages of the pieces on one distribution; $1 names the table (piece_debian, ...).
+packages_for() {
+    local -n table=$1
+    shift
+    local packages=() piece
+    for piece in "$@"; do
+        # shellcheck disable=SC2206
+        packages+=(${table[$piece]})
+    done
+    echo "${packages[*]}"
+}
+
+# One line with the packages that provide the pieces, on each of the three distributions.
+install_hint() {
+    echo "  Debian/Ubuntu: sudo apt-get install $(packages_for piece_debian "$@")"
+    echo "  Fedora:        sudo dnf install $(packages_for piece_fedora "$@")"
+    echo "  Arch:          sudo pacman -S --needed $(packages_for piece_arch "$@")"
+}
+
+missing_pieces() {
+    local piece
+    for piece in "${required_pieces[@]}"; do
+        has_piece "$piece" || echo "$piece"
+    done
+}
+
+# Stops the script: names the missing pieces, says why they were not installed and how to
+# install them.
+explain_missing() {
+    local reason=$1
+    shift
+    {
+        echo "Velmora cannot be built and run here yet: these are missing ($reason)."
+        local piece
+        for piece in "$@"; do
+            echo "  - ${piece_title[$piece]}, ${required_why[$piece]}"
+        done
+        echo "Install them with your distribution's package manager:"
+        install_hint "$@"
+    } >&2
+    exit 1
+}
+
+# The apt-get command line to install with: apt-get when root, sudo apt-get when sudo can
+# run it without a password or can ask for one; nothing otherwise.
+apt_command() {
+    command -v apt-get >/dev/null || return 1
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "env DEBIAN_FRONTEND=noninteractive apt-get"
+    elif command -v sudo >/dev/null && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
+        echo "sudo env DEBIAN_FRONTEND=noninteractive apt-get"
+    else
+        return 1
+    fi
+}
+
+# Looks for every required piece and installs what is missing, or stops with status 1 and a
+# message naming what is missing when it cannot.
+ensure_required() {
+    local missing
+    mapfile -t missing < <(missing_pieces)
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    local apt
+    if ! command -v apt-get >/dev/null; then
+        explain_missing "there is no apt-get here to install them with" "${missing[@]}"
+    fi
+    if ! apt=$(apt_command); then
+        explain_missing "installing them takes root, and sudo is not available to you" \
+            "${missing[@]}"
+    fi
+    local piece
+    for piece in "${missing[@]}"; do
+        echo "Installing $(packages_for piece_debian "$piece") (${piece_title[$piece]}," \
+            "${required_why[$piece]})"
+    done
+    # shellcheck disable=SC2086
+    if ! { $apt update -qq && $apt install -y -qq --no-install-recommends \
+        $(packages_for piece_debian "${missing[@]}"); }; then
+        explain_missing "apt-get could not install them" "${missing[@]}"
+    fi
+    mapfile -t missing < <(missing_pieces)
+    if [ ${#missing[@]} -ne 0 ]; then
+        explain_missing "still missing after apt-get installed their packages" "${missing[@]}"
+    fi
 }
 
 # The number of parallel build jobs.
