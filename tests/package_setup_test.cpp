@@ -1,0 +1,370 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// The package set-up of build-and-run and build-and-test, run from a scratch copy of the
+// scripts with a PATH of its own: a folder with every command of the system except apt-get,
+// dpkg-query, dpkg and sudo, less the commands a case takes away, plus the fakes a case puts
+// in. A fake cmake stands for the build: it notes that the build was reached and ends the
+// script with status 3.
+
+namespace {
+
+constexpr double kScriptTimeout = 60.0;
+constexpr int kBuildReached = 3;
+
+enum class AptGet { absent, installs, fails };
+enum class User { root, withoutSudo, refusedBySudo, sudoer };
+
+struct SetupCase {
+    const char* what;
+    const char* script;
+    std::vector<std::string> missingCommands;
+    std::vector<std::string> missingHeaders;
+    AptGet aptGet;
+    User user;
+    bool reachesBuild;
+    // The packages apt-get is asked to install, empty when it must not be asked.
+    std::string aptInstalls;
+    // The packages the scripts name for Debian/Ubuntu, Fedora and Arch, empty for none.
+    std::string debian;
+    std::string fedora;
+    std::string arch;
+    const char* cmakeVersion = nullptr;  // what the fake cmake reports, if not the real one
+};
+
+std::ostream& operator<<(std::ostream& out, const SetupCase& setup) { return out << setup.what; }
+
+const SetupCase kSetupCases[] = {
+    {"everything present, build and run",
+     "build-and-run",
+     {},
+     {},
+     AptGet::absent,
+     User::root,
+     true,
+     "",
+     "",
+     "",
+     ""},
+    {"everything present, build and test",
+     "build-and-test",
+     {},
+     {},
+     AptGet::absent,
+     User::root,
+     true,
+     "",
+     "",
+     "",
+     ""},
+    {"everything present, a user without sudo",
+     "build-and-test",
+     {},
+     {},
+     AptGet::installs,
+     User::withoutSudo,
+     true,
+     "",
+     "",
+     "",
+     ""},
+    {"benchmark missing, build and run says how to get it",
+     "build-and-run",
+     {},
+     {"benchmark/benchmark.h"},
+     AptGet::absent,
+     User::root,
+     true,
+     "",
+     "libbenchmark-dev",
+     "google-benchmark-devel",
+     "benchmark"},
+    {"xdotool missing, no apt-get",
+     "build-and-test",
+     {"xdotool"},
+     {},
+     AptGet::absent,
+     User::root,
+     false,
+     "",
+     "xdotool",
+     "xdotool",
+     "xdotool"},
+    {"libpng, Xvfb and xdotool missing, no apt-get",
+     "build-and-test",
+     {"Xvfb", "xdotool"},
+     {"png.h"},
+     AptGet::absent,
+     User::root,
+     false,
+     "",
+     "libpng-dev xvfb xdotool",
+     "libpng-devel xorg-x11-server-Xvfb xdotool",
+     "libpng xorg-server-xvfb xdotool"},
+    {"freeglut and xdpyinfo missing, no apt-get",
+     "build-and-run",
+     {"xdpyinfo"},
+     {"GL/freeglut.h"},
+     AptGet::absent,
+     User::root,
+     false,
+     "",
+     "freeglut3-dev x11-utils",
+     "freeglut-devel xdpyinfo",
+     "freeglut xorg-xdpyinfo"},
+    {"CMake too old, no apt-get",
+     "build-and-run",
+     {},
+     {},
+     AptGet::absent,
+     User::root,
+     false,
+     "",
+     "cmake",
+     "cmake",
+     "cmake",
+     "3.16.3"},
+    {"xdotool missing, root with apt-get",
+     "build-and-test",
+     {"xdotool"},
+     {},
+     AptGet::installs,
+     User::root,
+     true,
+     "xdotool",
+     "",
+     "",
+     ""},
+    {"xdotool missing, a sudoer with apt-get",
+     "build-and-run",
+     {"xdotool"},
+     {},
+     AptGet::installs,
+     User::sudoer,
+     true,
+     "xdotool",
+     "",
+     "",
+     ""},
+    {"xdotool missing, a user without sudo",
+     "build-and-test",
+     {"xdotool"},
+     {},
+     AptGet::installs,
+     User::withoutSudo,
+     false,
+     "",
+     "xdotool",
+     "xdotool",
+     "xdotool"},
+    {"xdotool missing, a user sudo refuses",
+     "build-and-test",
+     {"xdotool"},
+     {},
+     AptGet::installs,
+     User::refusedBySudo,
+     false,
+     "",
+     "xdotool",
+     "xdotool",
+     "xdotool"},
+    {"xdotool missing, apt-get fails",
+     "build-and-test",
+     {"xdotool"},
+     {},
+     AptGet::fails,
+     User::root,
+     false,
+     "xdotool",
+     "xdotool",
+     "xdotool",
+     "xdotool"},
+};
+
+void writeScript(const std::string& path, const std::string& body) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+    writeFile(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+}
+
+// A folder of commands: links to the system's own, without the package tools and without
+// the commands taken away.
+void linkSystemCommands(const std::string& bin, const std::set<std::string>& left) {
+    for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/sbin", "/sbin"}) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (left.count(name) || fs::exists(fs::symlink_status(fs::path(bin) / name))) {
+                continue;
+            }
+            fs::create_symlink(entry.path(), fs::path(bin) / name);
+        }
+    }
+}
+
+struct ScratchMachine {
+    std::string folder = makeScratchFolder();
+    std::string bin = folder + "/bin";
+    std::string log = folder + "/commands.log";
+    std::string source = folder + "/velmora";
+
+    explicit ScratchMachine(const SetupCase& setup) {
+        fs::create_directories(bin);
+        fs::create_directories(source + "/scripts");
+        for (const char* script : {"build-and-run", "build-and-test", "packages.sh"}) {
+            fs::copy_file(fs::path(VELMORA_SOURCE_FOLDER) / "scripts" / script,
+                          fs::path(source) / "scripts" / script);
+        }
+        std::set<std::string> left = {"apt-get", "apt", "dpkg-query", "dpkg", "sudo"};
+        left.insert(setup.missingCommands.begin(), setup.missingCommands.end());
+        linkSystemCommands(bin, left);
+
+        const std::string version =
+            setup.cmakeVersion ? std::string("echo 'cmake version ") + setup.cmakeVersion + "'"
+                               : std::string("exec '") + VELMORA_CMAKE_COMMAND + "' --version";
+        writeScript(bin + "/cmake", "if [ \"$1\" = --version ]; then " + version +
+                                        "; exit 0; fi\necho \"cmake $*\" >>'" + log + "'\nexit " +
+                                        std::to_string(kBuildReached) + "\n");
+        if (!setup.missingHeaders.empty()) blockHeaders(setup.missingHeaders);
+        if (setup.aptGet != AptGet::absent) fakeAptGet(setup);
+        if (setup.user != User::root) {
+            writeScript(bin + "/id",
+                        "[ \"$1\" = -u ] && { echo 1000; exit 0; }\nexec /usr/bin/id \"$@\"\n");
+        }
+        if (setup.user == User::refusedBySudo) {
+            writeScript(bin + "/sudo",
+                        "echo \"sudo $*\" >>'" + log +
+                            "'\necho 'user is not in the sudoers file.' >&2\nexit 1\n");
+        }
+        if (setup.user == User::sudoer) {
+            writeScript(bin + "/sudo", "echo \"sudo $*\" >>'" + log +
+                                           "'\n[ \"$1\" = -n ] && shift\nexec \"$@\"\n");
+        }
+    }
+    ~ScratchMachine() { removeScratchFolder(folder); }
+
+    // A header that stops the compiler, found before the system's own: the header is absent.
+    void blockHeaders(const std::vector<std::string>& headers) {
+        const std::string blocked = folder + "/blocked-headers";
+        for (const std::string& header : headers) {
+            const fs::path path = fs::path(blocked) / header;
+            fs::create_directories(path.parent_path());
+            writeFile(path.string(), "#error not installed\n");
+        }
+        for (const char* compiler : {"c++", "g++"}) {
+            writeScript(bin + "/" + compiler, std::string("exec '") + VELMORA_CXX_COMPILER +
+                                                  "' -I'" + blocked + "' \"$@\"\n");
+        }
+    }
+
+    // apt-get that notes how it is called and installs the missing commands it is asked for.
+    void fakeAptGet(const SetupCase& setup) {
+        std::string install;
+        for (const std::string& command : setup.missingCommands) {
+            install += "    case \" $* \" in *\" " + command + " \"*) ln -s '" +
+                       (fs::path("/usr/bin") / command).string() + "' '" + bin + "/" + command +
+                       "';; esac\n";
+        }
+        const std::string outcome = setup.aptGet == AptGet::fails ? "    exit 100\n" : install;
+        writeScript(bin + "/apt-get", "echo \"apt-get $*\" >>'" + log +
+                                          "'\nif [ \"$1\" = install ]; then\n" + outcome +
+                                          "fi\nexit 0\n");
+    }
+};
+
+std::vector<std::string> logLines(const std::string& log) {
+    std::vector<std::string> lines;
+    const std::string text = readFile(log);
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool anyLineStartsWith(const std::vector<std::string>& lines, const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+struct PackageSetupTest : testing::TestWithParam<SetupCase> {};
+
+TEST_P(PackageSetupTest, InstallsOnlyWhatIsMissingOrNamesIt) {
+    const SetupCase& setup = GetParam();
+    ScratchMachine machine(setup);
+    std::string output;
+    std::string errors;
+    const int status =
+        runProgramReadingErrors(machine.source + "/scripts/" + setup.script, {}, machine.folder,
+                                &output, &errors, kScriptTimeout, {"PATH=" + machine.bin, "CXX="});
+    const std::vector<std::string> commands = logLines(machine.log);
+    const std::string said = output + errors;
+    SCOPED_TRACE("output:\n" + output + "\nerrors:\n" + errors);
+
+    EXPECT_EQ(said.find("command not found"), std::string::npos);
+    EXPECT_EQ(status, setup.reachesBuild ? kBuildReached : 1);
+    EXPECT_EQ(anyLineStartsWith(commands, "cmake "), setup.reachesBuild);
+
+    if (setup.aptInstalls.empty()) {
+        EXPECT_FALSE(anyLineStartsWith(commands, "apt-get")) << readFile(machine.log);
+        EXPECT_EQ(said.find("Installing"), std::string::npos);
+    } else {
+        EXPECT_TRUE(anyLineStartsWith(commands, "apt-get update")) << readFile(machine.log);
+        EXPECT_TRUE(anyLineStartsWith(
+            commands, "apt-get install -y -qq --no-install-recommends " + setup.aptInstalls))
+            << readFile(machine.log);
+        EXPECT_NE(said.find("Installing " + setup.aptInstalls), std::string::npos);
+    }
+    EXPECT_EQ(anyLineStartsWith(commands, "sudo env DEBIAN_FRONTEND=noninteractive apt-get"),
+              setup.user == User::sudoer && !setup.aptInstalls.empty());
+
+    if (setup.debian.empty()) {
+        EXPECT_EQ(said.find("Debian/Ubuntu:"), std::string::npos);
+    } else {
+        // Where the build goes on, the note is on standard output; where it stops, the
+        // message is on standard error.
+        const std::string& hint = setup.reachesBuild ? output : errors;
+        EXPECT_NE(hint.find("  Debian/Ubuntu: sudo apt-get install " + setup.debian + "\n"),
+                  std::string::npos);
+        EXPECT_NE(hint.find("  Fedora:        sudo dnf install " + setup.fedora + "\n"),
+                  std::string::npos);
+        EXPECT_NE(hint.find("  Arch:          sudo pacman -S --needed " + setup.arch + "\n"),
+                  std::string::npos);
+    }
+    if (!setup.reachesBuild) {
+        // One message for everything missing.
+        const std::string intro = "Install them with your distribution's package manager:";
+        EXPECT_NE(errors.find(intro), std::string::npos);
+        EXPECT_EQ(errors.find(intro), errors.rfind(intro));
+    }
+}
+
+// Test names from the descriptions: letters and digits, words joined by underscores.
+std::string caseName(const testing::TestParamInfo<SetupCase>& info) {
+    std::string name = info.param.what;
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PackageSetupTest, testing::ValuesIn(kSetupCases), caseName);
+
+}  // namespace

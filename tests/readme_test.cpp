@@ -1,0 +1,178 @@
+#include "ground_probes.h"
+#include "png_file.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// The README's commands as a user copies them.
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+// The block runs the benchmark and a soak as well: a minute or more on a loaded machine.
+constexpr double kToolsTimeout = 280.0;
+// What the test asks of the benchmark is that it runs as printed, not its figures: Google
+// Benchmark's own setting from the environment keeps each timing short.
+const char* const kShortBenchmarks = "BENCHMARK_MIN_TIME=0.05";
+constexpr double kScriptTimeout = 20.0;
+
+const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+}
+
+std::string readme() { return readFile(std::string(VELMORA_SOURCE_FOLDER) + "/README.md"); }
+
+// The lines of the first sh code block under the heading.
+std::vector<std::string> codeBlockUnder(const std::string& heading) {
+    std::vector<std::string> block;
+    bool underHeading = false;
+    bool inBlock = false;
+    for (const std::string& line : lines(readme())) {
+        if (inBlock) {
+            if (line.rfind("```", 0) == 0) return block;
+            block.push_back(line);
+        } else if (line.rfind("#", 0) == 0) {
+            underHeading = line == heading;
+        } else if (underHeading && line == "```sh") {
+            inBlock = true;
+        }
+    }
+    return {};
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// The word after option on the line, or "" if the option is not there.
+std::string valueOf(const std::string& line, const std::string& option) {
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+        if (word == option && words >> word) return word;
+    }
+    return "";
+}
+
+// The picture's top corners, where the camera's rays pass over the far edge of the ground.
+const int kSkyCorners[][2] = {{0, kHeight - 1}, {kWidth - 1, kHeight - 1}};
+
+void expectSkyCornersWhite(const RgbPicture& picture) {
+    for (const auto& corner : kSkyCorners) {
+        Vec3 hit{};
+        ASSERT_EQ(firstHitAlong(cameraRayThrough(corner[0], corner[1]), 0.0, &hit),
+                  FirstHit::nothing);
+        const unsigned char* rgb =
+            &picture.rgb[3 * (static_cast<size_t>(corner[1]) * picture.width + corner[0])];
+        EXPECT_TRUE(rgb[0] >= 250 && rgb[1] >= 250 && rgb[2] >= 250)
+            << corner[0] << ", " << corner[1];
+    }
+}
+
+// The file a picture command writes: the value of --out, else its last argument.
+std::string pictureFile(const std::string& line) {
+    const std::string out = valueOf(line, "--out");
+    if (!out.empty()) return out;
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string last;
+    for (std::string word; words >> word;) last = word;
+    return last;
+}
+
+// The Tools block, run as it stands on a virtual display of its own from a scratch folder
+// whose build/ holds what the build folder holds: the programs and the shader files. A demo
+// the block leaves running is ended with Escape afterwards, and must end with status 0.
+TEST(ReadmeTools, CommandsWorkAsPrinted) {
+    const std::vector<std::string> block = codeBlockUnder("## Tools");
+    ASSERT_FALSE(block.empty()) << "no sh block under \"## Tools\" in the README";
+    for (const char* tool : kTools) {
+        const bool runs = std::any_of(block.begin(), block.end(), [&](const std::string& line) {
+            return startsWith(line, "./" + std::string(tool));
+        });
+        EXPECT_TRUE(runs) << "the Tools block does not run " << tool;
+    }
+
+    const std::string folder = makeScratchFolder();
+    const std::string build = folder + "/build";
+    fs::create_directory(build);
+    copyShaderFiles(build);
+    for (const char* program :
+         {"velmora", "velmora-snapshot", "velmora-screenshot", "velmora-bench"}) {
+        ASSERT_TRUE(fs::exists(fs::path(buildFolder()) / program)) << program << " is not built";
+        fs::create_symlink(fs::path(buildFolder()) / program, fs::path(build) / program);
+    }
+    std::string script = "set -e\n";
+    for (const std::string& line : block) script += line + "\n";
+    script +=
+        "if [ -n \"$(jobs -p)\" ]; then\n"
+        "    window=$(xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1)\n"
+        "    xdotool windowfocus --sync \"$window\" key Escape\n"
+        "    wait $!\n"
+        "fi\n";
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(
+        "/usr/bin/env",
+        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
+         script},
+        folder, &output, &errors, kToolsTimeout, {kShortBenchmarks});
+    EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
+
+    // Every picture a command names is there, the window's size; the snapshot shows the
+    // scene, with the sky above the ground's far edge in the top corners.
+    fs::path working = folder;
+    for (const std::string& line : block) {
+        if (startsWith(line, "cd ")) working /= valueOf(line, "cd");
+        const bool snapshot = startsWith(line, "./velmora-snapshot");
+        if (!snapshot && !startsWith(line, "./velmora-screenshot")) continue;
+        RgbPicture picture;
+        std::string reason;
+        ASSERT_TRUE(readPng((working / pictureFile(line)).string(), &picture, &reason))
+            << line << ": " << reason;
+        EXPECT_EQ(picture.width, kWidth) << line;
+        EXPECT_EQ(picture.height, kHeight) << line;
+        if (snapshot) expectSkyCornersWhite(picture);
+    }
+    removeScratchFolder(folder);
+}
+
+// The package table lists, for every piece the scripts look for, the packages the scripts
+// name for each distribution.
+TEST(ReadmePackages, ListTheScriptsNames) {
+    const std::string folder = makeScratchFolder();
+    std::string rows;
+    const int status = runProgram(
+        "/bin/bash",
+        {"-c", "source '" + std::string(VELMORA_SOURCE_FOLDER) +
+                   "/scripts/packages.sh'\n"
+                   "for piece in \"${!piece_title[@]}\"; do\n"
+                   "    echo \"| ${piece_title[$piece]} | \\`${piece_debian[$piece]}\\` |"
+                   " \\`${piece_fedora[$piece]}\\` | \\`${piece_arch[$piece]}\\` |\"\n"
+                   "done\n"},
+        folder, &rows, kScriptTimeout);
+    removeScratchFolder(folder);
+    ASSERT_EQ(status, 0);
+    const std::vector<std::string> expected = lines(rows);
+    ASSERT_GE(expected.size(), 10u) << rows;
+    const std::vector<std::string> readmeLines = lines(readme());
+    for (const std::string& row : expected) {
+        EXPECT_NE(std::find(readmeLines.begin(), readmeLines.end(), row), readmeLines.end())
+            << "the README has no row\n"
+            << row;
+    }
+}
+
+}  // namespace
