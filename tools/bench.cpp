@@ -1,5 +1,6 @@
-// velmora-bench: times the demo's frame and each of its passes against a bare frame of the
-// same scene, at fixed light angles; velmora-bench --soak [FRAMES] renders many frames and
+// velmora-bench: times the demo's frame and each of its passes against a pass floor (the
+// same frame with the cheapest shaders) and a bare frame of the same scene, at fixed light
+// angles; velmora-bench --soak [FRAMES] renders many frames and
 // checks for GL errors and growing memory instead.
 
 #include "fixed_clock_window.h"
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +55,121 @@ void drawBareFrame() {
     drawSceneGeometry();
 }
 
+// The pass floor: the demo's frame, every pass with its clear, mipmap rebuild and draw into
+// the same targets, but with fragment shaders that do no more than one texture fetch (the
+// moment store none: it writes the depth as it comes). What the full frame costs beyond it
+// is the shading itself.
+const char* const kFloorMomentStoreVertex = R"(#version 120
+varying float lightDepth;
+void main()
+{
+    lightDepth = -(gl_ModelViewMatrix * gl_Vertex).z / 500.0;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+const char* const kFloorMomentStoreFragment = R"(#version 120
+varying float lightDepth;
+void main()
+{
+    gl_FragColor = vec4(lightDepth, lightDepth * lightDepth, 0.0, 1.0);
+}
+)";
+
+const char* const kFloorBlurVertex = R"(#version 120
+varying vec2 texCoord;
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+// ScaleU goes unused, so its location is -1 and the blur's calls to set it do nothing.
+const char* const kFloorBlurFragment = R"(#version 120
+uniform sampler2D textureSource;
+varying vec2 texCoord;
+void main()
+{
+    gl_FragColor = vec4(texture2D(textureSource, texCoord).rgb, 1.0);
+}
+)";
+
+const char* const kFloorLightingVertex = R"(#version 120
+varying vec4 shadowCoord;
+void main()
+{
+    shadowCoord = gl_TextureMatrix[7] * gl_Vertex;
+    gl_FrontColor = gl_Color;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+// Level 0 only, as the demo's lighting reads it.
+const char* const kFloorLightingFragment = R"(#version 120
+#extension GL_ARB_shader_texture_lod : require
+uniform sampler2D ShadowMap;
+varying vec4 shadowCoord;
+void main()
+{
+    float moment = texture2DLod(ShadowMap, shadowCoord.xy / shadowCoord.w, 0.0).x;
+    gl_FragColor = vec4(gl_Color.rgb * moment, gl_Color.a);
+}
+)";
+
+// The demo's targets with the floor's programs and their own uniform locations: uniform
+// locations belong to a program, so the floor frame swaps this whole record in.
+RenderResources floorResources;
+
+GLhandleARB compileFloorShader(const char* text, GLenum shaderType, bool* ok) {
+    const GLhandleARB shader = glEntryPoints.glCreateShaderObjectARB(shaderType);
+    glEntryPoints.glShaderSourceARB(shader, 1, &text, nullptr);
+    glEntryPoints.glCompileShaderARB(shader);
+    GLint compiled = 0;
+    glEntryPoints.glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
+    if (!compiled) *ok = false;
+    return shader;
+}
+
+GLhandleARB buildFloorProgram(const char* vertexText, const char* fragmentText, bool* ok) {
+    const GLhandleARB program = glEntryPoints.glCreateProgramObjectARB();
+    glEntryPoints.glAttachObjectARB(program, compileFloorShader(vertexText, GL_VERTEX_SHADER_ARB, ok));
+    glEntryPoints.glAttachObjectARB(program,
+                                    compileFloorShader(fragmentText, GL_FRAGMENT_SHADER_ARB, ok));
+    glEntryPoints.glLinkProgramARB(program);
+    GLint linked = 0;
+    glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    if (!linked) *ok = false;
+    return program;
+}
+
+bool buildFloorResources() {
+    bool ok = true;
+    RenderResources& f = floorResources;
+    f = renderResources;
+    f.lightingProgram = buildFloorProgram(kFloorLightingVertex, kFloorLightingFragment, &ok);
+    f.shadowMapLoc = glEntryPoints.glGetUniformLocationARB(f.lightingProgram, "ShadowMap");
+    f.xPixelOffsetLoc = -1;
+    f.yPixelOffsetLoc = -1;
+    f.momentStoreProgram =
+        buildFloorProgram(kFloorMomentStoreVertex, kFloorMomentStoreFragment, &ok);
+    f.blurProgram = buildFloorProgram(kFloorBlurVertex, kFloorBlurFragment, &ok);
+    f.scaleULoc = -1;
+    f.textureSourceLoc = glEntryPoints.glGetUniformLocationARB(f.blurProgram, "textureSource");
+    return ok;
+}
+
+void drawFloorFrame() {
+    std::swap(renderResources, floorResources);
+    drawFrame();
+    std::swap(renderResources, floorResources);
+}
+
+void drawFloorFrameAndSwap() {
+    drawFloorFrame();
+    glutSwapBuffers();
+}
+
 void drawFrameAndSwap() {
     drawFrame();
     glutSwapBuffers();
@@ -72,11 +189,13 @@ struct Measured {
 // two "+swap" figures add it to both.
 const Measured kMeasured[] = {
     {"full_frame", drawFrame},
+    {"floor_frame", drawFloorFrame},
     {"bare_frame", drawBareFrame},
     {"light_pass", renderLightPass},
     {"blur", blurMomentTexture},
     {"camera_pass", renderCameraPass},
     {"full_frame+swap", drawFrameAndSwap},
+    {"floor_frame+swap", drawFloorFrameAndSwap},
     {"bare_frame+swap", drawBareFrameAndSwap},
 };
 
@@ -172,11 +291,14 @@ void printSummary(const Figures& figures, double startUpSeconds) {
             return found->second.seconds / found->second.iterations;
         };
         const double full = perIteration("full_frame");
+        const double floor = perIteration("floor_frame");
         const double bare = perIteration("bare_frame");
-        if (full <= 0 || bare <= 0) continue;
+        if (full <= 0 || floor <= 0 || bare <= 0) continue;
         std::printf("Light at %d ms:\n", elapsed);
         printMilliseconds("full frame", full);
+        printMilliseconds("pass floor", floor);
         printMilliseconds("bare frame", bare);
+        std::printf("  full / floor     %8.2f\n", full / floor);
         std::printf("  full / bare      %8.2f\n", full / bare);
         const double light = perIteration("light_pass");
         const double blur = perIteration("blur");
@@ -296,6 +418,10 @@ int main(int argc, char** argv) {
     }
     if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
     if (soak) return runSoak(soakFrames);
+    if (!buildFloorResources()) {
+        std::fprintf(stderr, "velmora-bench: the pass floor's shaders failed to compile or link\n");
+        return kFailed;
+    }
 
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.
