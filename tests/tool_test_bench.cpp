@@ -145,6 +145,9 @@ TEST_P(BenchSummaryTest, SummaryHasEveryFigureWithMedianAndSpread) {
             EXPECT_GT(ratio.median, 0) << elapsed << " ms, " << name << "\n" << section;
             EXPECT_GE(ratio.spreadPercent, 0) << elapsed << " ms, " << name << "\n" << section;
         }
+        for (const char* swap : {"the swap adds: full ", ", floor ", ", bare "}) {
+            EXPECT_TRUE(contains(section, swap)) << elapsed << " ms, " << swap << "\n" << section;
+        }
     }
     for (const int elapsed : summaryCase.absentLightTimes) {
         EXPECT_EQ(lightSection(output, elapsed), "") << elapsed << " ms\n" << output;

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -235,8 +236,46 @@ const Figure kFigures[kFigureCount] = {
     {"bare frame+swap", "bare+swap_ms", drawBareFrameAndSwap},
 };
 
-// Seconds a frame for every figure: one repetition's median rounds.
-using Repetition = std::array<double, kFigureCount>;
+// Ratios of two frames measured side by side.
+struct Ratio {
+    const char* name;
+    FigureIndex over;
+    FigureIndex under;
+};
+
+const Ratio kRatios[] = {
+    {"full / floor", kFullFrame, kFloorFrame},
+    {"full / bare", kFullFrame, kBareFrame},
+    {"full / floor, with the swap", kFullFrameSwap, kFloorFrameSwap},
+    {"full / bare, with the swap", kFullFrameSwap, kBareFrameSwap},
+};
+constexpr size_t kRatioCount = std::size(kRatios);
+
+// Each frame without and with the swap; the difference is what the swap adds.
+struct SwapPair {
+    const char* name;
+    FigureIndex frame;
+    FigureIndex withSwap;
+};
+
+const SwapPair kSwapPairs[] = {
+    {"full", kFullFrame, kFullFrameSwap},
+    {"floor", kFloorFrame, kFloorFrameSwap},
+    {"bare", kBareFrame, kBareFrameSwap},
+};
+constexpr size_t kSwapPairCount = std::size(kSwapPairs);
+
+// Seconds of every figure in one round.
+using Round = std::array<double, kFigureCount>;
+
+// One repetition, each value the median over its rounds: a short burst of load moves a few
+// rounds, not the median. Ratios and swap costs are taken round by round, from figures
+// measured moments apart, before the median.
+struct Repetition {
+    std::array<double, kFigureCount> seconds{};
+    std::array<double, kRatioCount> ratios{};
+    std::array<double, kSwapPairCount> swapSeconds{};
+};
 
 // What the timed runs leave for the summary, gathered by the benchmark itself rather than
 // from the reports, which Google Benchmark's flags may cut down to aggregates or nothing.
@@ -284,11 +323,35 @@ double medianOf(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+template <typename Take>
+double medianOverRounds(const std::vector<Round>& rounds, Take take) {
+    std::vector<double> values;
+    for (const Round& round : rounds) values.push_back(take(round));
+    return medianOf(values);
+}
+
+Repetition summariseRounds(const std::vector<Round>& rounds) {
+    Repetition repetition;
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        repetition.seconds[k] = medianOverRounds(rounds, [k](const Round& r) { return r[k]; });
+    }
+    for (size_t j = 0; j < kRatioCount; ++j) {
+        const Ratio& ratio = kRatios[j];
+        repetition.ratios[j] = medianOverRounds(
+            rounds, [&](const Round& r) { return r[ratio.over] / r[ratio.under]; });
+    }
+    for (size_t j = 0; j < kSwapPairCount; ++j) {
+        const SwapPair& pair = kSwapPairs[j];
+        repetition.swapSeconds[j] = medianOverRounds(
+            rounds, [&](const Round& r) { return r[pair.withSwap] - r[pair.frame]; });
+    }
+    return repetition;
+}
+
 // One repetition: state's iterations are rounds. Only the work between the two glFinish
 // calls is timed: the driver has nothing queued when the clock starts and has finished
 // everything when it stops. Each round starts one figure further on, so that no figure
-// always follows the same one (a swap, say). A repetition keeps each figure's median round,
-// which a short burst of load does not move.
+// always follows the same one (a swap, say).
 void timeRounds(benchmark::State& state) {
     const int elapsed = static_cast<int>(state.range(0));
     warmUp(elapsed);
@@ -296,34 +359,32 @@ void timeRounds(benchmark::State& state) {
         state.SkipWithError("the warm-up frames left a GL error");
         return;
     }
-    std::array<std::vector<double>, kFigureCount> rounds;
-    size_t round = 0;
+    std::vector<Round> rounds;
     for (auto _ : state) {
+        Round round{};
         double roundSeconds = 0;
         for (size_t k = 0; k < kFigureCount; ++k) {
-            const size_t index = (round + k) % kFigureCount;
+            const size_t index = (rounds.size() + k) % kFigureCount;
             glFinish();
             const auto start = std::chrono::steady_clock::now();
             kFigures[index].work();
             glFinish();
-            const double seconds = secondsSince(start);
-            rounds[index].push_back(seconds);
-            roundSeconds += seconds;
+            round[index] = secondsSince(start);
+            roundSeconds += round[index];
         }
         state.SetIterationTime(roundSeconds);
         glutMainLoopEvent();
-        ++round;
+        rounds.push_back(round);
     }
     if (noteGlError()) {
         state.SkipWithError("the timed frames left a GL error");
         return;
     }
-    Repetition medians{};
+    const Repetition repetition = summariseRounds(rounds);
     for (size_t k = 0; k < kFigureCount; ++k) {
-        medians[k] = medianOf(rounds[k]);
-        state.counters[kFigures[k].counter] = medians[k] * 1000;
+        state.counters[kFigures[k].counter] = repetition.seconds[k] * 1000;
     }
-    benchRecord.repetitions[elapsed].push_back(medians);
+    benchRecord.repetitions[elapsed].push_back(repetition);
 }
 
 // Google Benchmark's console table, in plain text when saved, and a note under the library's
@@ -382,7 +443,11 @@ struct Spread {
     double spread = 0;  // (largest - smallest) / median
 };
 
-Spread spreadOf(const std::vector<double>& values) {
+// One value of every repetition: its median and how far the repetitions stray from it.
+template <typename Take>
+Spread acrossRepetitions(const std::vector<Repetition>& repetitions, Take take) {
+    std::vector<double> values;
+    for (const Repetition& repetition : repetitions) values.push_back(take(repetition));
     const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
     Spread result;
     result.median = medianOf(values);
@@ -390,59 +455,53 @@ Spread spreadOf(const std::vector<double>& values) {
     return result;
 }
 
-// A figure of every repetition, taken from that repetition alone.
-template <typename Take>
-Spread acrossRepetitions(const std::vector<Repetition>& repetitions, Take take) {
-    std::vector<double> values;
-    for (const Repetition& repetition : repetitions) values.push_back(take(repetition));
-    return spreadOf(values);
-}
-
 // What the summary says after the figures, gathered while they are printed.
 struct SummaryNotes {
     int elapsed = 0;  // the light time of the figures being printed
+    int values = 0;
     std::vector<std::string> wideSpreads;
     std::vector<std::string> swapsBelowFrames;
 };
 
-void checkSpread(const char* label, Spread figure, SummaryNotes* notes) {
-    if (figure.spread <= kSpreadWarning) return;
+void checkSpread(const char* label, Spread value, SummaryNotes* notes) {
+    ++notes->values;
+    if (value.spread <= kSpreadWarning) return;
     notes->wideSpreads.push_back(std::string(label) + " at " + std::to_string(notes->elapsed) +
                                  " ms");
 }
 
-void printFigure(const std::vector<Repetition>& repetitions, size_t k, SummaryNotes* notes) {
-    const Spread figure =
-        acrossRepetitions(repetitions, [k](const Repetition& r) { return r[k]; });
-    std::printf("  %-28s %8.3f ms %6.1f %% %8.1f fps\n", kFigures[k].name, figure.median * 1000,
-                figure.spread * 100, 1 / figure.median);
-    checkSpread(kFigures[k].name, figure, notes);
-}
+void printLightTime(const std::vector<Repetition>& repetitions, SummaryNotes* notes) {
+    std::printf("Light at %5d ms:                 median   spread\n", notes->elapsed);
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        const Spread figure =
+            acrossRepetitions(repetitions, [k](const Repetition& r) { return r.seconds[k]; });
+        std::printf("  %-28s %8.3f ms %6.1f %% %8.1f fps\n", kFigures[k].name,
+                    figure.median * 1000, figure.spread * 100, 1 / figure.median);
+        checkSpread(kFigures[k].name, figure, notes);
+    }
+    for (size_t j = 0; j < kRatioCount; ++j) {
+        const Spread ratio =
+            acrossRepetitions(repetitions, [j](const Repetition& r) { return r.ratios[j]; });
+        std::printf("  %-28s %8.2f    %6.1f %%\n", kRatios[j].name, ratio.median,
+                    ratio.spread * 100);
+        checkSpread(kRatios[j].name, ratio, notes);
+    }
 
-// The ratio is taken within each repetition, of two figures measured side by side.
-void printRatio(const char* label, const std::vector<Repetition>& repetitions, size_t over,
-                size_t under, SummaryNotes* notes) {
-    const Spread ratio = acrossRepetitions(
-        repetitions, [&](const Repetition& r) { return r[over] / r[under]; });
-    std::printf("  %-28s %8.2f    %6.1f %%\n", label, ratio.median, ratio.spread * 100);
-    checkSpread(label, ratio, notes);
-}
-
-// A frame with the swap can only cost more than the frame alone; a median below it means
-// that the swap costs less than the run's noise, and the summary says so.
-void compareSwap(const std::vector<Repetition>& repetitions, size_t frame, size_t withSwap,
-                 SummaryNotes* notes) {
-    const double added = medianOf([&] {
-        std::vector<double> values;
-        for (const Repetition& r : repetitions) values.push_back(r[withSwap] - r[frame]);
-        return values;
-    }());
-    if (added >= 0) return;
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%s came out %.3f ms below %s at %d ms: the swap is lost in the noise",
-                  kFigures[withSwap].name, -added * 1000, kFigures[frame].name, notes->elapsed);
-    notes->swapsBelowFrames.push_back(line);
+    // A frame with the swap can only cost more than the frame alone; a swap that comes out
+    // below nothing is lost in the run's noise, and the summary says so.
+    std::printf("  the swap adds:");
+    for (size_t j = 0; j < kSwapPairCount; ++j) {
+        const SwapPair& pair = kSwapPairs[j];
+        const Spread added = acrossRepetitions(
+            repetitions, [j](const Repetition& r) { return r.swapSeconds[j]; });
+        std::printf("%s %s %.3f ms", j ? "," : "", pair.name, added.median * 1000);
+        if (added.median >= 0) continue;
+        notes->swapsBelowFrames.push_back(std::string(kFigures[pair.withSwap].name) +
+                                          " came out below " + kFigures[pair.frame].name +
+                                          " at " + std::to_string(notes->elapsed) +
+                                          " ms: the swap is lost in the noise");
+    }
+    std::printf("\n");
 }
 
 void printSummary(double startUpSeconds) {
@@ -459,17 +518,7 @@ void printSummary(double startUpSeconds) {
     SummaryNotes notes;
     for (const auto& [elapsed, repetitions] : benchRecord.repetitions) {
         notes.elapsed = elapsed;
-        std::printf("Light at %5d ms:                 median   spread\n", elapsed);
-        for (size_t k = 0; k < kFigureCount; ++k) printFigure(repetitions, k, &notes);
-        printRatio("full / floor", repetitions, kFullFrame, kFloorFrame, &notes);
-        printRatio("full / bare", repetitions, kFullFrame, kBareFrame, &notes);
-        printRatio("full / floor, with the swap", repetitions, kFullFrameSwap, kFloorFrameSwap,
-                   &notes);
-        printRatio("full / bare, with the swap", repetitions, kFullFrameSwap, kBareFrameSwap,
-                   &notes);
-        compareSwap(repetitions, kFullFrame, kFullFrameSwap, &notes);
-        compareSwap(repetitions, kFloorFrame, kFloorFrameSwap, &notes);
-        compareSwap(repetitions, kBareFrame, kBareFrameSwap, &notes);
+        printLightTime(repetitions, &notes);
     }
     if (repetitionCount < 2) {
         std::printf("One repetition, so no spread: --benchmark_repetitions=%d is the default.\n",
@@ -481,9 +530,9 @@ void printSummary(double startUpSeconds) {
         for (const std::string& name : notes.wideSpreads) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        std::printf("Warning: spread above %.0f %% in %s. The machine was busy while it ran; "
-                    "those medians may not hold in another run.\n",
-                    kSpreadWarning * 100, names.c_str());
+        std::printf("Warning: spread above %.0f %% in %zu of %d values (%s). The machine was busy "
+                    "while it ran; those medians may not hold in another run.\n",
+                    kSpreadWarning * 100, notes.wideSpreads.size(), notes.values, names.c_str());
     }
 }
 
