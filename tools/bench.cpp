@@ -15,6 +15,7 @@
 #include "shadow/moment_blur.h"
 
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
@@ -579,8 +580,9 @@ int runBenchmarks(double startUpSeconds) {
     }
     benchmark::Shutdown();
     if (benchRecord.firstGlError != GL_NO_ERROR) {
-        std::fprintf(stderr, "velmora-bench: a frame left GL error 0x%04x; no figures.\n",
-                     benchRecord.firstGlError);
+        std::fprintf(stderr, "velmora-bench: a frame left a GL error (0x%04x, %s); no figures.\n",
+                     benchRecord.firstGlError,
+                     reinterpret_cast<const char*>(gluErrorString(benchRecord.firstGlError)));
         return kFailed;
     }
     printSummary(startUpSeconds);
