@@ -89,7 +89,8 @@ double raySphereDistance(Vec3 origin, Vec3 direction, Vec3 centre, double radius
 double angleOutsideBall(Vec3 origin, Vec3 direction, Vec3 centre, double radius) {
     const Vec3 toCentre = centre - origin;
     const double distance = length(toCentre);
-    const double angleToCentre = std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
+    const double angleToCentre =
+        std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
     return angleToCentre - std::asin(std::min(1.0, radius / distance));
 }
 
@@ -131,7 +132,8 @@ Vec3 cameraRayThrough(int pixelX, int pixelY) {
 FirstHit firstHitFrom(Vec3 origin, Vec3 direction, double objectMargin, Vec3* hitPoint) {
     double nearestObject = 1e30;
     for (const Cube& cube : kCubes) {
-        const double t = rayBoxDistance(origin, direction, cube.centre, cube.halfEdge + objectMargin);
+        const double t =
+            rayBoxDistance(origin, direction, cube.centre, cube.halfEdge + objectMargin);
         if (t >= 0) nearestObject = std::min(nearestObject, t);
     }
     const double sphereT =
@@ -189,8 +191,7 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
     double ndcY = 0;
     const bool inView = viewCoordinates(light, kLightTarget, groundPoint, &ndcX, &ndcY) &&
                         std::fabs(ndcX) <= 1 && std::fabs(ndcY) <= 1;
-    const double spotRadius =
-        inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
+    const double spotRadius = inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
     // The cone's angle in units of the spot's half-angle (22.5 degrees).
     const double coneInSpot = cone / (22.5 * kPi / 180.0);
     const double inscribed = std::cos(kPi / 32);
@@ -237,7 +238,8 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
         ++result.occluders;
         result.nearestOccluderDistance = std::min(result.nearestOccluderDistance, sphereT);
     }
-    result.sphereClearanceDegrees = judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
+    result.sphereClearanceDegrees =
+        judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
     if (nearSpotEdge) return result;
 
     if (coneInsideObject) {

@@ -31,10 +31,10 @@ struct ViewsTest : testing::Test {
     RgbPicture snapshot(const std::string& view, int elapsedMilliseconds, int width, int height) {
         const std::string out = view + "-" + std::to_string(elapsedMilliseconds) + ".png";
         std::string output;
-        EXPECT_EQ(runProgram(buildFolder() + "/velmora-snapshot",
-                             {"--view", view, "--time", std::to_string(elapsedMilliseconds),
-                              "--out", out},
-                             folder, &output, kRunTimeout),
+        EXPECT_EQ(runProgram(
+                      buildFolder() + "/velmora-snapshot",
+                      {"--view", view, "--time", std::to_string(elapsedMilliseconds), "--out", out},
+                      folder, &output, kRunTimeout),
                   0)
             << output;
         RgbPicture picture;
@@ -116,11 +116,13 @@ TEST_F(ViewsTest, MomentsShowTheRingAndTheLightsDepths) {
                   [](const MapTexel* a, const MapTexel* b) { return a->depth < b->depth; });
         std::vector<int> darkestFrom(scene.size() + 1, 256);
         for (size_t i = scene.size(); i-- > 0;) {
-            darkestFrom[i] = std::min(darkestFrom[i + 1], greyAt(picture, scene[i]->x, scene[i]->y));
+            darkestFrom[i] =
+                std::min(darkestFrom[i + 1], greyAt(picture, scene[i]->x, scene[i]->y));
         }
         int disordered = 0;
         for (size_t i = 0, farther = 0; i < scene.size(); ++i) {
-            while (farther < scene.size() && scene[farther]->depth < scene[i]->depth + 1.0) ++farther;
+            while (farther < scene.size() && scene[farther]->depth < scene[i]->depth + 1.0)
+                ++farther;
             if (greyAt(picture, scene[i]->x, scene[i]->y) > darkestFrom[farther] + 1) ++disordered;
         }
         EXPECT_EQ(disordered, 0) << "of " << scene.size() << " scene texels";
@@ -141,10 +143,11 @@ std::vector<MapEdge> objectEdges(int elapsedMilliseconds) {
     const Vec3 light = lightPositionAt(elapsedMilliseconds);
     auto seenAt = [&](int x, int y, double margin, double* depth) {
         Vec3 hit{};
-        const FirstHit first =
-            firstHitFrom(light, lightRayThrough(x + 0.5, y + 0.5, elapsedMilliseconds), margin, &hit);
+        const FirstHit first = firstHitFrom(
+            light, lightRayThrough(x + 0.5, y + 0.5, elapsedMilliseconds), margin, &hit);
         // What the light does not see lies on its far plane.
-        if (depth) *depth = first == FirstHit::nothing ? 500.0 : lightDepthOf(hit, elapsedMilliseconds);
+        if (depth)
+            *depth = first == FirstHit::nothing ? 500.0 : lightDepthOf(hit, elapsedMilliseconds);
         return first;
     };
     std::vector<MapEdge> edges;
@@ -166,7 +169,8 @@ std::vector<MapEdge> objectEdges(int elapsedMilliseconds) {
                 const int y = dx ? row : a;
                 const int innerX = x - kSideTexels * dx, innerY = y - kSideTexels * dy;
                 const int outerX = x + (1 + kSideTexels) * dx, outerY = y + (1 + kSideTexels) * dy;
-                clean = clean && spotRadiusAt(innerX, innerY) < 0.9 && spotRadiusAt(outerX, outerY) < 0.9;
+                clean = clean && spotRadiusAt(innerX, innerY) < 0.9 &&
+                        spotRadiusAt(outerX, outerY) < 0.9;
                 if (!clean) continue;
                 double innerDepth = 0, outerDepth = 0;
                 if (seenAt(innerX, innerY, 0.5, &innerDepth) != seen[a] ||
@@ -193,7 +197,8 @@ TEST_F(ViewsTest, BlurMixesTheDepthsAcrossObjectEdges) {
         const RgbPicture moments = snapshot("moments", elapsed, kMapWidth, kMapHeight);
         const RgbPicture blurred = snapshot("blurred", elapsed, kMapWidth, kMapHeight);
         const RgbPicture variance = snapshot("variance", elapsed, kMapWidth, kMapHeight);
-        if (moments.width != kMapWidth || blurred.width != kMapWidth || variance.width != kMapWidth) {
+        if (moments.width != kMapWidth || blurred.width != kMapWidth ||
+            variance.width != kMapWidth) {
             continue;
         }
         int checked[2] = {0, 0};
@@ -203,16 +208,20 @@ TEST_F(ViewsTest, BlurMixesTheDepthsAcrossObjectEdges) {
             // rounding.
             if (edge.depthDifference < 5) continue;
             ++checked[edge.dx ? 0 : 1];
-            const int innerX = edge.x - kSideTexels * edge.dx, innerY = edge.y - kSideTexels * edge.dy;
+            const int innerX = edge.x - kSideTexels * edge.dx,
+                      innerY = edge.y - kSideTexels * edge.dy;
             const int outerX = edge.x + (1 + kSideTexels) * edge.dx;
             const int outerY = edge.y + (1 + kSideTexels) * edge.dy;
-            const int low = std::min(greyAt(blurred, innerX, innerY), greyAt(blurred, outerX, outerY));
-            const int high = std::max(greyAt(blurred, innerX, innerY), greyAt(blurred, outerX, outerY));
+            const int low =
+                std::min(greyAt(blurred, innerX, innerY), greyAt(blurred, outerX, outerY));
+            const int high =
+                std::max(greyAt(blurred, innerX, innerY), greyAt(blurred, outerX, outerY));
             int peak = 0;
             for (int side = 0; side <= 1; ++side) {
                 const int grey = greyAt(blurred, edge.x + side * edge.dx, edge.y + side * edge.dy);
                 if (grey <= low + 2 || grey >= high - 2) ++unmixed;
-                peak = std::max(peak, greyAt(variance, edge.x + side * edge.dx, edge.y + side * edge.dy));
+                peak = std::max(peak,
+                                greyAt(variance, edge.x + side * edge.dx, edge.y + side * edge.dy));
             }
             // The unblurred moments take most of the step between two neighbouring texels; the
             // blurred ones spread it over more. The step may lie a texel either way of where
@@ -221,11 +230,14 @@ TEST_F(ViewsTest, BlurMixesTheDepthsAcrossObjectEdges) {
             for (int a = -1; a <= 1; ++a) {
                 const int x = edge.x + a * edge.dx, y = edge.y + a * edge.dy;
                 const int nextX = x + edge.dx, nextY = y + edge.dy;
-                sharpStep = std::max(sharpStep, std::abs(greyAt(moments, nextX, nextY) - greyAt(moments, x, y)));
-                blurredStep = std::max(blurredStep, std::abs(greyAt(blurred, nextX, nextY) - greyAt(blurred, x, y)));
+                sharpStep = std::max(
+                    sharpStep, std::abs(greyAt(moments, nextX, nextY) - greyAt(moments, x, y)));
+                blurredStep = std::max(
+                    blurredStep, std::abs(greyAt(blurred, nextX, nextY) - greyAt(blurred, x, y)));
             }
             if (2 * sharpStep < high - low || blurredStep >= sharpStep) ++unsharp;
-            const int sides = std::max(greyAt(variance, innerX, innerY), greyAt(variance, outerX, outerY));
+            const int sides =
+                std::max(greyAt(variance, innerX, innerY), greyAt(variance, outerX, outerY));
             if (peak < sides + 15) ++flatVariance;
         }
         EXPECT_GT(checked[0], 5) << "edges along x";

@@ -283,7 +283,9 @@ int main(int argc, char** argv) {
     const auto programStart = std::chrono::steady_clock::now();
     const bool soak = argc >= 2 && std::strcmp(argv[1], "--soak") == 0;
     int soakFrames = kDefaultSoakFrames;
-    if (soak && (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds, &soakFrames)))) {
+    if (soak &&
+        (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds,
+                                                     &soakFrames)))) {
         std::fprintf(stderr,
                      "velmora-bench: usage: velmora-bench --soak [FRAMES], FRAMES a whole number "
                      "of frames, 1 or more (default %d).\n",

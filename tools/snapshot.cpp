@@ -27,27 +27,28 @@ struct SnapshotOptions {
 };
 
 void printUsage(FILE* stream) {
-    std::fprintf(stream,
-                 "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
-                 "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
-                 "start-up (default 0) and saves the last one as FILE.png (default\n"
-                 "velmora-snapshot.png). Run it from the folder that holds the shader files.\n"
-                 "NAME is what to save (default frame):\n"
-                 "  frame       the demo's frame, %d x %d\n"
-                 "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
-                 "              near dark, far white, the spot ring black; %d x %d\n"
-                 "  blurred     the same after both blur passes\n"
-                 "  variance    the blurred map's variance, black where it is 0\n"
-                 "  visibility  the camera's view of the shadow term alone, lit white and\n"
-                 "              shadow black; %d x %d\n",
-                 kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
-                 kWindowHeight);
+    std::fprintf(
+        stream,
+        "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
+        "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
+        "start-up (default 0) and saves the last one as FILE.png (default\n"
+        "velmora-snapshot.png). Run it from the folder that holds the shader files.\n"
+        "NAME is what to save (default frame):\n"
+        "  frame       the demo's frame, %d x %d\n"
+        "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
+        "              near dark, far white, the spot ring black; %d x %d\n"
+        "  blurred     the same after both blur passes\n"
+        "  variance    the blurred map's variance, black where it is 0\n"
+        "  visibility  the camera's view of the shadow term alone, lit white and\n"
+        "              shadow black; %d x %d\n",
+        kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
+        kWindowHeight);
 }
 
 // The value of a numeric option, from minimum up; false, with the message printed, if it
 // is not one.
-bool parseCount(const std::string& option, const std::string& value, long minimum,
-                const char* unit, int* count) {
+bool parseCount(const std::string& option, const std::string& value, long minimum, const char* unit,
+                int* count) {
     if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
     std::fprintf(stderr,
                  "velmora-snapshot: %s takes a whole number of %s, %ld or more; '%s' is not "

@@ -18,8 +18,8 @@ struct NamedView {
     SnapshotView view;
 };
 const NamedView kViews[] = {
-    {"frame", SnapshotView::frame},       {"moments", SnapshotView::moments},
-    {"blurred", SnapshotView::blurred},   {"variance", SnapshotView::variance},
+    {"frame", SnapshotView::frame},           {"moments", SnapshotView::moments},
+    {"blurred", SnapshotView::blurred},       {"variance", SnapshotView::variance},
     {"visibility", SnapshotView::visibility},
 };
 
@@ -130,7 +130,8 @@ float varianceGrey(const float* texel, SceneDepthRange) {
 
 // A shadow-map-sized grey picture, each texel's grey given by greyOf.
 RgbPicture greyPicture(const std::vector<float>& texels,
-                       float (*greyOf)(const float* texel, SceneDepthRange), SceneDepthRange range) {
+                       float (*greyOf)(const float* texel, SceneDepthRange),
+                       SceneDepthRange range) {
     RgbPicture picture;
     picture.width = kShadowMapWidth;
     picture.height = kShadowMapHeight;
@@ -181,11 +182,11 @@ RgbPicture renderSnapshotView(SnapshotView view, int frames) {
     const std::vector<float> unblurred = readMomentTexels();
     const SceneDepthRange range = sceneDepthRange(unblurred);
     switch (view) {
-    case SnapshotView::moments:
-        return greyPicture(unblurred, firstMomentGrey, range);
-    case SnapshotView::blurred:
-        return greyPicture(blurred, firstMomentGrey, range);
-    default:
-        return greyPicture(blurred, varianceGrey, range);
+        case SnapshotView::moments:
+            return greyPicture(unblurred, firstMomentGrey, range);
+        case SnapshotView::blurred:
+            return greyPicture(blurred, firstMomentGrey, range);
+        default:
+            return greyPicture(blurred, varianceGrey, range);
     }
 }
