@@ -101,7 +101,8 @@ TEST(Frame, WhiteBackgroundGreyGroundAndObjects) {
             bool clear = firstHitAlong(cameraRayThrough(x, y), -0.5, &hit) == widened;
             for (int dx : {-2, 2}) {
                 for (int dy : {-2, 2}) {
-                    clear = clear && firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
+                    clear = clear &&
+                            firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
                 }
             }
             if (!clear) continue;

@@ -47,9 +47,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Printable ASCII, tabs and line breaks only: what the program and the driver's logs print.
 bool isPlainText(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == '\n' || c == '\t' || (c >= ' ' && c <= '~');
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); });
 }
 
 bool namesWord(const std::string& line, const std::string& word) {
@@ -278,8 +277,7 @@ std::vector<RunsOnCase> runsOnCases() {
     };
 }
 
-class ShaderFileRunsOn : public VelmoraProgram,
-                         public ::testing::WithParamInterface<RunsOnCase> {};
+class ShaderFileRunsOn : public VelmoraProgram, public ::testing::WithParamInterface<RunsOnCase> {};
 
 TEST_P(ShaderFileRunsOn, PrintsTheFailuresAndRunsUntilEscape) {
     const RunsOnCase& runsOn = GetParam();
@@ -302,8 +300,8 @@ TEST_P(ShaderFileRunsOn, PrintsTheFailuresAndRunsUntilEscape) {
     std::vector<std::string> printedFailures;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!isFailureLine(lines[i])) continue;
-        const bool hasLog = i + 1 < lines.size() && !lines[i + 1].empty() &&
-                            !isFailureLine(lines[i + 1]);
+        const bool hasLog =
+            i + 1 < lines.size() && !lines[i + 1].empty() && !isFailureLine(lines[i + 1]);
         EXPECT_TRUE(hasLog) << "no driver log after: " << lines[i];
         const auto& allowed = runsOn.allowedFailures;
         if (std::find(allowed.begin(), allowed.end(), lines[i]) == allowed.end()) {

@@ -18,9 +18,8 @@ constexpr double kHelpTimeout = 10.0;
 std::string benchPath() { return buildFolder() + "/velmora-bench"; }
 
 const char* const kFigureNames[] = {
-    "full frame",      "pass floor",      "bare frame",      "light pass",
-    "blur",            "camera pass",     "full frame+swap", "pass floor+swap",
-    "bare frame+swap",
+    "full frame",  "pass floor",      "bare frame",      "light pass",      "blur",
+    "camera pass", "full frame+swap", "pass floor+swap", "bare frame+swap",
 };
 
 const char* const kRatioNames[] = {
@@ -177,10 +176,10 @@ TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
         writeFile(folder + "/FragmentShader.glsl", "#version 120\nvoid main() { broken }\n");
         std::string output;
         std::string errors;
-        EXPECT_EQ(runProgramReadingErrors(benchPath(), args, folder, &output, &errors,
-                                          kRunTimeout),
+        EXPECT_EQ(runProgramReadingErrors(benchPath(), args, folder, &output, &errors, kRunTimeout),
                   1)
-            << args[0] << "\n" << output << errors;
+            << args[0] << "\n"
+            << output << errors;
         EXPECT_FALSE(contains(output, "Summary")) << output;
         EXPECT_FALSE(contains(output, "Soak passed")) << output;
         removeScratchFolder(folder);

@@ -14,7 +14,7 @@ gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 D
 
 # The snapshot's pictures and the screenshot of the running demo, both in windows named
 # "Velmora" on the X display in DISPLAY.
-add_executable(velmora_tool_window_tests tool_test_pictures.cpp)
+add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp)
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_png
                       velmora_scene_probes
                       velmora_warnings GTest::gtest_main)

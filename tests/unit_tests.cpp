@@ -1,5 +1,5 @@
-#include "scene/viewpoints.h"
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/spot_mask.h"
 
@@ -22,7 +22,7 @@ TEST(LightCircle, QuarterAndHalfTurns) {
     };
     const Case cases[] = {
         {0, 50, 0},
-        {static_cast<int>(kPi * 1000), 0, 50},   // a quarter turn after pi seconds
+        {static_cast<int>(kPi * 1000), 0, 50},       // a quarter turn after pi seconds
         {static_cast<int>(2 * kPi * 1000), -50, 0},  // half a turn after 2 pi seconds
         {static_cast<int>(3 * kPi * 1000), 0, -50},
     };
@@ -48,10 +48,11 @@ TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     EXPECT_EQ(missingGlSupport(all.c_str(), nullptr), Names{"OpenGL 1.4"});
 
     // A longer name that starts with a required one does not count for it.
-    const std::string lookalike = "GL_ARB_multitexture GL_ARB_shader_objects_extra "
-                                  "GL_ARB_vertex_shader GL_ARB_fragment_shader "
-                                  "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
-                                  "GL_ARB_shader_texture_lod";
+    const std::string lookalike =
+        "GL_ARB_multitexture GL_ARB_shader_objects_extra "
+        "GL_ARB_vertex_shader GL_ARB_fragment_shader "
+        "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
+        "GL_ARB_shader_texture_lod";
     EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1"),
               (Names{"GL_ARB_shader_objects", "GL_EXT_framebuffer_object"}));
     EXPECT_EQ(missingGlSupport("", "2.1").size(), 7u);
@@ -62,14 +63,13 @@ class ShaderSourceFile : public ::testing::Test {
 protected:
     void SetUp() override {
         path = (std::filesystem::temp_directory_path() /
-                ("velmora-source-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ("velmora-source-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                    .string();
     }
     void TearDown() override { std::remove(path.c_str()); }
-    void write(const std::string& content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
+    void write(const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
     std::string path;
 };
 
@@ -99,7 +99,8 @@ TEST_F(ShaderSourceFile, RefusesFilesThatDoNotFitTheBuffer) {
     EXPECT_EQ(source.status, ShaderFileStatus::read);
     EXPECT_EQ(source.text.size(), kShaderSourceCapacity - 1);
 
-    for (size_t size : {kShaderSourceCapacity, kShaderSourceCapacity + 1, 2 * kShaderSourceCapacity}) {
+    for (size_t size :
+         {kShaderSourceCapacity, kShaderSourceCapacity + 1, 2 * kShaderSourceCapacity}) {
         write(std::string(size, ' '));
         source = readShaderSourceText(path.c_str());
         EXPECT_EQ(source.status, ShaderFileStatus::tooLarge) << size;

@@ -476,8 +476,8 @@ void printLightTime(const std::vector<Repetition>& repetitions, SummaryNotes* no
     for (size_t k = 0; k < kFigureCount; ++k) {
         const Spread figure =
             acrossRepetitions(repetitions, [k](const Repetition& r) { return r.seconds[k]; });
-        std::printf("  %-28s %8.3f ms %6.1f %% %8.1f fps\n", kFigures[k].name,
-                    figure.median * 1000, figure.spread * 100, 1 / figure.median);
+        std::printf("  %-28s %8.3f ms %6.1f %% %8.1f fps\n", kFigures[k].name, figure.median * 1000,
+                    figure.spread * 100, 1 / figure.median);
         checkSpread(kFigures[k].name, figure, notes);
     }
     for (size_t j = 0; j < kRatioCount; ++j) {
@@ -493,13 +493,13 @@ void printLightTime(const std::vector<Repetition>& repetitions, SummaryNotes* no
     std::printf("  the swap adds:");
     for (size_t j = 0; j < kSwapPairCount; ++j) {
         const SwapPair& pair = kSwapPairs[j];
-        const Spread added = acrossRepetitions(
-            repetitions, [j](const Repetition& r) { return r.swapSeconds[j]; });
+        const Spread added =
+            acrossRepetitions(repetitions, [j](const Repetition& r) { return r.swapSeconds[j]; });
         std::printf("%s %s %.3f ms", j ? "," : "", pair.name, added.median * 1000);
         if (added.median >= 0) continue;
         notes->swapsBelowFrames.push_back(std::string(kFigures[pair.withSwap].name) +
-                                          " came out below " + kFigures[pair.frame].name +
-                                          " at " + std::to_string(notes->elapsed) +
+                                          " came out below " + kFigures[pair.frame].name + " at " +
+                                          std::to_string(notes->elapsed) +
                                           " ms: the swap is lost in the noise");
     }
     std::printf("\n");
@@ -513,9 +513,10 @@ void printSummary(double startUpSeconds) {
         return;
     }
     const size_t repetitionCount = benchRecord.repetitions.begin()->second.size();
-    std::printf("Medians of %zu repetitions of %d rounds, each round timing every figure once, "
-                "in turn; spread: (largest - smallest) / median.\n",
-                repetitionCount, benchRecord.rounds);
+    std::printf(
+        "Medians of %zu repetitions of %d rounds, each round timing every figure once, "
+        "in turn; spread: (largest - smallest) / median.\n",
+        repetitionCount, benchRecord.rounds);
     SummaryNotes notes;
     for (const auto& [elapsed, repetitions] : benchRecord.repetitions) {
         notes.elapsed = elapsed;
@@ -531,9 +532,10 @@ void printSummary(double startUpSeconds) {
         for (const std::string& name : notes.wideSpreads) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        std::printf("Warning: spread above %.0f %% in %zu of %d values (%s). The machine was busy "
-                    "while it ran; those medians may not hold in another run.\n",
-                    kSpreadWarning * 100, notes.wideSpreads.size(), notes.values, names.c_str());
+        std::printf(
+            "Warning: spread above %.0f %% in %zu of %d values (%s). The machine was busy "
+            "while it ran; those medians may not hold in another run.\n",
+            kSpreadWarning * 100, notes.wideSpreads.size(), notes.values, names.c_str());
     }
 }
 
@@ -660,9 +662,8 @@ int main(int argc, char** argv) {
     const auto programStart = std::chrono::steady_clock::now();
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
         int soakFrames = kDefaultSoakFrames;
-        if (argc > 3 ||
-            (argc == 3 &&
-             !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds, &soakFrames))) {
+        if (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds,
+                                                        &soakFrames))) {
             std::fprintf(stderr,
                          "velmora-bench: usage: velmora-bench --soak [FRAMES], FRAMES a whole "
                          "number of frames, 1 or more (default %d).\n",
@@ -675,8 +676,7 @@ int main(int argc, char** argv) {
 
     // The bench's own options come out; the rest goes to Google Benchmark after the default
     // repetitions, so that a flag of the user's overrides them.
-    std::string repetitionsFlag =
-        "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
+    std::string repetitionsFlag = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
     std::vector<char*> benchmarkArgs = {argv[0], repetitionsFlag.data()};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

@@ -57,8 +57,8 @@ void renderCameraPass() {
     glViewport(0, 0, kWindowWidth, kWindowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setLightingProgramInputs();
-    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0],
-                       cameraTarget[1], cameraTarget[2]);
+    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0], cameraTarget[1],
+                       cameraTarget[2]);
     // With the camera's view loaded, GL keeps the light's position in the camera's eye
     // space: that is how the lighting shaders learn where the light is.
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
