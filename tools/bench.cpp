@@ -73,6 +73,7 @@ void drawBareFrame() {
 // moment store none: it writes the depth as it comes). What the full frame costs beyond it
 // is the shading itself.
 const char* const kFloorMomentStoreVertex = R"(#version 120
+// The light's eye-space depth over the far plane, as the demo's moment store keeps it.
 varying float lightDepth;
 void main()
 {
@@ -82,6 +83,7 @@ void main()
 )";
 
 const char* const kFloorMomentStoreFragment = R"(#version 120
+// The two moments without the demo's slope term.
 varying float lightDepth;
 void main()
 {
@@ -98,8 +100,8 @@ void main()
 }
 )";
 
-// ScaleU goes unused, so its location is -1 and the blur's calls to set it do nothing.
 const char* const kFloorBlurFragment = R"(#version 120
+// One fetch at the centre tap: the source copied, not blurred.
 uniform sampler2D textureSource;
 varying vec2 texCoord;
 void main()
@@ -118,9 +120,10 @@ void main()
 }
 )";
 
-// Level 0 only, as the demo's lighting reads it.
 const char* const kFloorLightingFragment = R"(#version 120
 #extension GL_ARB_shader_texture_lod : require
+// One fetch of the map's level 0, where the demo's lighting reads it, kept alive by
+// darkening the colour with it.
 uniform sampler2D ShadowMap;
 varying vec4 shadowCoord;
 void main()
@@ -172,14 +175,18 @@ bool buildFloorResources() {
     RenderResources& f = floorResources;
     f = renderResources;
     f.lightingProgram = buildFloorProgram(kFloorLightingVertex, kFloorLightingFragment, &ok);
-    f.shadowMapLoc = glEntryPoints.glGetUniformLocationARB(f.lightingProgram, "ShadowMap");
-    f.xPixelOffsetLoc = -1;
-    f.yPixelOffsetLoc = -1;
     f.momentStoreProgram =
         buildFloorProgram(kFloorMomentStoreVertex, kFloorMomentStoreFragment, &ok);
     f.blurProgram = buildFloorProgram(kFloorBlurVertex, kFloorBlurFragment, &ok);
-    f.scaleULoc = -1;
-    f.textureSourceLoc = glEntryPoints.glGetUniformLocationARB(f.blurProgram, "textureSource");
+
+    // The floor's shaders leave out the offsets, so those come back as -1, and a uniform
+    // call on -1 does nothing.
+    const auto locate = glEntryPoints.glGetUniformLocationARB;
+    f.shadowMapLoc = locate(f.lightingProgram, "ShadowMap");
+    f.xPixelOffsetLoc = locate(f.lightingProgram, "xPixelOffset");
+    f.yPixelOffsetLoc = locate(f.lightingProgram, "yPixelOffset");
+    f.scaleULoc = locate(f.blurProgram, "ScaleU");
+    f.textureSourceLoc = locate(f.blurProgram, "textureSource");
     return ok;
 }
 
