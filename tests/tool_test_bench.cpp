@@ -84,6 +84,7 @@ struct SummaryCase {
     int rounds;
     std::vector<int> lightTimes;  // the sections the summary must have
     std::vector<int> absentLightTimes;
+    bool summaryOnErrors = false;  // when standard output carries another format
 };
 
 std::ostream& operator<<(std::ostream& out, const SummaryCase& summaryCase) {
@@ -109,6 +110,13 @@ const SummaryCase kSummaryCases[] = {
      3,
      {5000},
      {12000}},
+    {"JSON on standard output",
+     {"--benchmark_format=json", "--benchmark_repetitions=2"},
+     2,
+     20,
+     {5000, 12000},
+     {},
+     true},
 };
 
 struct BenchSummaryTest : testing::TestWithParam<SummaryCase> {
@@ -127,6 +135,11 @@ TEST_P(BenchSummaryTest, SummaryHasEveryFigureWithMedianAndSpread) {
                                       kRunTimeout),
               0)
         << output << errors;
+    if (summaryCase.summaryOnErrors) {
+        EXPECT_FALSE(contains(output, "Summary")) << output;
+        EXPECT_TRUE(contains(output, "\"benchmarks\"")) << output;
+        output = errors;
+    }
     EXPECT_TRUE(contains(output, "Medians of " + std::to_string(summaryCase.repetitions) +
                                      " repetitions of " + std::to_string(summaryCase.rounds) +
                                      " rounds"))

@@ -291,6 +291,9 @@ struct BenchRecord {
     int rounds = kDefaultRounds;
     std::map<int, std::vector<Repetition>> repetitions;  // by light time
     GLenum firstGlError = GL_NO_ERROR;
+    // Standard error when Google Benchmark writes JSON or CSV to standard output, so that
+    // the summary does not get mixed into it.
+    FILE* summaryOut = stdout;
 };
 
 BenchRecord benchRecord;
@@ -479,70 +482,78 @@ void checkSpread(const char* label, Spread value, SummaryNotes* notes) {
 }
 
 void printLightTime(const std::vector<Repetition>& repetitions, SummaryNotes* notes) {
-    std::printf("Light at %5d ms:                 median   spread\n", notes->elapsed);
+    std::fprintf(benchRecord.summaryOut, "Light at %5d ms:                 median   spread\n",
+                 notes->elapsed);
     for (size_t k = 0; k < kFigureCount; ++k) {
         const Spread figure =
             acrossRepetitions(repetitions, [k](const Repetition& r) { return r.seconds[k]; });
-        std::printf("  %-28s %8.3f ms %6.1f %% %8.1f fps\n", kFigures[k].name, figure.median * 1000,
-                    figure.spread * 100, 1 / figure.median);
+        std::fprintf(benchRecord.summaryOut, "  %-28s %8.3f ms %6.1f %% %8.1f fps\n",
+                     kFigures[k].name, figure.median * 1000, figure.spread * 100,
+                     1 / figure.median);
         checkSpread(kFigures[k].name, figure, notes);
     }
     for (size_t j = 0; j < kRatioCount; ++j) {
         const Spread ratio =
             acrossRepetitions(repetitions, [j](const Repetition& r) { return r.ratios[j]; });
-        std::printf("  %-28s %8.2f    %6.1f %%\n", kRatios[j].name, ratio.median,
-                    ratio.spread * 100);
+        std::fprintf(benchRecord.summaryOut, "  %-28s %8.2f    %6.1f %%\n", kRatios[j].name,
+                     ratio.median, ratio.spread * 100);
         checkSpread(kRatios[j].name, ratio, notes);
     }
 
     // A frame with the swap can only cost more than the frame alone; a swap that comes out
     // below nothing is lost in the run's noise, and the summary says so.
-    std::printf("  the swap adds:");
+    std::fprintf(benchRecord.summaryOut, "  the swap adds:");
     for (size_t j = 0; j < kSwapPairCount; ++j) {
         const SwapPair& pair = kSwapPairs[j];
         const Spread added =
             acrossRepetitions(repetitions, [j](const Repetition& r) { return r.swapSeconds[j]; });
-        std::printf("%s %s %.3f ms", j ? "," : "", pair.name, added.median * 1000);
+        std::fprintf(benchRecord.summaryOut, "%s %s %.3f ms", j ? "," : "", pair.name,
+                     added.median * 1000);
         if (added.median >= 0) continue;
         notes->swapsBelowFrames.push_back(std::string(kFigures[pair.withSwap].name) +
                                           " came out below " + kFigures[pair.frame].name + " at " +
                                           std::to_string(notes->elapsed) +
                                           " ms: the swap is lost in the noise");
     }
-    std::printf("\n");
+    std::fprintf(benchRecord.summaryOut, "\n");
 }
 
 void printSummary(double startUpSeconds) {
-    std::printf("\nSummary, all from this run (%s):\n", threadCountLine().c_str());
-    std::printf("Start-up to the first frame: %.0f ms\n", startUpSeconds * 1000);
+    std::fprintf(benchRecord.summaryOut, "\nSummary, all from this run (%s):\n",
+                 threadCountLine().c_str());
+    std::fprintf(benchRecord.summaryOut, "Start-up to the first frame: %.0f ms\n",
+                 startUpSeconds * 1000);
     if (benchRecord.repetitions.empty()) {
-        std::printf("Nothing was timed: the benchmark filter left no light angle.\n");
+        std::fprintf(benchRecord.summaryOut,
+                     "Nothing was timed: the benchmark filter left no light angle.\n");
         return;
     }
     const size_t repetitionCount = benchRecord.repetitions.begin()->second.size();
-    std::printf(
-        "Medians of %zu repetitions of %d rounds, each round timing every figure once, "
-        "in turn; spread: (largest - smallest) / median.\n",
-        repetitionCount, benchRecord.rounds);
+    std::fprintf(benchRecord.summaryOut,
+                 "Medians of %zu repetitions of %d rounds, each round timing every figure once, "
+                 "in turn; spread: (largest - smallest) / median.\n",
+                 repetitionCount, benchRecord.rounds);
     SummaryNotes notes;
     for (const auto& [elapsed, repetitions] : benchRecord.repetitions) {
         notes.elapsed = elapsed;
         printLightTime(repetitions, &notes);
     }
     if (repetitionCount < 2) {
-        std::printf("One repetition, so no spread: --benchmark_repetitions=%d is the default.\n",
-                    kDefaultRepetitions);
+        std::fprintf(benchRecord.summaryOut,
+                     "One repetition, so no spread: --benchmark_repetitions=%d is the default.\n",
+                     kDefaultRepetitions);
     }
-    for (const std::string& line : notes.swapsBelowFrames) std::printf("Note: %s.\n", line.c_str());
+    for (const std::string& line : notes.swapsBelowFrames)
+        std::fprintf(benchRecord.summaryOut, "Note: %s.\n", line.c_str());
     if (!notes.wideSpreads.empty()) {
         std::string names;
         for (const std::string& name : notes.wideSpreads) {
             names += (names.empty() ? "" : ", ") + name;
         }
-        std::printf(
-            "Warning: spread above %.0f %% in %zu of %d values (%s). The machine was busy "
-            "while it ran; those medians may not hold in another run.\n",
-            kSpreadWarning * 100, notes.wideSpreads.size(), notes.values, names.c_str());
+        std::fprintf(benchRecord.summaryOut,
+                     "Warning: spread above %.0f %% in %zu of %d values (%s). The machine was busy "
+                     "while it ran; those medians may not hold in another run.\n",
+                     kSpreadWarning * 100, notes.wideSpreads.size(), notes.values, names.c_str());
     }
 }
 
@@ -565,7 +576,8 @@ void printHelp() {
         "\n"
         "Google Benchmark's flags are accepted as well; --benchmark_repetitions=%d is the\n"
         "default here, and --benchmark_min_time has no effect, as a repetition is a set\n"
-        "number of rounds. The exit status is 1 when a frame leaves a GL error, 2 for\n"
+        "number of rounds. With --benchmark_format=json or csv, the summary goes to\n"
+        "standard error. The exit status is 1 when a frame leaves a GL error, 2 for\n"
         "arguments it cannot use. Google Benchmark's flags:\n",
         kDefaultRounds, kDefaultSoakFrames, kDefaultRepetitions);
     benchmark::PrintDefaultHelp();
@@ -584,8 +596,13 @@ int runBenchmarks(double startUpSeconds) {
             ->Iterations(benchRecord.rounds)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        BenchReporter reporter;
-        benchmark::RunSpecifiedBenchmarks(&reporter);
+        // Any format but the console's is left to Google Benchmark's own reporters.
+        if (benchRecord.summaryOut == stdout) {
+            BenchReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        } else {
+            benchmark::RunSpecifiedBenchmarks();
+        }
     }
     benchmark::Shutdown();
     if (benchRecord.firstGlError != GL_NO_ERROR) {
@@ -700,6 +717,10 @@ int main(int argc, char** argv) {
             }
             ++i;
             continue;
+        }
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0) {
+            benchRecord.summaryOut = stderr;
         }
         benchmarkArgs.push_back(argv[i]);
     }
