@@ -20,9 +20,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 // The block runs the benchmark and a soak as well: a minute or more on a loaded machine.
 constexpr double kToolsTimeout = 280.0;
-// What the test asks of the benchmark is that it runs as printed, not its figures: Google
-// Benchmark's own setting from the environment keeps each timing short.
-const char* const kShortBenchmarks = "BENCHMARK_MIN_TIME=0.05";
 constexpr double kScriptTimeout = 20.0;
 
 const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
@@ -128,7 +125,7 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
         "/usr/bin/env",
         {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
          script},
-        folder, &output, &errors, kToolsTimeout, {kShortBenchmarks});
+        folder, &output, &errors, kToolsTimeout);
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
 
     // Every picture a command names is there, the window's size; the snapshot shows the
