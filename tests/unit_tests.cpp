@@ -40,22 +40,38 @@ TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     const std::string all =
         "GL_ARB_multitexture GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader "
         "GL_EXT_framebuffer_object GL_ARB_texture_float GL_ARB_shader_texture_lod";
-    EXPECT_TRUE(missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6").empty());
-    EXPECT_TRUE(missingGlSupport(all.c_str(), "1.4").empty());
+    EXPECT_TRUE(missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6", "4.50")
+                    .empty());
+    EXPECT_TRUE(missingGlSupport(all.c_str(), "1.4", "1.20").empty());
 
     using Names = std::vector<std::string>;
-    EXPECT_EQ(missingGlSupport(all.c_str(), "1.3 Mesa"), Names{"OpenGL 1.4"});
-    EXPECT_EQ(missingGlSupport(all.c_str(), nullptr), Names{"OpenGL 1.4"});
+    EXPECT_EQ(missingGlSupport(all.c_str(), "1.3 Mesa", "1.20"), Names{"OpenGL 1.4"});
+    EXPECT_EQ(missingGlSupport(all.c_str(), nullptr, "1.20"), Names{"OpenGL 1.4"});
+
+    // The shading language's minor version has two digits: 1.10 is older than 1.20.
+    struct GlslCase {
+        const char* version;
+        bool enough;
+    };
+    const GlslCase glslCases[] = {
+        {"1.10", false}, {"1.10 Mesa 22.3.6", false}, {"1.00", false}, {nullptr, false},
+        {"", false},     {"1.20", true},              {"1.30", true},  {"4.50", true},
+    };
+    for (const GlslCase& c : glslCases) {
+        SCOPED_TRACE(c.version ? c.version : "(none)");
+        EXPECT_EQ(missingGlSupport(all.c_str(), "2.1", c.version),
+                  c.enough ? Names{} : Names{"GLSL 1.20"});
+    }
 
     // A longer name that starts with a required one does not count for it.
     const std::string lookalike = "GL_ARB_multitexture GL_ARB_shader_objects_extra "
                                   "GL_ARB_vertex_shader GL_ARB_fragment_shader "
                                   "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
                                   "GL_ARB_shader_texture_lod";
-    EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1"),
+    EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1", "1.20"),
               (Names{"GL_ARB_shader_objects", "GL_EXT_framebuffer_object"}));
-    EXPECT_EQ(missingGlSupport("", "2.1").size(), 7u);
-    EXPECT_EQ(missingGlSupport(nullptr, nullptr).size(), 8u);
+    EXPECT_EQ(missingGlSupport("", "2.1", "1.20").size(), 7u);
+    EXPECT_EQ(missingGlSupport(nullptr, nullptr, nullptr).size(), 9u);
 }
 
 class ShaderSourceFile : public ::testing::Test {
