@@ -1,9 +1,9 @@
 #include "gl_test_window.h"
 #include "scene_math.h"
 
-#include "app/frame.h"
-#include "app/scene.h"
 #include "gpu/gpu.h"
+#include "scene/scene.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,8 @@ TEST(Frame, WhiteBackgroundGreyGroundAndObjects) {
             bool clear = firstHitAlong(cameraRayThrough(x, y), -0.5, &hit) == widened;
             for (int dx : {-2, 2}) {
                 for (int dy : {-2, 2}) {
-                    clear = clear && firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
+                    clear = clear &&
+                            firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
                 }
             }
             if (!clear) continue;

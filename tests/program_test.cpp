@@ -54,9 +54,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Printable ASCII, tabs and line breaks only: what the program and the driver's logs print.
 bool isPlainText(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == '\n' || c == '\t' || (c >= ' ' && c <= '~');
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); });
 }
 
 // Whether the words (one or more, separated by spaces) stand in the line as whole words.
@@ -179,8 +178,8 @@ std::string withoutMesaWarnings(const std::string& output) {
 TEST_P(MissingExtension, IsNamedAndEndsStartUpWithStatusOne) {
     const MissingSupportCase& missing = GetParam();
     std::string output;
-    const int status = runProgram(velmoraPath(), {}, folder, &output, kStartUpTimeout,
-                                  missing.environment);
+    const int status =
+        runProgram(velmoraPath(), {}, folder, &output, kStartUpTimeout, missing.environment);
     EXPECT_EQ(status, 1) << output;
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(output.back(), '\n');
@@ -294,8 +293,8 @@ std::vector<StartUpFailureCase> startUpFailureCases() {
 
     auto tooLarge = [](const std::string& shipped) { return paddedTo(shipped, 400000); };
     for (const std::string& file : {vertex, blurFragment}) {
-        cases.push_back({{"TooLarge" + baseName(file), file, tooLarge},
-                         {{{"'" + file + "'", "400000"}}}});
+        cases.push_back(
+            {{"TooLarge" + baseName(file), file, tooLarge}, {{{"'" + file + "'", "400000"}}}});
     }
     return cases;
 }
@@ -381,8 +380,7 @@ std::vector<RunsOnCase> runsOnCases() {
     };
 }
 
-class ShaderFileRunsOn : public VelmoraProgram,
-                         public ::testing::WithParamInterface<RunsOnCase> {};
+class ShaderFileRunsOn : public VelmoraProgram, public ::testing::WithParamInterface<RunsOnCase> {};
 
 TEST_P(ShaderFileRunsOn, PrintsTheFailuresAndRunsUntilEscape) {
     const RunsOnCase& runsOn = GetParam();
@@ -405,8 +403,8 @@ TEST_P(ShaderFileRunsOn, PrintsTheFailuresAndRunsUntilEscape) {
     std::vector<std::string> printedFailures;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!isFailureLine(lines[i])) continue;
-        const bool hasLog = i + 1 < lines.size() && !lines[i + 1].empty() &&
-                            !isFailureLine(lines[i + 1]);
+        const bool hasLog =
+            i + 1 < lines.size() && !lines[i + 1].empty() && !isFailureLine(lines[i + 1]);
         EXPECT_TRUE(hasLog) << "no driver log after: " << lines[i];
         const auto& allowed = runsOn.allowedFailures;
         if (std::find(allowed.begin(), allowed.end(), lines[i]) == allowed.end()) {

@@ -11,6 +11,8 @@ constexpr double kAspect = 4.0 / 3.0;
 constexpr double kNearPlane = 5.0;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr int kMapWidth = 512;
+constexpr int kMapHeight = 384;
 
 const Vec3 kCameraEye{-40, 20, -25};
 const Vec3 kCameraTarget{0, 0, -10};
@@ -87,7 +89,8 @@ double raySphereDistance(Vec3 origin, Vec3 direction, Vec3 centre, double radius
 double angleOutsideBall(Vec3 origin, Vec3 direction, Vec3 centre, double radius) {
     const Vec3 toCentre = centre - origin;
     const double distance = length(toCentre);
-    const double angleToCentre = std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
+    const double angleToCentre =
+        std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
     return angleToCentre - std::asin(std::min(1.0, radius / distance));
 }
 
@@ -126,29 +129,54 @@ Vec3 cameraRayThrough(int pixelX, int pixelY) {
                       (ndcY * halfHeight) * basis.up);
 }
 
-FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint) {
+FirstHit firstHitFrom(Vec3 origin, Vec3 direction, double objectMargin, Vec3* hitPoint) {
     double nearestObject = 1e30;
     for (const Cube& cube : kCubes) {
-        const double t = rayBoxDistance(kCameraEye, direction, cube.centre, cube.halfEdge + objectMargin);
+        const double t =
+            rayBoxDistance(origin, direction, cube.centre, cube.halfEdge + objectMargin);
         if (t >= 0) nearestObject = std::min(nearestObject, t);
     }
     const double sphereT =
-        raySphereDistance(kCameraEye, direction, kSphereCentre, kSphereRadius + objectMargin);
+        raySphereDistance(origin, direction, kSphereCentre, kSphereRadius + objectMargin);
     if (sphereT >= 0) nearestObject = std::min(nearestObject, sphereT);
 
     double groundT = -1;
     if (direction.y < 0) {
-        groundT = (kGroundHeight - kCameraEye.y) / direction.y;
-        const Vec3 onPlane = kCameraEye + groundT * direction;
+        groundT = (kGroundHeight - origin.y) / direction.y;
+        const Vec3 onPlane = origin + groundT * direction;
         if (onPlane.x < -45 || onPlane.x > 55 || onPlane.z < -45 || onPlane.z > 55) groundT = -1;
     }
     if (nearestObject < 1e30 && (groundT < 0 || nearestObject < groundT)) {
-        *hitPoint = kCameraEye + nearestObject * direction;
+        *hitPoint = origin + nearestObject * direction;
         return FirstHit::object;
     }
     if (groundT < 0) return FirstHit::nothing;
-    *hitPoint = kCameraEye + groundT * direction;
+    *hitPoint = origin + groundT * direction;
     return FirstHit::ground;
+}
+
+FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint) {
+    return firstHitFrom(kCameraEye, direction, objectMargin, hitPoint);
+}
+
+Vec3 lightRayThrough(double texelX, double texelY, int elapsedMilliseconds) {
+    const ViewBasis basis = viewBasis(lightPositionAt(elapsedMilliseconds), kLightTarget);
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    const double ndcX = 2.0 * texelX / kMapWidth - 1;
+    const double ndcY = 2.0 * texelY / kMapHeight - 1;
+    return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
+                      (ndcY * halfHeight) * basis.up);
+}
+
+double lightDepthOf(Vec3 world, int elapsedMilliseconds) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    return dot(world - light, viewBasis(light, kLightTarget).forward);
+}
+
+double spotRadiusAt(double texelX, double texelY) {
+    const double x = (2.0 * texelX / kMapWidth - 1) * 512;
+    const double y = (2.0 * texelY / kMapHeight - 1) * 384;
+    return std::hypot(x / 384, y / 379);
 }
 
 GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, double coneDegrees) {
@@ -163,8 +191,7 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
     double ndcY = 0;
     const bool inView = viewCoordinates(light, kLightTarget, groundPoint, &ndcX, &ndcY) &&
                         std::fabs(ndcX) <= 1 && std::fabs(ndcY) <= 1;
-    const double spotRadius =
-        inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
+    const double spotRadius = inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
     // The cone's angle in units of the spot's half-angle (22.5 degrees).
     const double coneInSpot = cone / (22.5 * kPi / 180.0);
     const double inscribed = std::cos(kPi / 32);
@@ -211,7 +238,8 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
         ++result.occluders;
         result.nearestOccluderDistance = std::min(result.nearestOccluderDistance, sphereT);
     }
-    result.sphereClearanceDegrees = judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
+    result.sphereClearanceDegrees =
+        judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
     if (nearSpotEdge) return result;
 
     if (coneInsideObject) {

@@ -44,7 +44,8 @@ AngleFigures measureAngle(int elapsedMilliseconds) {
         (lit ? figures.litValues : figures.darkValues).push_back(probe.value);
         if (readsAsLit(probe, figures.darkLevel) != lit) ++figures.misread;
         const bool umbra = !lit && !probe.lighting.outsideSpot;
-        if (umbra && (probe.lighting.occluders >= 2 || probe.lighting.nearestOccluderDistance > 20)) {
+        if (umbra &&
+            (probe.lighting.occluders >= 2 || probe.lighting.nearestOccluderDistance > 20)) {
             figures.bleedValues.push_back(probe.value);
         }
     }
@@ -76,7 +77,8 @@ TEST(Shadows, FallWhereTheGeometryPutsThem) {
     }
     const double misreadShare = static_cast<double>(misread) / (lit + dark);
     const double contrast = median(litValues) / median(darkValues);
-    std::printf("  all: %.2f %% misread, lit / shadow medians %.2f\n", 100 * misreadShare, contrast);
+    std::printf("  all: %.2f %% misread, lit / shadow medians %.2f\n", 100 * misreadShare,
+                contrast);
     EXPECT_LT(misreadShare, 0.01);
     EXPECT_GE(contrast, 3.0);
 }
@@ -146,7 +148,8 @@ TEST(SpotMask, CoversTheMapOutsideTheSpot) {
         for (int y = 3; y <= 380; ++y) EXPECT_FALSE(covered(x, y)) << x << ", " << y;
     }
     for (int y : {191, 192}) {
-        for (int x = 0; x < 64; ++x) EXPECT_TRUE(covered(x, y) && covered(511 - x, y)) << x << ", " << y;
+        for (int x = 0; x < 64; ++x)
+            EXPECT_TRUE(covered(x, y) && covered(511 - x, y)) << x << ", " << y;
         for (int x = 65; x <= 446; ++x) EXPECT_FALSE(covered(x, y)) << x << ", " << y;
     }
     drawFramesAt(3000);

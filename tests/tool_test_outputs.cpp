@@ -127,12 +127,11 @@ TEST_P(RefusedOutputTest, NamesWhatIsThereAndLeavesItAlone) {
 
     std::string output;
     std::string errors;
-    const int status =
-        refused.screenshot
-            ? runProgramReadingErrors(screenshotPath(), {"12345", "out.png"}, folder, &output,
-                                      &errors, kRunTimeout)
-            : runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder, &output,
-                                      &errors, kRunTimeout);
+    const int status = refused.screenshot
+                           ? runProgramReadingErrors(screenshotPath(), {"12345", "out.png"}, folder,
+                                                     &output, &errors, kRunTimeout)
+                           : runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
+                                                     &output, &errors, kRunTimeout);
     EXPECT_EQ(status, 2) << errors;
     EXPECT_NE(errors.find(refused.named()), std::string::npos) << errors;
     EXPECT_NE(errors.find("'out.png'"), std::string::npos) << errors;
@@ -166,8 +165,8 @@ bool holdsThePicture(const std::string& path) {
 struct WrittenOutput {
     const char* what;
     void (*make)(const std::string& folder);
-    const char* written;  // the file that must hold the picture
-    mode_t mode;          // the mode it must have
+    const char* written;             // the file that must hold the picture
+    mode_t mode;                     // the mode it must have
     std::vector<std::string> names;  // the folder's entries afterwards, less the shader files
     bool rootOnly;
 };
@@ -184,23 +183,35 @@ void writeOldFile(const std::string& path, mode_t mode) {
 const WrittenOutput kWrittenOutputs[] = {
     {"new file", [](const std::string&) {}, "out.png", 0644, {"out.png"}, false},
     {"file of its owner alone",
-     [](const std::string& folder) { writeOldFile(folder + "/out.png", 0600); }, "out.png", 0600,
-     {"out.png"}, false},
+     [](const std::string& folder) { writeOldFile(folder + "/out.png", 0600); },
+     "out.png",
+     0600,
+     {"out.png"},
+     false},
     // Root may write any file, as the shell's redirection would; the mode stays as it was.
     {"read only file written by root",
-     [](const std::string& folder) { writeOldFile(folder + "/out.png", 0444); }, "out.png", 0444,
-     {"out.png"}, true},
+     [](const std::string& folder) { writeOldFile(folder + "/out.png", 0444); },
+     "out.png",
+     0444,
+     {"out.png"},
+     true},
     {"link to a file",
      [](const std::string& folder) {
          writeOldFile(folder + "/target.png", 0640);
          ASSERT_EQ(symlink("target.png", (folder + "/out.png").c_str()), 0);
      },
-     "target.png", 0640, {"out.png", "target.png"}, false},
+     "target.png",
+     0640,
+     {"out.png", "target.png"},
+     false},
     {"link to a file not there yet",
      [](const std::string& folder) {
          ASSERT_EQ(symlink("target.png", (folder + "/out.png").c_str()), 0);
      },
-     "target.png", 0644, {"out.png", "target.png"}, false},
+     "target.png",
+     0644,
+     {"out.png", "target.png"},
+     false},
 };
 
 struct WrittenOutputTest : testing::TestWithParam<WrittenOutput> {

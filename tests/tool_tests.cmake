@@ -16,7 +16,8 @@ gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 D
 # "Velmora" on the X display in DISPLAY; what the tools do with their output paths and with
 # shaders that break the frame.
 find_package(X11 REQUIRED)
-add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_outputs.cpp)
+add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp
+               tool_test_outputs.cpp)
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_png
                       velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)

@@ -1,5 +1,5 @@
-#include "app/frame.h"
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/spot_mask.h"
 
@@ -22,7 +22,7 @@ TEST(LightCircle, QuarterAndHalfTurns) {
     };
     const Case cases[] = {
         {0, 50, 0},
-        {static_cast<int>(kPi * 1000), 0, 50},   // a quarter turn after pi seconds
+        {static_cast<int>(kPi * 1000), 0, 50},       // a quarter turn after pi seconds
         {static_cast<int>(2 * kPi * 1000), -50, 0},  // half a turn after 2 pi seconds
         {static_cast<int>(3 * kPi * 1000), 0, -50},
     };
@@ -40,8 +40,8 @@ TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     const std::string all =
         "GL_ARB_multitexture GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader "
         "GL_EXT_framebuffer_object GL_ARB_texture_float GL_ARB_shader_texture_lod";
-    EXPECT_TRUE(missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6", "4.50")
-                    .empty());
+    EXPECT_TRUE(
+        missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6", "4.50").empty());
     EXPECT_TRUE(missingGlSupport(all.c_str(), "1.4", "1.20").empty());
 
     using Names = std::vector<std::string>;
@@ -54,8 +54,10 @@ TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
         bool enough;
     };
     const GlslCase glslCases[] = {
-        {"1.10", false}, {"1.10 Mesa 22.3.6", false}, {"1.00", false}, {nullptr, false},
-        {"", false},     {"1.20", true},              {"1.30", true},  {"4.50", true},
+        {"1.10", false}, {"1.10 Mesa 22.3.6", false},
+        {"1.00", false}, {nullptr, false},
+        {"", false},     {"1.20", true},
+        {"1.30", true},  {"4.50", true},
     };
     for (const GlslCase& c : glslCases) {
         SCOPED_TRACE(c.version ? c.version : "(none)");
@@ -64,10 +66,11 @@ TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     }
 
     // A longer name that starts with a required one does not count for it.
-    const std::string lookalike = "GL_ARB_multitexture GL_ARB_shader_objects_extra "
-                                  "GL_ARB_vertex_shader GL_ARB_fragment_shader "
-                                  "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
-                                  "GL_ARB_shader_texture_lod";
+    const std::string lookalike =
+        "GL_ARB_multitexture GL_ARB_shader_objects_extra "
+        "GL_ARB_vertex_shader GL_ARB_fragment_shader "
+        "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
+        "GL_ARB_shader_texture_lod";
     EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1", "1.20"),
               (Names{"GL_ARB_shader_objects", "GL_EXT_framebuffer_object"}));
     EXPECT_EQ(missingGlSupport("", "2.1", "1.20").size(), 7u);
@@ -78,14 +81,13 @@ class ShaderSourceFile : public ::testing::Test {
 protected:
     void SetUp() override {
         path = (std::filesystem::temp_directory_path() /
-                ("velmora-source-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ("velmora-source-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                    .string();
     }
     void TearDown() override { std::remove(path.c_str()); }
-    void write(const std::string& content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
+    void write(const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
     std::string path;
 };
 
@@ -115,7 +117,8 @@ TEST_F(ShaderSourceFile, RefusesFilesThatDoNotFitTheBuffer) {
     EXPECT_EQ(source.status, ShaderFileStatus::read);
     EXPECT_EQ(source.text.size(), kShaderSourceCapacity - 1);
 
-    for (size_t size : {kShaderSourceCapacity, kShaderSourceCapacity + 1, 2 * kShaderSourceCapacity}) {
+    for (size_t size :
+         {kShaderSourceCapacity, kShaderSourceCapacity + 1, 2 * kShaderSourceCapacity}) {
         write(std::string(size, ' '));
         source = readShaderSourceText(path.c_str());
         EXPECT_EQ(source.status, ShaderFileStatus::tooLarge) << size;

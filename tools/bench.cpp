@@ -6,8 +6,9 @@
 #include "whole_number.h"
 
 #include "app/frame.h"
-#include "app/scene.h"
 #include "gpu/gpu.h"
+#include "scene/scene.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
 
@@ -282,7 +283,9 @@ int main(int argc, char** argv) {
     const auto programStart = std::chrono::steady_clock::now();
     const bool soak = argc >= 2 && std::strcmp(argv[1], "--soak") == 0;
     int soakFrames = kDefaultSoakFrames;
-    if (soak && (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds, &soakFrames)))) {
+    if (soak &&
+        (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds,
+                                                     &soakFrames)))) {
         std::fprintf(stderr,
                      "velmora-bench: usage: velmora-bench --soak [FRAMES], FRAMES a whole number "
                      "of frames, 1 or more (default %d).\n",

@@ -73,7 +73,8 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
         // A link in /proc (/dev/stdout leads there) stands for a file some process has open,
         // not for a name to replace.
         if (current.rfind("/proc/", 0) == 0) {
-            *reason = "'" + path + "' leads to a file a process has open (- writes to "
+            *reason = "'" + path +
+                      "' leads to a file a process has open (- writes to "
                       "standard output)";
             return false;
         }

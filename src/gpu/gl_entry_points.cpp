@@ -13,8 +13,8 @@ namespace {
 // The lighting shader reads the shadow map at an explicit level of detail, hence
 // GL_ARB_shader_texture_lod.
 const char* const kRequiredExtensions[] = {
-    "GL_ARB_multitexture",      "GL_ARB_shader_objects",     "GL_ARB_vertex_shader",
-    "GL_ARB_fragment_shader",   "GL_EXT_framebuffer_object", "GL_ARB_texture_float",
+    "GL_ARB_multitexture",       "GL_ARB_shader_objects",     "GL_ARB_vertex_shader",
+    "GL_ARB_fragment_shader",    "GL_EXT_framebuffer_object", "GL_ARB_texture_float",
     "GL_ARB_shader_texture_lod",
 };
 
@@ -61,9 +61,9 @@ void initGlEntryPoints() {
         reinterpret_cast<const char*>(glGetString(GL_VERSION)),
         reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION_ARB)));
 
-#define VELMORA_LOOK_UP_ENTRY(type, name)                                 \
-    glEntryPoints.name = reinterpret_cast<type>(                                      \
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(#name)));               \
+#define VELMORA_LOOK_UP_ENTRY(type, name)                                                      \
+    glEntryPoints.name =                                                                       \
+        reinterpret_cast<type>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(#name))); \
     if (!glEntryPoints.name) missing.push_back(#name);
     VELMORA_GL_ENTRY_POINTS(VELMORA_LOOK_UP_ENTRY)
 #undef VELMORA_LOOK_UP_ENTRY

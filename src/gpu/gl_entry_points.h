@@ -8,25 +8,25 @@
 
 // The extension functions the renderer calls. The list is written once and expands into
 // the table's fields and its lookup.
-#define VELMORA_GL_ENTRY_POINTS(X)                                      \
-    X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                    \
-    X(PFNGLGENFRAMEBUFFERSEXTPROC, glGenFramebuffersEXT)                \
-    X(PFNGLBINDFRAMEBUFFEREXTPROC, glBindFramebufferEXT)                \
-    X(PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, glFramebufferTexture2DEXT)      \
-    X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, glCheckFramebufferStatusEXT)  \
-    X(PFNGLCREATEPROGRAMOBJECTARBPROC, glCreateProgramObjectARB)        \
-    X(PFNGLUSEPROGRAMOBJECTARBPROC, glUseProgramObjectARB)              \
-    X(PFNGLCREATESHADEROBJECTARBPROC, glCreateShaderObjectARB)          \
-    X(PFNGLSHADERSOURCEARBPROC, glShaderSourceARB)                      \
-    X(PFNGLCOMPILESHADERARBPROC, glCompileShaderARB)                    \
-    X(PFNGLGETOBJECTPARAMETERIVARBPROC, glGetObjectParameterivARB)      \
-    X(PFNGLATTACHOBJECTARBPROC, glAttachObjectARB)                      \
-    X(PFNGLGETINFOLOGARBPROC, glGetInfoLogARB)                          \
-    X(PFNGLLINKPROGRAMARBPROC, glLinkProgramARB)                        \
-    X(PFNGLGETUNIFORMLOCATIONARBPROC, glGetUniformLocationARB)          \
-    X(PFNGLUNIFORM1IARBPROC, glUniform1iARB)                            \
-    X(PFNGLUNIFORM1FARBPROC, glUniform1fARB)                            \
-    X(PFNGLUNIFORM2FARBPROC, glUniform2fARB)                            \
+#define VELMORA_GL_ENTRY_POINTS(X)                                     \
+    X(PFNGLACTIVETEXTUREARBPROC, glActiveTextureARB)                   \
+    X(PFNGLGENFRAMEBUFFERSEXTPROC, glGenFramebuffersEXT)               \
+    X(PFNGLBINDFRAMEBUFFEREXTPROC, glBindFramebufferEXT)               \
+    X(PFNGLFRAMEBUFFERTEXTURE2DEXTPROC, glFramebufferTexture2DEXT)     \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, glCheckFramebufferStatusEXT) \
+    X(PFNGLCREATEPROGRAMOBJECTARBPROC, glCreateProgramObjectARB)       \
+    X(PFNGLUSEPROGRAMOBJECTARBPROC, glUseProgramObjectARB)             \
+    X(PFNGLCREATESHADEROBJECTARBPROC, glCreateShaderObjectARB)         \
+    X(PFNGLSHADERSOURCEARBPROC, glShaderSourceARB)                     \
+    X(PFNGLCOMPILESHADERARBPROC, glCompileShaderARB)                   \
+    X(PFNGLGETOBJECTPARAMETERIVARBPROC, glGetObjectParameterivARB)     \
+    X(PFNGLATTACHOBJECTARBPROC, glAttachObjectARB)                     \
+    X(PFNGLGETINFOLOGARBPROC, glGetInfoLogARB)                         \
+    X(PFNGLLINKPROGRAMARBPROC, glLinkProgramARB)                       \
+    X(PFNGLGETUNIFORMLOCATIONARBPROC, glGetUniformLocationARB)         \
+    X(PFNGLUNIFORM1IARBPROC, glUniform1iARB)                           \
+    X(PFNGLUNIFORM1FARBPROC, glUniform1fARB)                           \
+    X(PFNGLUNIFORM2FARBPROC, glUniform2fARB)                           \
     X(PFNGLGENERATEMIPMAPEXTPROC, glGenerateMipmapEXT)
 
 struct GlEntryPoints {

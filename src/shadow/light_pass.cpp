@@ -1,8 +1,8 @@
 #include "shadow/light_pass.h"
 
-#include "app/frame.h"
-#include "app/scene.h"
 #include "gpu/gpu.h"
+#include "scene/scene.h"
+#include "scene/viewpoints.h"
 #include "shadow/spot_mask.h"
 
 Matrix4d lightProjectionSnapshot;

@@ -1,4 +1,4 @@
-#include "app/scene.h"
+#include "scene/scene.h"
 
 #include "gpu/gpu.h"
 

@@ -1,0 +1,30 @@
+#include "scene/viewpoints.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+const float cameraEye[3] = {-40.0f, 20.0f, -25.0f};
+const float cameraTarget[3] = {0.0f, 0.0f, -10.0f};
+// x and z are overwritten by every frame before any use.
+float lightPosition[4] = {3.0f, 15.0f, 0.0f, 1.0f};
+const float lightTarget[3] = {0.0f, 0.0f, -5.0f};
+
+float lightCircleX(int elapsedMilliseconds) {
+    return static_cast<float>(std::cos(elapsedMilliseconds / 2000.0) * 50.0);
+}
+
+float lightCircleZ(int elapsedMilliseconds) {
+    return static_cast<float>(std::sin(elapsedMilliseconds / 2000.0) * 50.0);
+}
+
+void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
+                        float targetZ) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, 4.0 / 3.0, 5.0, 500.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, 0.0, 1.0, 0.0);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Where the passes look from: the camera, fixed, and the light on its circle. World units,
+// y up. lightPosition has a w of 1 because it is handed whole to glLightfv as a positional
+// light; the view transforms use x, y and z.
+extern const float cameraEye[3];
+extern const float cameraTarget[3];
+extern float lightPosition[4];
+extern const float lightTarget[3];
+
+// The light circles the vertical axis on a radius of 50, one radian every two seconds,
+// starting at x = 50, z = 0 and moving towards positive z.
+float lightCircleX(int elapsedMilliseconds);
+float lightCircleZ(int elapsedMilliseconds);
+
+// A 45-degree, 4:3 perspective from near 5 to far 500, looking from eye to target with
+// y up; the light and the camera share it. Leaves the matrix mode at GL_MODELVIEW.
+void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
+                        float targetZ);
