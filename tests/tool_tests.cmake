@@ -28,8 +28,15 @@ gtest_discover_tests(velmora_tool_window_tests NO_PRETTY_VALUES
   DISCOVERY_TIMEOUT 30)
 
 # A short soak: a few hundred frames round the light's circle, with no GL error and no
-# growth of resident memory. The timing part of velmora-bench is never run as a test.
+# growth of resident memory. The bench's runs check what it prints, never how fast it was.
 if(TARGET velmora-bench)
+  add_executable(velmora_bench_tests tool_test_bench.cpp)
+  target_link_libraries(velmora_bench_tests PRIVATE velmora_program_runner velmora_warnings
+                        GTest::gtest_main)
+  add_dependencies(velmora_bench_tests velmora-bench velmora_shaders)
+  gtest_discover_tests(velmora_bench_tests NO_PRETTY_VALUES
+    PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 240 DISCOVERY_TIMEOUT 30)
+
   add_test(NAME velmora_bench_soak COMMAND velmora-bench --soak 300
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_bench_soak PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 300)
