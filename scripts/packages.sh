@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What building, running and testing Velmora needs, found by looking for the pieces
 # themselves (commands, headers and libraries), so that a machine that has them all needs
 # no package manager. What is missing is installed with apt-get (through sudo when not
@@ -5,11 +6,13 @@
 # missing pieces and their packages on Debian/Ubuntu, Fedora and Arch. Sourced by the
 # build-and-run and build-and-test scripts.
 
-# Each piece: what it is, then its packages on Debian/Ubuntu, on Fedora and on Arch.
+# Each piece: what it is, then its packages on Debian/Ubuntu, on Fedora and on Arch. The
+# tables are read by name through packages_for.
+# shellcheck disable=SC2034
 declare -A piece_title=(
     [compiler]="a C++17 compiler"
     [make]="make"
-    [cmake]="CMake 3.20 or later"
+    [cmake]="CMake 3.21 or later"
     [gl]="the OpenGL and GLX headers and libraries"
     [glu]="the GLU header and library"
     [freeglut]="the freeglut header and library"
@@ -45,7 +48,8 @@ declare -A piece_arch=(
     [xauth]="xorg-xauth" [xdotool]="xdotool" [clang-format]="clang"
 )
 
-# What building the programs takes.
+# What building the programs takes; read by the scripts that source this file.
+# shellcheck disable=SC2034
 build_pieces=(compiler make cmake gl glu freeglut x11 png gl-driver)
 
 required_pieces=()
@@ -99,6 +103,7 @@ any_file() {
     return 1
 }
 
+# 3.21 reads the presets that build-and-test builds the sanitizer run with.
 cmake_is_recent_enough() {
     local version major minor
     version=$(cmake --version 2>/dev/null | head -n 1) || return 1
@@ -107,18 +112,17 @@ cmake_is_recent_enough() {
     minor=${version#*.}
     minor=${minor%%.*}
     [[ $major =~ ^[0-9]+$ && $minor =~ ^[0-9]+$ ]] || return 1
-    [ "$major" -gt 3 ] || { [ "$major" -eq 3 ] && [ "$minor" -ge 20 ]; }
+    [ "$major" -gt 3 ] || { [ "$major" -eq 3 ] && [ "$minor" -ge 21 ]; }
 }
 
-# The GL driver: a vendor's GLX library, or Mesa's together with its DRI drivers.
+# The GL driver: a vendor's GLX library, or Mesa's together with its drivers (the DRI
+# drivers, or the one library that newer Mesa builds them into).
 has_gl_driver() {
-    local lib="/usr/lib/*/ /usr/lib64/ /usr/lib/"
     local dir
-    for dir in $lib; do
+    for dir in /usr/lib/*/ /usr/lib64/ /usr/lib/; do
         any_file "${dir}libGLX_nvidia.so.0" && return 0
-    done
-    for dir in $lib; do
-        any_file "${dir}libGLX_mesa.so.0" && any_file "${dir}dri/*_dri.so" && return 0
+        any_file "${dir}libGLX_mesa.so.0" && any_file "${dir}dri/*_dri.so" "${dir}libgallium*.so" &&
+            return 0
     done
     return 1
 }
@@ -216,19 +220,19 @@ ensure_required() {
         explain_missing "installing them takes root, and sudo is not available to you" \
             "${missing[@]}"
     fi
-    local piece
+    local piece packages
     for piece in "${missing[@]}"; do
         echo "Installing $(packages_for piece_debian "$piece") (${piece_title[$piece]}," \
             "${required_why[$piece]})"
     done
+    read -ra packages <<<"$(packages_for piece_debian "${missing[@]}")"
     # shellcheck disable=SC2086
-    if ! { $apt update -qq && $apt install -y -qq --no-install-recommends \
-        $(packages_for piece_debian "${missing[@]}"); }; then
+    if ! { $apt update -qq && $apt install -y -qq --no-install-recommends "${packages[@]}"; }; then
         explain_missing "apt-get could not install them" "${missing[@]}"
     fi
     mapfile -t missing < <(missing_pieces)
     if [ ${#missing[@]} -ne 0 ]; then
-        explain_missing "still missing after apt-get installed their packages" "${missing[@]}"
+        explain_missing "apt-get installed their packages, yet they are not found" "${missing[@]}"
     fi
 }
 

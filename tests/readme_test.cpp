@@ -79,8 +79,11 @@ void expectSkyCornersWhite(const RgbPicture& picture) {
     }
 }
 
-// The file a picture command writes: the value of --out, else its last argument.
+// The file a picture command writes: where its output is sent, else the value of --out,
+// else its last argument.
 std::string pictureFile(const std::string& line) {
+    const std::string redirected = valueOf(line, ">");
+    if (!redirected.empty()) return redirected;
     const std::string out = valueOf(line, "--out");
     if (!out.empty()) return out;
     std::istringstream words(line.substr(0, line.find('#')));

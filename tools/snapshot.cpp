@@ -1,6 +1,6 @@
 // velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]: renders the demo's
 // frames with the clock stopped at MS and saves the last one, or a view inside its shadow
-// pipeline, as a PNG.
+// pipeline, as a PNG, to standard output for "-".
 
 #include "fixed_clock_window.h"
 #include "png_file.h"
@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kBadArguments = 2;
-constexpr int kNoDisplay = 1;
+constexpr int kFailed = 1;
 
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
@@ -32,7 +32,8 @@ void printUsage(FILE* stream) {
         "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
-        "velmora-snapshot.png). Run it from the folder that holds the shader files.\n"
+        "velmora-snapshot.png; - for standard output). Run it from the folder that\n"
+        "holds the shader files.\n"
         "NAME is what to save (default frame):\n"
         "  frame       the demo's frame, %d x %d\n"
         "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
@@ -117,19 +118,34 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string reason;
-    if (!canCreateFileAt(options.outPath, &reason)) {
+    if (!canWritePngTo(options.outPath, &reason)) {
         std::fprintf(stderr, "velmora-snapshot: cannot write the output file: %s.\n",
                      reason.c_str());
         return kBadArguments;
     }
-    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kNoDisplay;
+    const bool toStandardOutput = options.outPath == "-";
+    if (toStandardOutput) keepStandardOutputForPng();
+    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
     setFixedClock(options.elapsedMilliseconds);
 
     const RgbPicture picture = renderSnapshotView(options.view, options.frames);
+    // A frame that left a GL error may have drawn anything: no picture is better than a
+    // wrong one.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::fprintf(stderr,
+                     "velmora-snapshot: the frames left GL error 0x%04x; nothing is saved.\n",
+                     error);
+        return kFailed;
+    }
     if (!writePng(options.outPath, picture, &reason)) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
-        return 1;
+        return kFailed;
     }
-    std::printf("Saved %s\n", options.outPath.c_str());
+    if (toStandardOutput) {
+        std::printf("Saved the picture to standard output\n");
+    } else {
+        std::printf("Saved %s\n", options.outPath.c_str());
+    }
     return 0;
 }

@@ -19,6 +19,17 @@ int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
 
 int (*readFrameClock)() = glutElapsedTime;
 
+FrameClock frameClock;
+
+std::int64_t advanceFrameClock(FrameClock* clock, int reading) {
+    // The difference modulo 2^32, read back as a signed 32-bit step.
+    const std::uint32_t difference =
+        static_cast<std::uint32_t>(reading) - static_cast<std::uint32_t>(clock->lastReading);
+    clock->elapsedMilliseconds += static_cast<std::int32_t>(difference);
+    clock->lastReading = reading;
+    return clock->elapsedMilliseconds;
+}
+
 void startUp(int* argc, char** argv) {
     // Line-buffered, so every message reaches a pipe or file even if the program is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -48,8 +59,8 @@ void startUp(int* argc, char** argv) {
 
 void moveLight() {
     // Two readings, as x and z may be taken a millisecond apart.
-    lightPosition[0] = lightCircleX(readFrameClock());
-    lightPosition[2] = lightCircleZ(readFrameClock());
+    lightPosition[0] = lightCircleX(advanceFrameClock(&frameClock, readFrameClock()));
+    lightPosition[2] = lightCircleZ(advanceFrameClock(&frameClock, readFrameClock()));
 }
 
 void renderCameraPass() {

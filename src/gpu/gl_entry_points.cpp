@@ -39,21 +39,27 @@ bool versionAtLeast(const char* version, int wantedMajor, int wantedMinor) {
 
 }  // namespace
 
-std::vector<std::string> missingGlSupport(const char* extensions, const char* version) {
+std::vector<std::string> missingGlSupport(const char* extensions, const char* version,
+                                          const char* shadingLanguageVersion) {
     std::vector<std::string> missing;
     for (const char* name : kRequiredExtensions) {
         if (!extensions || !listsExtension(extensions, name)) missing.push_back(name);
     }
     if (!version || !versionAtLeast(version, 1, 4)) missing.push_back("OpenGL 1.4");
+    // GLSL versions have two digits after the point: "1.20" is minor version 20.
+    if (!shadingLanguageVersion || !versionAtLeast(shadingLanguageVersion, 1, 20)) {
+        missing.push_back("GLSL 1.20");
+    }
     return missing;
 }
 
 void initGlEntryPoints() {
     // glXGetProcAddressARB answers every name with a callable stub, so the extension
     // string is the only trustworthy sign of support.
-    std::vector<std::string> missing =
-        missingGlSupport(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::vector<std::string> missing = missingGlSupport(
+        reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION_ARB)));
 
 #define VELMORA_LOOK_UP_ENTRY(type, name)                                                      \
     glEntryPoints.name =                                                                       \

@@ -37,10 +37,12 @@ struct GlEntryPoints {
 
 extern GlEntryPoints glEntryPoints;
 
-// The names of what the driver lacks, given its GL_EXTENSIONS and GL_VERSION strings:
-// each required extension missing from the list, and "OpenGL 1.4" if the version is older
-// (depth textures). Empty when the driver has everything.
-std::vector<std::string> missingGlSupport(const char* extensions, const char* version);
+// The names of what the driver lacks, given its GL_EXTENSIONS, GL_VERSION and
+// GL_SHADING_LANGUAGE_VERSION strings: each required extension missing from the list,
+// "OpenGL 1.4" if the version is older (depth textures), and "GLSL 1.20" if the shading
+// language is older than the one every shader declares. Empty when the driver has everything.
+std::vector<std::string> missingGlSupport(const char* extensions, const char* version,
+                                          const char* shadingLanguageVersion);
 
 // Checks the driver and fills glEntryPoints; needs a current context. If anything is
 // missing it prints one line naming each missing piece and ends the process with status 1,
