@@ -21,15 +21,16 @@ const float kFarPlane = 500.0;
 const float kMinVariance = 4.0e-8;
 
 // Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: where
-// two occluders overlap, the bound over-estimates the light, and this cuts the bleed.
-const float kBleedCutoff = 0.15;
+// two occluders overlap, the bound over-estimates the light, and this cuts the bleed. Every
+// bit of cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
+const float kBleedCutoff = 0.1;
 
 // Linear light, chosen for the encoded picture. The light grazes the ground, whose far part
 // gets only a sixth or so of the light's full strength: the ambient stays low enough for
 // shadowed ground to read at a fraction of the lit pool, and the strength leaves a face
 // turned square to the light just short of white.
-const float kAmbient = 0.02;
-const float kLightStrength = 0.9;
+const float kAmbient = 0.012;
+const float kLightStrength = 0.95;
 
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
