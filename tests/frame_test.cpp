@@ -104,7 +104,8 @@ TEST(Frame, WhiteBackgroundGreyGroundAndObjects) {
             bool clear = firstHitAlong(cameraRayThrough(x, y), -0.5, &hit) == widened;
             for (int dx : {-2, 2}) {
                 for (int dy : {-2, 2}) {
-                    clear = clear && firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
+                    clear = clear &&
+                            firstHitAlong(cameraRayThrough(x + dx, y + dy), 0, &hit) == widened;
                 }
             }
             if (!clear) continue;
@@ -139,7 +140,8 @@ const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
 
 constexpr double kLevels = 255.0;
 
-std::vector<GroundProbe> probePicture(const Picture& picture, int elapsedMilliseconds, int spacing) {
+std::vector<GroundProbe> probePicture(const Picture& picture, int elapsedMilliseconds,
+                                      int spacing) {
     return probeGround(elapsedMilliseconds, spacing,
                        [&](int x, int y) { return static_cast<double>(picture.at(x, y)[1]); });
 }
@@ -153,7 +155,9 @@ TEST(Picture, PoolStandsOutFromTheShadow) {
         drawFramesAt(elapsed);
         const std::vector<GroundProbe> probes = probePicture(readWindowPicture(), elapsed, 4);
         const Vec3 light = lightPositionAt(elapsed);
-        auto reach = [&](const GroundProbe& p) { return std::hypot(p.point.x - light.x, p.point.z - light.z); };
+        auto reach = [&](const GroundProbe& p) {
+            return std::hypot(p.point.x - light.x, p.point.z - light.z);
+        };
         std::vector<double> lit, litReach, outside, umbra;
         for (const GroundProbe& probe : probes) {
             const GroundLighting& l = probe.lighting;
@@ -175,9 +179,10 @@ TEST(Picture, PoolStandsOutFromTheShadow) {
         const double litMedian = kLevels * median(lit);
         const double farMedian = kLevels * median(farLit);
         const double outsideMedian = kLevels * median(outside);
-        std::printf("  %5d ms: lit ground median %.0f (far half %.0f), shadow %.0f outside the spot, "
-                    "%.0f in umbrae\n",
-                    elapsed, litMedian, farMedian, outsideMedian, kLevels * median(umbra));
+        std::printf(
+            "  %5d ms: lit ground median %.0f (far half %.0f), shadow %.0f outside the spot, "
+            "%.0f in umbrae\n",
+            elapsed, litMedian, farMedian, outsideMedian, kLevels * median(umbra));
         EXPECT_GE(litMedian, 60);
         EXPECT_GE(farMedian, 60);
         EXPECT_LE(outsideMedian, litMedian / 3);
@@ -212,7 +217,8 @@ TEST(Picture, ObjectFacesAreShadedAndVisibleAwayFromTheLight) {
                 const Vec3 normal = objectNormalAt(hit);
                 bool inside = true;
                 for (int d : {-3, 3}) {
-                    for (const auto& offset : {std::array<int, 2>{d, 0}, std::array<int, 2>{0, d}}) {
+                    for (const auto& offset :
+                         {std::array<int, 2>{d, 0}, std::array<int, 2>{0, d}}) {
                         Vec3 near{};
                         inside = inside &&
                                  firstHitAlong(cameraRayThrough(x + offset[0], y + offset[1]), 0,
@@ -235,11 +241,13 @@ TEST(Picture, ObjectFacesAreShadedAndVisibleAwayFromTheLight) {
         }
         if (litValues.size() >= 30) {
             ++anglesWithLitFaces;
-            const auto [darkest, brightest] = std::minmax_element(litValues.begin(), litValues.end());
-            std::printf("  %5d ms: %zu lit face pixels %.0f to %.0f, off the ground's light by %.1f %%"
-                        " (median)\n",
-                        elapsed, litValues.size(), kLevels * *darkest, kLevels * *brightest,
-                        100 * median(litErrors));
+            const auto [darkest, brightest] =
+                std::minmax_element(litValues.begin(), litValues.end());
+            std::printf(
+                "  %5d ms: %zu lit face pixels %.0f to %.0f, off the ground's light by %.1f %%"
+                " (median)\n",
+                elapsed, litValues.size(), kLevels * *darkest, kLevels * *brightest,
+                100 * median(litErrors));
             EXPECT_LT(kLevels * *brightest, 250);
             EXPECT_GT(kLevels * (*brightest - *darkest), 30);
             EXPECT_LT(median(litErrors), 0.15);
@@ -247,9 +255,10 @@ TEST(Picture, ObjectFacesAreShadedAndVisibleAwayFromTheLight) {
         if (awayValues.size() < 30) continue;  // the light stands behind the camera
         ++anglesWithFacesAway;
         const double awayRatio = median(awayLights) / shadow;
-        std::printf("  %5d ms: %zu faces away at %.0f, ground's shadow at %.0f, linear ratio %.2f\n",
-                    elapsed, awayValues.size(), kLevels * median(awayValues),
-                    kLevels * encodedLight(shadow), awayRatio);
+        std::printf(
+            "  %5d ms: %zu faces away at %.0f, ground's shadow at %.0f, linear ratio %.2f\n",
+            elapsed, awayValues.size(), kLevels * median(awayValues),
+            kLevels * encodedLight(shadow), awayRatio);
         EXPECT_GT(awayRatio, 0.75 * kGreyRatio);
         EXPECT_LT(awayRatio, 1.25 * kGreyRatio);
         EXPECT_GE(kLevels * (median(awayValues) - encodedLight(shadow)), 10);
@@ -276,7 +285,8 @@ TEST(Picture, GradientsAreDitheredNotBanded) {
                 for (int y = y0; y < y0 + kBlock && allLit; ++y) {
                     for (int x = x0; x < x0 + kBlock && allLit; ++x) {
                         Vec3 ground{};
-                        allLit = firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) == FirstHit::ground &&
+                        allLit = firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) ==
+                                     FirstHit::ground &&
                                  groundLightingAt(ground, elapsed, kFootprintDegrees).lighting ==
                                      Lighting::lit;
                         const double level = kLevels * picture.at(x, y)[1];
@@ -293,7 +303,8 @@ TEST(Picture, GradientsAreDitheredNotBanded) {
             }
         }
     }
-    std::printf("  %d lit blocks, %d between levels, %d within two levels\n", blocks, fractional, narrow);
+    std::printf("  %d lit blocks, %d between levels, %d within two levels\n", blocks, fractional,
+                narrow);
     ASSERT_GT(blocks, 1000);
     EXPECT_GT(fractional, blocks * 7 / 10);
     EXPECT_GT(narrow, blocks * 95 / 100);

@@ -16,6 +16,8 @@ struct Picture {
     int height = 0;
     std::vector<float> rgb;
 
-    const float* at(int x, int y) const { return &rgb[3 * (static_cast<std::size_t>(y) * width + x)]; }
+    const float* at(int x, int y) const {
+        return &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
+    }
 };
 Picture readWindowPicture();

@@ -23,10 +23,9 @@ std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
             if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
             if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
             const double value = greyAt(x, y);
-            probes.push_back({x, y, ground,
-                              groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
-                              groundCosineToLight(ground, elapsedMilliseconds), value,
-                              decodedLight(value)});
+            probes.push_back(
+                {x, y, ground, groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
+                 groundCosineToLight(ground, elapsedMilliseconds), value, decodedLight(value)});
         }
     }
     return probes;

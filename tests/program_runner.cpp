@@ -88,8 +88,9 @@ std::vector<std::string> folderNames(const std::string& folder) {
 std::string buildFolder() { return VELMORA_BUILD_FOLDER; }
 
 void copyShaderFiles(const std::string& folder) {
-    for (const char* name : {"VertexShader", "FragmentShader", "StoreDepthVertexShader",
-                             "StoreDepthFragmentShader", "BlurVertexShader", "BlurFragmentShader"}) {
+    for (const char* name :
+         {"VertexShader", "FragmentShader", "StoreDepthVertexShader", "StoreDepthFragmentShader",
+          "BlurVertexShader", "BlurFragmentShader"}) {
         const std::string file = std::string(name) + ".glsl";
         fs::copy_file(fs::path(buildFolder()) / file, fs::path(folder) / file,
                       fs::copy_options::overwrite_existing);
@@ -97,7 +98,8 @@ void copyShaderFiles(const std::string& folder) {
 }
 
 RunningProgram startProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& folder, const std::vector<std::string>& environment) {
+                            const std::string& folder,
+                            const std::vector<std::string>& environment) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::abort();
     RunningProgram running;
@@ -207,8 +209,8 @@ unsigned long findWindow(const std::string& name, double timeoutSeconds) {
 }
 
 int pressKey(unsigned long window, const std::string& key) {
-    const std::string command = "xdotool windowfocus --sync " + std::to_string(window) +
-                                " key " + key + " >/dev/null 2>&1";
+    const std::string command =
+        "xdotool windowfocus --sync " + std::to_string(window) + " key " + key + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -54,7 +54,8 @@ int runProgram(const std::string& program, const std::vector<std::string>& args,
 // runProgram with the program's standard error read as well, into *errors.
 int runProgramReadingErrors(const std::string& program, const std::vector<std::string>& args,
                             const std::string& folder, std::string* output, std::string* errors,
-                            double timeoutSeconds, const std::vector<std::string>& environment = {});
+                            double timeoutSeconds,
+                            const std::vector<std::string>& environment = {});
 
 // The X window id of the window named exactly name, waiting up to timeoutSeconds; 0 if none.
 unsigned long findWindow(const std::string& name, double timeoutSeconds);

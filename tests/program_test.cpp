@@ -1,12 +1,19 @@
 #include "program_runner.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -47,17 +54,20 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 // Printable ASCII, tabs and line breaks only: what the program and the driver's logs print.
 bool isPlainText(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return c == '\n' || c == '\t' || (c >= ' ' && c <= '~');
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == '\n' || c == '\t' || (c >= ' ' && c <= '~'); });
 }
 
-bool namesWord(const std::string& line, const std::string& word) {
+// Whether the words (one or more, separated by spaces) stand in the line as whole words.
+bool namesWords(const std::string& line, const std::string& words) {
     std::istringstream in(line);
-    for (std::string token; in >> token;) {
-        if (token == word) return true;
-    }
-    return false;
+    std::vector<std::string> tokens;
+    for (std::string token; in >> token;) tokens.push_back(token);
+    std::istringstream wanted(words);
+    std::vector<std::string> wantedTokens;
+    for (std::string token; wanted >> token;) wantedTokens.push_back(token);
+    return std::search(tokens.begin(), tokens.end(), wantedTokens.begin(), wantedTokens.end()) !=
+           tokens.end();
 }
 
 // Pads text with blank lines in front, which GLSL allows before "#version", up to exactly
@@ -129,8 +139,31 @@ TEST_F(VelmoraProgram, PrintsTheTargetSizesIgnoresLettersAndEndsOnEscape) {
     EXPECT_EQ(running.output, kSizeLines);
 }
 
+// A driver made to lack something through Mesa's overrides, and the name start-up must give.
+struct MissingSupportCase {
+    std::string testName;
+    std::vector<std::string> environment;
+    std::string named;
+};
+
+void PrintTo(const MissingSupportCase& missing, std::ostream* out) { *out << missing.testName; }
+
+std::vector<MissingSupportCase> missingSupportCases() {
+    std::vector<MissingSupportCase> cases;
+    for (const std::string extension :
+         {"GL_EXT_framebuffer_object", "GL_ARB_shader_objects", "GL_ARB_vertex_shader",
+          "GL_ARB_fragment_shader", "GL_ARB_texture_float", "GL_ARB_shader_texture_lod"}) {
+        cases.push_back({extension, {"MESA_EXTENSION_OVERRIDE=-" + extension}, extension});
+    }
+    // An OpenGL 2.0 driver with GLSL 1.10 compiles none of the shaders, which declare 1.20.
+    cases.push_back({"GLSL_1_10",
+                     {"MESA_GL_VERSION_OVERRIDE=2.0", "MESA_GLSL_VERSION_OVERRIDE=110"},
+                     "GLSL 1.20"});
+    return cases;
+}
+
 class MissingExtension : public VelmoraProgram,
-                         public ::testing::WithParamInterface<const char*> {};
+                         public ::testing::WithParamInterface<MissingSupportCase> {};
 
 // Mesa itself prints a warning line on standard output for an extension that its override
 // claims it cannot take off (and then takes off a group of them all the same).
@@ -143,10 +176,10 @@ std::string withoutMesaWarnings(const std::string& output) {
 }
 
 TEST_P(MissingExtension, IsNamedAndEndsStartUpWithStatusOne) {
-    const std::string extension = GetParam();
+    const MissingSupportCase& missing = GetParam();
     std::string output;
-    const int status = runProgram(velmoraPath(), {}, folder, &output, kStartUpTimeout,
-                                  {"MESA_EXTENSION_OVERRIDE=-" + extension});
+    const int status =
+        runProgram(velmoraPath(), {}, folder, &output, kStartUpTimeout, missing.environment);
     EXPECT_EQ(status, 1) << output;
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(output.back(), '\n');
@@ -154,37 +187,61 @@ TEST_P(MissingExtension, IsNamedAndEndsStartUpWithStatusOne) {
     ASSERT_EQ(programOutput.rfind(kSizeLines, 0), 0u) << output;
     const std::vector<std::string> lines = splitLines(programOutput);
     ASSERT_EQ(lines.size(), 3u) << output;
-    EXPECT_TRUE(namesWord(lines[2], extension)) << lines[2];
+    EXPECT_TRUE(namesWords(lines[2], missing.named)) << lines[2];
 }
 
-INSTANTIATE_TEST_SUITE_P(Driver, MissingExtension,
-                         ::testing::Values("GL_EXT_framebuffer_object", "GL_ARB_shader_objects",
-                                           "GL_ARB_vertex_shader", "GL_ARB_fragment_shader",
-                                           "GL_ARB_texture_float", "GL_ARB_shader_texture_lod"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Driver, MissingExtension, ::testing::ValuesIn(missingSupportCases()),
+                         [](const auto& info) { return info.param.testName; });
 
-// One shader file in the scratch folder removed or rewritten before the program starts.
+// One shader file in the scratch folder removed, rewritten or replaced before the program
+// starts.
 struct ShaderFileChange {
     std::string testName;
     std::string file;
-    // The new content, made from the shipped one; none removes the file.
+    // The new content, made from the shipped one.
     std::string (*rewrite)(const std::string& shipped) = nullptr;
+    // Something else made in the file's place; with neither, the file is removed.
+    void (*replace)(const std::string& path) = nullptr;
 };
 
 void applyChange(const ShaderFileChange& change, const std::string& folder) {
     const std::string path = folder + "/" + change.file;
-    if (!change.rewrite) {
-        std::remove(path.c_str());
+    if (change.rewrite) {
+        writeFile(path, change.rewrite(readFile(buildFolder() + "/" + change.file)));
         return;
     }
-    writeFile(path, change.rewrite(readFile(buildFolder() + "/" + change.file)));
+    std::remove(path.c_str());
+    if (change.replace) change.replace(path);
 }
+
+void makeLink(const std::string& target, const std::string& path) {
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+// A listening socket's name stays in the folder after the socket is closed.
+void makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
+
+// Stands for the scratch folder in the expected lines.
+const char* const kFolderMark = "<folder>";
+
+struct ExpectedLine {
+    std::vector<std::string> parts;  // the line is exactly the one part if exact, else holds each
+    bool exact = false;
+};
 
 struct StartUpFailureCase {
     ShaderFileChange change;
-    // The one line printed after the size lines: exactly this if exact, else holding each.
-    std::vector<std::string> lineParts;
-    bool exact = false;
+    // The lines printed after the size lines.
+    std::vector<ExpectedLine> lines;
 };
 
 void PrintTo(const StartUpFailureCase& failure, std::ostream* out) {
@@ -194,39 +251,84 @@ void PrintTo(const StartUpFailureCase& failure, std::ostream* out) {
 // "BlurVertexShader" for "BlurVertexShader.glsl": test names allow no dot.
 std::string baseName(const std::string& file) { return file.substr(0, file.find('.')); }
 
+// The two lines for a shader file that cannot be read: the file, then why and where.
+std::vector<ExpectedLine> cannotReadLines(const std::string& file, const std::string& reason) {
+    return {{{"Sorry, can't open file: '" + file + "'."}, true},
+            {{reason, std::string("'") + kFolderMark + "'"}}};
+}
+
 std::vector<StartUpFailureCase> startUpFailureCases() {
     std::vector<StartUpFailureCase> cases;
     for (const std::string file : kShaderFiles) {
-        const std::string line = "Sorry, can't open file: '" + file + "'.";
-        cases.push_back({{"Missing" + baseName(file), file}, {line}, true});
+        cases.push_back({{"Missing" + baseName(file), file},
+                         cannotReadLines(file, "No such file or directory")});
     }
+    // Nothing here may be waited on: a FIFO's open and read wait for a writer, a device may
+    // never end.
+    const std::string vertex = "VertexShader.glsl";
+    const std::string blurFragment = "BlurFragmentShader.glsl";
+    cases.push_back({{"FifoAsVertexShader", vertex, nullptr,
+                      [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+                     cannotReadLines(vertex, "not a regular file")});
+    cases.push_back({{"FifoAsBlurFragmentShader", blurFragment, nullptr,
+                      [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+                     cannotReadLines(blurFragment, "not a regular file")});
+    cases.push_back({{"FolderAsVertexShader", vertex, nullptr,
+                      [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }},
+                     cannotReadLines(vertex, "not a regular file")});
+    cases.push_back({{"DeviceAsVertexShader", vertex, nullptr,
+                      [](const std::string& path) { makeLink("/dev/null", path); }},
+                     cannotReadLines(vertex, "not a regular file")});
+    cases.push_back({{"SocketAsVertexShader", vertex, nullptr, makeSocket},
+                     cannotReadLines(vertex, std::strerror(ENXIO))});
+    // The tests run as root, whom no file mode keeps out: these files fail to read whoever
+    // reads them. A link to itself cannot be opened; the process's own memory at address 0
+    // opens as a regular file and fails with an I/O error at the first read.
+    cases.push_back({{"LinkLoopAsVertexShader", vertex, nullptr,
+                      [](const std::string& path) { makeLink(path, path); }},
+                     cannotReadLines(vertex, std::strerror(ELOOP))});
+    cases.push_back({{"ReadErrorInFragmentShader", "FragmentShader.glsl", nullptr,
+                      [](const std::string& path) { makeLink("/proc/self/mem", path); }},
+                     cannotReadLines("FragmentShader.glsl", std::strerror(EIO))});
+
     auto tooLarge = [](const std::string& shipped) { return paddedTo(shipped, 400000); };
-    for (const std::string file : {"VertexShader.glsl", "BlurFragmentShader.glsl"}) {
-        const std::vector<std::string> parts = {"'" + file + "'", "400000"};
-        cases.push_back({{"TooLarge" + baseName(file), file, tooLarge}, parts});
+    for (const std::string& file : {vertex, blurFragment}) {
+        cases.push_back(
+            {{"TooLarge" + baseName(file), file, tooLarge}, {{{"'" + file + "'", "400000"}}}});
     }
     return cases;
+}
+
+std::string withFolder(std::string text, const std::string& folder) {
+    const size_t at = text.find(kFolderMark);
+    if (at != std::string::npos) text.replace(at, std::strlen(kFolderMark), folder);
+    return text;
 }
 
 class StartUpFailure : public VelmoraProgram,
                        public ::testing::WithParamInterface<StartUpFailureCase> {};
 
-TEST_P(StartUpFailure, PrintsOneLineAndEndsWithStatusOne) {
+// Each ends at once with status 1, however the file is made: none hangs start-up.
+TEST_P(StartUpFailure, PrintsWhyAndEndsWithStatusOne) {
     const StartUpFailureCase& failure = GetParam();
     applyChange(failure.change, folder);
     std::string output;
     const int status = runProgram(velmoraPath(), {}, folder, &output, kStartUpTimeout);
     EXPECT_EQ(status, 1) << output;
     ASSERT_EQ(output.rfind(kSizeLines, 0), 0u) << output;
-    const std::string rest = output.substr(std::string(kSizeLines).size());
-    ASSERT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << output;
-    ASSERT_EQ(rest.back(), '\n') << output;
-    const std::string line = rest.substr(0, rest.size() - 1);
-    if (failure.exact) {
-        EXPECT_EQ(line, failure.lineParts.front());
-    } else {
-        for (const std::string& part : failure.lineParts) {
-            EXPECT_NE(line.find(part), std::string::npos) << "no " << part << " in: " << line;
+    ASSERT_EQ(output.back(), '\n') << output;
+    const std::vector<std::string> lines =
+        splitLines(output.substr(std::string(kSizeLines).size()));
+    ASSERT_EQ(lines.size(), failure.lines.size()) << output;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ExpectedLine& expected = failure.lines[i];
+        if (expected.exact) {
+            EXPECT_EQ(lines[i], withFolder(expected.parts.front(), folder));
+            continue;
+        }
+        for (const std::string& part : expected.parts) {
+            EXPECT_NE(lines[i].find(withFolder(part, folder)), std::string::npos)
+                << "no " << withFolder(part, folder) << " in: " << lines[i];
         }
     }
 }
@@ -278,8 +380,7 @@ std::vector<RunsOnCase> runsOnCases() {
     };
 }
 
-class ShaderFileRunsOn : public VelmoraProgram,
-                         public ::testing::WithParamInterface<RunsOnCase> {};
+class ShaderFileRunsOn : public VelmoraProgram, public ::testing::WithParamInterface<RunsOnCase> {};
 
 TEST_P(ShaderFileRunsOn, PrintsTheFailuresAndRunsUntilEscape) {
     const RunsOnCase& runsOn = GetParam();
@@ -302,8 +403,8 @@ TEST_P(ShaderFileRunsOn, PrintsTheFailuresAndRunsUntilEscape) {
     std::vector<std::string> printedFailures;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!isFailureLine(lines[i])) continue;
-        const bool hasLog = i + 1 < lines.size() && !lines[i + 1].empty() &&
-                            !isFailureLine(lines[i + 1]);
+        const bool hasLog =
+            i + 1 < lines.size() && !lines[i + 1].empty() && !isFailureLine(lines[i + 1]);
         EXPECT_TRUE(hasLog) << "no driver log after: " << lines[i];
         const auto& allowed = runsOn.allowedFailures;
         if (std::find(allowed.begin(), allowed.end(), lines[i]) == allowed.end()) {

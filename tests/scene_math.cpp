@@ -91,7 +91,8 @@ double raySphereDistance(Vec3 origin, Vec3 direction, Vec3 centre, double radius
 double angleOutsideBall(Vec3 origin, Vec3 direction, Vec3 centre, double radius) {
     const Vec3 toCentre = centre - origin;
     const double distance = length(toCentre);
-    const double angleToCentre = std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
+    const double angleToCentre =
+        std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
     return angleToCentre - std::asin(std::min(1.0, radius / distance));
 }
 
@@ -170,29 +171,54 @@ Vec3 cameraRayThrough(int pixelX, int pixelY) {
                       (ndcY * halfHeight) * basis.up);
 }
 
-FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint) {
+FirstHit firstHitFrom(Vec3 origin, Vec3 direction, double objectMargin, Vec3* hitPoint) {
     double nearestObject = 1e30;
     for (const Cube& cube : kCubes) {
-        const double t = rayBoxDistance(kCameraEye, direction, cube.centre, cube.halfEdge + objectMargin);
+        const double t =
+            rayBoxDistance(origin, direction, cube.centre, cube.halfEdge + objectMargin);
         if (t >= 0) nearestObject = std::min(nearestObject, t);
     }
     const double sphereT =
-        raySphereDistance(kCameraEye, direction, kSphereCentre, kSphereRadius + objectMargin);
+        raySphereDistance(origin, direction, kSphereCentre, kSphereRadius + objectMargin);
     if (sphereT >= 0) nearestObject = std::min(nearestObject, sphereT);
 
     double groundT = -1;
     if (direction.y < 0) {
-        groundT = (kGroundHeight - kCameraEye.y) / direction.y;
-        const Vec3 onPlane = kCameraEye + groundT * direction;
+        groundT = (kGroundHeight - origin.y) / direction.y;
+        const Vec3 onPlane = origin + groundT * direction;
         if (onPlane.x < -45 || onPlane.x > 55 || onPlane.z < -45 || onPlane.z > 55) groundT = -1;
     }
     if (nearestObject < 1e30 && (groundT < 0 || nearestObject < groundT)) {
-        *hitPoint = kCameraEye + nearestObject * direction;
+        *hitPoint = origin + nearestObject * direction;
         return FirstHit::object;
     }
     if (groundT < 0) return FirstHit::nothing;
-    *hitPoint = kCameraEye + groundT * direction;
+    *hitPoint = origin + groundT * direction;
     return FirstHit::ground;
+}
+
+FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint) {
+    return firstHitFrom(kCameraEye, direction, objectMargin, hitPoint);
+}
+
+Vec3 lightRayThrough(double texelX, double texelY, int elapsedMilliseconds) {
+    const ViewBasis basis = viewBasis(lightPositionAt(elapsedMilliseconds), kLightTarget);
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    const double ndcX = 2.0 * texelX / kMapWidth - 1;
+    const double ndcY = 2.0 * texelY / kMapHeight - 1;
+    return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
+                      (ndcY * halfHeight) * basis.up);
+}
+
+double lightDepthOf(Vec3 world, int elapsedMilliseconds) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    return dot(world - light, viewBasis(light, kLightTarget).forward);
+}
+
+double spotRadiusAt(double texelX, double texelY) {
+    const double x = (2.0 * texelX / kMapWidth - 1) * 512;
+    const double y = (2.0 * texelY / kMapHeight - 1) * 384;
+    return std::hypot(x / 384, y / 379);
 }
 
 GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, double coneDegrees) {
@@ -250,7 +276,8 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
         ++result.occluders;
         result.nearestOccluderDistance = std::min(result.nearestOccluderDistance, sphereT);
     }
-    result.sphereClearanceDegrees = judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
+    result.sphereClearanceDegrees =
+        judgeBalls(kSphereCentre, kSphereRadius, kSphereRadius) * 180 / kPi;
     if (nearSpotEdge) return result;
 
     if (coneInsideObject) {
@@ -277,8 +304,8 @@ bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, doubl
 }
 
 bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) {
-    if (texelX < kMapEdgeTexels || texelX > kMapWidth - kMapEdgeTexels ||
-        texelY < kMapEdgeTexels || texelY > kMapHeight - kMapEdgeTexels) {
+    if (texelX < kMapEdgeTexels || texelX > kMapWidth - kMapEdgeTexels || texelY < kMapEdgeTexels ||
+        texelY > kMapHeight - kMapEdgeTexels) {
         return true;
     }
     const double ndcX = 2 * texelX / kMapWidth - 1;
@@ -290,8 +317,7 @@ bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) 
     const double halfHeight = std::tan(kFieldOfViewY / 2);
     const Vec3 direction = normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
                                       (ndcY * halfHeight) * basis.up);
-    const double groundT =
-        direction.y < 0 ? (kGroundHeight - light.y) / direction.y : 1e30;
+    const double groundT = direction.y < 0 ? (kGroundHeight - light.y) / direction.y : 1e30;
     return rayHitsObject(light, direction, groundT);
 }
 

@@ -33,6 +33,16 @@ Vec3 cameraRayThrough(int pixelX, int pixelY);
 // sphere, each grown by margin) or the ground square; kinds tell which.
 enum class FirstHit { nothing, ground, object };
 FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint);
+FirstHit firstHitFrom(Vec3 origin, Vec3 direction, double objectMargin, Vec3* hitPoint);
+
+// The shadow map's view: the light at that time looking at its target with the shared
+// perspective, over 512 x 384 texels counted like window pixels. The ray from the light
+// through the map point (texelX, texelY), where a texel's centre is at + 0.5; a world
+// point's depth along the light's line of sight; and a map point's distance from the centre
+// in units of the spot's ellipse (half-axes 384 and 379 in the 1024 x 768 screen frame).
+Vec3 lightRayThrough(double texelX, double texelY, int elapsedMilliseconds);
+double lightDepthOf(Vec3 world, int elapsedMilliseconds);
+double spotRadiusAt(double texelX, double texelY);
 
 // How much of the light a ground point should get, judged from the scene alone with a cone
 // of coneDegrees around the ray to the light standing for the shadow map's filter footprint:

@@ -44,7 +44,8 @@ AngleFigures measureAngle(int elapsedMilliseconds) {
         (lit ? figures.litValues : figures.darkValues).push_back(probe.light);
         if (readsAsLit(probe, figures.darkLevel) != lit) ++figures.misread;
         const bool umbra = !lit && !probe.lighting.outsideSpot;
-        if (umbra && (probe.lighting.occluders >= 2 || probe.lighting.nearestOccluderDistance > 20)) {
+        if (umbra &&
+            (probe.lighting.occluders >= 2 || probe.lighting.nearestOccluderDistance > 20)) {
             figures.bleedValues.push_back(probe.light);
         }
     }
@@ -76,7 +77,8 @@ TEST(Shadows, FallWhereTheGeometryPutsThem) {
     }
     const double misreadShare = static_cast<double>(misread) / (lit + dark);
     const double contrast = median(litValues) / median(darkValues);
-    std::printf("  all: %.2f %% misread, lit / shadow medians %.2f\n", 100 * misreadShare, contrast);
+    std::printf("  all: %.2f %% misread, lit / shadow medians %.2f\n", 100 * misreadShare,
+                contrast);
     EXPECT_LT(misreadShare, 0.01);
     EXPECT_GE(contrast, 3.0);
 }
@@ -152,7 +154,8 @@ struct StoppedGrid {
 StoppedGrid stoppedGridAt(int elapsedMilliseconds) {
     StoppedGrid grid;
     grid.stopped.resize(static_cast<size_t>(StoppedGrid::kWidth) * StoppedGrid::kHeight);
-    grid.summed.assign(static_cast<size_t>(StoppedGrid::kWidth + 1) * (StoppedGrid::kHeight + 1), 0);
+    grid.summed.assign(static_cast<size_t>(StoppedGrid::kWidth + 1) * (StoppedGrid::kHeight + 1),
+                       0);
     for (int j = 0; j < StoppedGrid::kHeight; ++j) {
         int row = 0;
         for (int i = 0; i < StoppedGrid::kWidth; ++i) {
@@ -215,8 +218,8 @@ bool distanceToEdge(const StoppedGrid& grid, bool alongX, double texelX, double 
         if (std::fabs(atRow + slope * offsets[i] - crossings[i]) > 1.0) return false;
     }
     if (std::fabs(slope) > kMostEdgeSlope) return false;
-    const bool lit = !stopped(static_cast<int>(std::floor(along * k)),
-                              static_cast<int>(std::floor(across * k)));
+    const bool lit =
+        !stopped(static_cast<int>(std::floor(along * k)), static_cast<int>(std::floor(across * k)));
     *distance = (lit ? 1 : -1) * std::fabs(atRow - along) / std::hypot(1.0, slope);
     return true;
 }
@@ -253,8 +256,8 @@ double risingWidth(const std::vector<EdgeSample>& samples) {
             const double value = median(binned[bin]);
             if (value >= level) {
                 if (value == previousValue) return centre;
-                return previousCentre +
-                       (centre - previousCentre) * (level - previousValue) / (value - previousValue);
+                return previousCentre + (centre - previousCentre) * (level - previousValue) /
+                                            (value - previousValue);
             }
             previousCentre = centre;
             previousValue = value;
@@ -358,7 +361,8 @@ TEST(SpotMask, CoversTheMapOutsideTheSpot) {
         for (int y = 3; y <= 380; ++y) EXPECT_FALSE(covered(x, y)) << x << ", " << y;
     }
     for (int y : {191, 192}) {
-        for (int x = 0; x < 64; ++x) EXPECT_TRUE(covered(x, y) && covered(511 - x, y)) << x << ", " << y;
+        for (int x = 0; x < 64; ++x)
+            EXPECT_TRUE(covered(x, y) && covered(511 - x, y)) << x << ", " << y;
         for (int x = 65; x <= 446; ++x) EXPECT_FALSE(covered(x, y)) << x << ", " << y;
     }
     drawFramesAt(3000);

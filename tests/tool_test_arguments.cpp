@@ -36,6 +36,8 @@ const RefusedArguments kRefusedArguments[] = {
     {"negative frame count", {"--frames", "-2"}, "--frames"},
     {"non-numeric frame count", {"--frames", "many"}, "many"},
     {"unknown option", {"--speed", "2"}, "--speed"},
+    {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
+    {"view without a name", {"--view"}, "--view"},
     {"stray argument", {"picture.png"}, "picture.png"},
     {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
     {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
@@ -94,7 +96,7 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     const std::string folder = makeScratchFolder();
     std::string output;
     EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
-    for (const char* option : {"--time", "--frames", "--out"}) {
+    for (const char* option : {"--time", "--frames", "--view", "--out", "moments", "visibility"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
     }
     EXPECT_TRUE(folderNames(folder).empty());

@@ -1,6 +1,6 @@
+#include "ground_probes.h"
 #include "png_file.h"
 #include "program_runner.h"
-#include "ground_probes.h"
 
 #include <gtest/gtest.h>
 

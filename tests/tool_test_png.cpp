@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 // A picture whose every byte tells its pixel, row and channel apart.

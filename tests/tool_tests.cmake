@@ -13,10 +13,13 @@ add_dependencies(velmora_tool_tests velmora-snapshot velmora-screenshot)
 gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 30)
 
 # The snapshot's pictures and the screenshot of the running demo, both in windows named
-# "Velmora" on the X display in DISPLAY.
-add_executable(velmora_tool_window_tests tool_test_pictures.cpp)
+# "Velmora" on the X display in DISPLAY; what the tools do with their output paths and with
+# shaders that break the frame.
+find_package(X11 REQUIRED)
+add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp
+               tool_test_outputs.cpp)
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_png
-                      velmora_scene_probes
+                      velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
                  velmora_shaders)
@@ -25,9 +28,21 @@ gtest_discover_tests(velmora_tool_window_tests NO_PRETTY_VALUES
   DISCOVERY_TIMEOUT 30)
 
 # A short soak: a few hundred frames round the light's circle, with no GL error and no
-# growth of resident memory. The timing part of velmora-bench is never run as a test.
+# growth of resident memory. The bench's runs check what it prints, never how fast it was.
 if(TARGET velmora-bench)
+  add_executable(velmora_bench_tests tool_test_bench.cpp)
+  target_link_libraries(velmora_bench_tests PRIVATE velmora_program_runner velmora_warnings
+                        GTest::gtest_main)
+  add_dependencies(velmora_bench_tests velmora-bench velmora_shaders)
+  gtest_discover_tests(velmora_bench_tests NO_PRETTY_VALUES
+    PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 240 DISCOVERY_TIMEOUT 30)
+
   add_test(NAME velmora_bench_soak COMMAND velmora-bench --soak 300
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_bench_soak PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 300)
+  # AddressSanitizer holds freed memory back in its quarantine, which would read as growth.
+  if(VELMORA_SANITIZERS)
+    set_tests_properties(velmora_bench_soak PROPERTIES
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=0")
+  endif()
 endif()

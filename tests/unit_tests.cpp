@@ -1,15 +1,19 @@
-#include "scene/viewpoints.h"
+#include "app/frame.h"
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/spot_mask.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +26,7 @@ TEST(LightCircle, QuarterAndHalfTurns) {
     };
     const Case cases[] = {
         {0, 50, 0},
-        {static_cast<int>(kPi * 1000), 0, 50},   // a quarter turn after pi seconds
+        {static_cast<int>(kPi * 1000), 0, 50},       // a quarter turn after pi seconds
         {static_cast<int>(2 * kPi * 1000), -50, 0},  // half a turn after 2 pi seconds
         {static_cast<int>(3 * kPi * 1000), 0, -50},
     };
@@ -36,40 +40,109 @@ TEST(LightCircle, QuarterAndHalfTurns) {
     EXPECT_EQ(lightCircleZ(0), 0.0f);
 }
 
+// Readings of GLUT's int clock, fed one after another from start-up, and the elapsed times
+// the frames must see.
+struct ClockCase {
+    const char* what;
+    std::vector<int> readings;
+    std::vector<std::int64_t> elapsed;
+};
+
+TEST(FrameClock, CarriesTheIntClockOnIn64Bits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr std::int64_t kWrap = std::int64_t{1} << 32;
+    const ClockCase cases[] = {
+        {"a few frames from start-up", {0, 16, 16, 33}, {0, 16, 16, 33}},
+        {"across the wrap after 24.8 days",
+         {kMax - 1, kMax, kMin, kMin + 1},
+         {std::int64_t{kMax} - 1, kMax, std::int64_t{kMax} + 1, std::int64_t{kMax} + 2}},
+        {"a fixed clock set back", {5000, 3000, 3000, 0}, {5000, 3000, 3000, 0}},
+        {"on past the int's range in steps of a billion",
+         {0, 1000000000, 2000000000, static_cast<int>(3000000000 - kWrap),
+          static_cast<int>(4000000000 - kWrap)},
+         {0, 1000000000, 2000000000, 3000000000, 4000000000}},
+    };
+    for (const ClockCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrameClock clock;
+        std::vector<std::int64_t> elapsed;
+        for (const int reading : c.readings) elapsed.push_back(advanceFrameClock(&clock, reading));
+        EXPECT_EQ(elapsed, c.elapsed);
+    }
+}
+
+// Across the wrap the light moves on by a millisecond's arc, 50 / 2000 units, not by a jump.
+TEST(FrameClock, LightPathStaysContinuousAcrossTheWrap) {
+    FrameClock clock;
+    advanceFrameClock(&clock, std::numeric_limits<int>::max() - 3);
+    float x = lightCircleX(clock.elapsedMilliseconds);
+    float z = lightCircleZ(clock.elapsedMilliseconds);
+    for (int step = 0; step < 6; ++step) {
+        const int reading = static_cast<int>(
+            static_cast<std::uint32_t>(static_cast<std::uint32_t>(clock.lastReading) + 1u));
+        const std::int64_t elapsed = advanceFrameClock(&clock, reading);
+        const float nextX = lightCircleX(elapsed);
+        const float nextZ = lightCircleZ(elapsed);
+        EXPECT_LT(std::hypot(nextX - x, nextZ - z), 0.03) << "reading " << reading;
+        x = nextX;
+        z = nextZ;
+    }
+    EXPECT_GT(clock.elapsedMilliseconds, std::numeric_limits<int>::max());
+}
+
 TEST(GlSupport, NamesEachMissingExtensionAndOldVersions) {
     const std::string all =
         "GL_ARB_multitexture GL_ARB_shader_objects GL_ARB_vertex_shader GL_ARB_fragment_shader "
         "GL_EXT_framebuffer_object GL_ARB_texture_float GL_ARB_shader_texture_lod";
-    EXPECT_TRUE(missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6").empty());
-    EXPECT_TRUE(missingGlSupport(all.c_str(), "1.4").empty());
+    EXPECT_TRUE(
+        missingGlSupport(all.c_str(), "4.5 (Compatibility Profile) Mesa 22.3.6", "4.50").empty());
+    EXPECT_TRUE(missingGlSupport(all.c_str(), "1.4", "1.20").empty());
 
     using Names = std::vector<std::string>;
-    EXPECT_EQ(missingGlSupport(all.c_str(), "1.3 Mesa"), Names{"OpenGL 1.4"});
-    EXPECT_EQ(missingGlSupport(all.c_str(), nullptr), Names{"OpenGL 1.4"});
+    EXPECT_EQ(missingGlSupport(all.c_str(), "1.3 Mesa", "1.20"), Names{"OpenGL 1.4"});
+    EXPECT_EQ(missingGlSupport(all.c_str(), nullptr, "1.20"), Names{"OpenGL 1.4"});
+
+    // The shading language's minor version has two digits: 1.10 is older than 1.20.
+    struct GlslCase {
+        const char* version;
+        bool enough;
+    };
+    const GlslCase glslCases[] = {
+        {"1.10", false}, {"1.10 Mesa 22.3.6", false},
+        {"1.00", false}, {nullptr, false},
+        {"", false},     {"1.20", true},
+        {"1.30", true},  {"4.50", true},
+    };
+    for (const GlslCase& c : glslCases) {
+        SCOPED_TRACE(c.version ? c.version : "(none)");
+        EXPECT_EQ(missingGlSupport(all.c_str(), "2.1", c.version),
+                  c.enough ? Names{} : Names{"GLSL 1.20"});
+    }
 
     // A longer name that starts with a required one does not count for it.
-    const std::string lookalike = "GL_ARB_multitexture GL_ARB_shader_objects_extra "
-                                  "GL_ARB_vertex_shader GL_ARB_fragment_shader "
-                                  "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
-                                  "GL_ARB_shader_texture_lod";
-    EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1"),
+    const std::string lookalike =
+        "GL_ARB_multitexture GL_ARB_shader_objects_extra "
+        "GL_ARB_vertex_shader GL_ARB_fragment_shader "
+        "GL_EXT_framebuffer_object_blit GL_ARB_texture_float "
+        "GL_ARB_shader_texture_lod";
+    EXPECT_EQ(missingGlSupport(lookalike.c_str(), "2.1", "1.20"),
               (Names{"GL_ARB_shader_objects", "GL_EXT_framebuffer_object"}));
-    EXPECT_EQ(missingGlSupport("", "2.1").size(), 7u);
-    EXPECT_EQ(missingGlSupport(nullptr, nullptr).size(), 8u);
+    EXPECT_EQ(missingGlSupport("", "2.1", "1.20").size(), 7u);
+    EXPECT_EQ(missingGlSupport(nullptr, nullptr, nullptr).size(), 9u);
 }
 
 class ShaderSourceFile : public ::testing::Test {
 protected:
     void SetUp() override {
         path = (std::filesystem::temp_directory_path() /
-                ("velmora-source-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ("velmora-source-" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                    .string();
     }
     void TearDown() override { std::remove(path.c_str()); }
-    void write(const std::string& content) {
-        std::ofstream(path, std::ios::binary) << content;
-    }
+    void write(const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
     std::string path;
 };
 
@@ -99,7 +172,8 @@ TEST_F(ShaderSourceFile, RefusesFilesThatDoNotFitTheBuffer) {
     EXPECT_EQ(source.status, ShaderFileStatus::read);
     EXPECT_EQ(source.text.size(), kShaderSourceCapacity - 1);
 
-    for (size_t size : {kShaderSourceCapacity, kShaderSourceCapacity + 1, 2 * kShaderSourceCapacity}) {
+    for (size_t size :
+         {kShaderSourceCapacity, kShaderSourceCapacity + 1, 2 * kShaderSourceCapacity}) {
         write(std::string(size, ' '));
         source = readShaderSourceText(path.c_str());
         EXPECT_EQ(source.status, ShaderFileStatus::tooLarge) << size;

@@ -1,7 +1,8 @@
-// velmora-bench: times the demo's frame and each of its passes against a pass floor (the
-// same frame with the cheapest shaders) and a bare frame of the same scene, at fixed light
-// angles; velmora-bench --soak [FRAMES] renders many frames and
-// checks for GL errors and growing memory instead.
+// velmora-bench [--rounds N] [Google Benchmark flags]: times the demo's frame and each of
+// its passes against a pass floor (the same frame with the cheapest shaders) and a bare frame
+// of the same scene, at fixed light angles, all interleaved, and sums up medians and spreads
+// over repeated runs. velmora-bench --soak [FRAMES] renders many frames and checks for GL
+// errors and growing memory instead.
 
 #include "fixed_clock_window.h"
 #include "whole_number.h"
@@ -14,17 +15,22 @@
 #include "shadow/moment_blur.h"
 
 #include <GL/freeglut.h>
+#include <GL/glu.h>
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +43,13 @@ constexpr int kFailed = 1;
 // Light angles to time the frame at: 2.5 and 6 radians round the circle.
 const int kBenchElapsedTimes[] = {5000, 12000};
 constexpr int kWarmUpFrames = 5;
+
+// Each repetition times this many rounds; a round times every figure once, one after the
+// other, so that a burst of load on the machine falls on all of them alike.
+constexpr int kDefaultRounds = 20;
+constexpr int kDefaultRepetitions = 5;
+// A spread beyond this makes the medians doubtful: the machine was busy.
+constexpr double kSpreadWarning = 0.10;
 
 constexpr int kDefaultSoakFrames = 3000;
 // 40 ms of clock a frame: the light goes once round in some 315 frames.
@@ -60,6 +73,7 @@ void drawBareFrame() {
 // moment store none: it writes the depth as it comes). What the full frame costs beyond it
 // is the shading itself.
 const char* const kFloorMomentStoreVertex = R"(#version 120
+// The light's eye-space depth over the far plane, as the demo's moment store keeps it.
 varying float lightDepth;
 void main()
 {
@@ -69,6 +83,7 @@ void main()
 )";
 
 const char* const kFloorMomentStoreFragment = R"(#version 120
+// The two moments without the demo's slope term.
 varying float lightDepth;
 void main()
 {
@@ -85,8 +100,8 @@ void main()
 }
 )";
 
-// ScaleU goes unused, so its location is -1 and the blur's calls to set it do nothing.
 const char* const kFloorBlurFragment = R"(#version 120
+// One fetch at the centre tap: the source copied, not blurred.
 uniform sampler2D textureSource;
 varying vec2 texCoord;
 void main()
@@ -105,9 +120,10 @@ void main()
 }
 )";
 
-// Level 0 only, as the demo's lighting reads it.
 const char* const kFloorLightingFragment = R"(#version 120
 #extension GL_ARB_shader_texture_lod : require
+// One fetch of the map's level 0, where the demo's lighting reads it, kept alive by
+// darkening the colour with it.
 uniform sampler2D ShadowMap;
 varying vec4 shadowCoord;
 void main()
@@ -121,25 +137,36 @@ void main()
 // locations belong to a program, so the floor frame swaps this whole record in.
 RenderResources floorResources;
 
+// The floor's texts are the bench's own, so a failure is the driver's: its log goes to
+// standard error and the bench stops.
+bool reportFloorFailure(GLhandleARB object, GLenum statusName, const char* what) {
+    GLint status = 0;
+    glEntryPoints.glGetObjectParameterivARB(object, statusName, &status);
+    if (status) return true;
+    GLint length = 0;
+    glEntryPoints.glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
+    std::vector<GLcharARB> log(static_cast<size_t>(std::max(length, 1)) + 1, '\0');
+    glEntryPoints.glGetInfoLogARB(object, length, nullptr, log.data());
+    std::fprintf(stderr, "velmora-bench: the pass floor's %s failed:\n%s\n", what, log.data());
+    return false;
+}
+
 GLhandleARB compileFloorShader(const char* text, GLenum shaderType, bool* ok) {
     const GLhandleARB shader = glEntryPoints.glCreateShaderObjectARB(shaderType);
     glEntryPoints.glShaderSourceARB(shader, 1, &text, nullptr);
     glEntryPoints.glCompileShaderARB(shader);
-    GLint compiled = 0;
-    glEntryPoints.glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
-    if (!compiled) *ok = false;
+    *ok = reportFloorFailure(shader, GL_OBJECT_COMPILE_STATUS_ARB, "shader compilation") && *ok;
     return shader;
 }
 
 GLhandleARB buildFloorProgram(const char* vertexText, const char* fragmentText, bool* ok) {
     const GLhandleARB program = glEntryPoints.glCreateProgramObjectARB();
-    glEntryPoints.glAttachObjectARB(program, compileFloorShader(vertexText, GL_VERTEX_SHADER_ARB, ok));
+    glEntryPoints.glAttachObjectARB(program,
+                                    compileFloorShader(vertexText, GL_VERTEX_SHADER_ARB, ok));
     glEntryPoints.glAttachObjectARB(program,
                                     compileFloorShader(fragmentText, GL_FRAGMENT_SHADER_ARB, ok));
     glEntryPoints.glLinkProgramARB(program);
-    GLint linked = 0;
-    glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
-    if (!linked) *ok = false;
+    *ok = reportFloorFailure(program, GL_OBJECT_LINK_STATUS_ARB, "program link") && *ok;
     return program;
 }
 
@@ -148,14 +175,18 @@ bool buildFloorResources() {
     RenderResources& f = floorResources;
     f = renderResources;
     f.lightingProgram = buildFloorProgram(kFloorLightingVertex, kFloorLightingFragment, &ok);
-    f.shadowMapLoc = glEntryPoints.glGetUniformLocationARB(f.lightingProgram, "ShadowMap");
-    f.xPixelOffsetLoc = -1;
-    f.yPixelOffsetLoc = -1;
     f.momentStoreProgram =
         buildFloorProgram(kFloorMomentStoreVertex, kFloorMomentStoreFragment, &ok);
     f.blurProgram = buildFloorProgram(kFloorBlurVertex, kFloorBlurFragment, &ok);
-    f.scaleULoc = -1;
-    f.textureSourceLoc = glEntryPoints.glGetUniformLocationARB(f.blurProgram, "textureSource");
+
+    // The floor's shaders leave out the offsets, so those come back as -1, and a uniform
+    // call on -1 does nothing.
+    const auto locate = glEntryPoints.glGetUniformLocationARB;
+    f.shadowMapLoc = locate(f.lightingProgram, "ShadowMap");
+    f.xPixelOffsetLoc = locate(f.lightingProgram, "xPixelOffset");
+    f.yPixelOffsetLoc = locate(f.lightingProgram, "yPixelOffset");
+    f.scaleULoc = locate(f.blurProgram, "ScaleU");
+    f.textureSourceLoc = locate(f.blurProgram, "textureSource");
     return ok;
 }
 
@@ -180,70 +211,211 @@ void drawBareFrameAndSwap() {
     glutSwapBuffers();
 }
 
-struct Measured {
+struct Figure {
     const char* name;
+    const char* counter;  // the column in Google Benchmark's table: the median round, in ms
     void (*work)();
 };
 
-// Both figures of the ratio leave the swap out, so they count the same kind of work; the
-// two "+swap" figures add it to both.
-const Measured kMeasured[] = {
-    {"full_frame", drawFrame},
-    {"floor_frame", drawFloorFrame},
-    {"bare_frame", drawBareFrame},
-    {"light_pass", renderLightPass},
-    {"blur", blurMomentTexture},
-    {"camera_pass", renderCameraPass},
-    {"full_frame+swap", drawFrameAndSwap},
-    {"floor_frame+swap", drawFloorFrameAndSwap},
-    {"bare_frame+swap", drawBareFrameAndSwap},
+enum FigureIndex {
+    kFullFrame,
+    kFloorFrame,
+    kBareFrame,
+    kLightPass,
+    kBlur,
+    kCameraPass,
+    kFullFrameSwap,
+    kFloorFrameSwap,
+    kBareFrameSwap,
+    kFigureCount
 };
+
+// The frames leave the swap out, so the ratios between them count the same kind of work;
+// the "+swap" figures add it to each.
+const Figure kFigures[kFigureCount] = {
+    {"full frame", "full_ms", drawFrame},
+    {"pass floor", "floor_ms", drawFloorFrame},
+    {"bare frame", "bare_ms", drawBareFrame},
+    {"light pass", "light_ms", renderLightPass},
+    {"blur", "blur_ms", blurMomentTexture},
+    {"camera pass", "camera_ms", renderCameraPass},
+    {"full frame+swap", "full+swap_ms", drawFrameAndSwap},
+    {"pass floor+swap", "floor+swap_ms", drawFloorFrameAndSwap},
+    {"bare frame+swap", "bare+swap_ms", drawBareFrameAndSwap},
+};
+
+// Ratios of two frames measured side by side.
+struct Ratio {
+    const char* name;
+    FigureIndex over;
+    FigureIndex under;
+};
+
+const Ratio kRatios[] = {
+    {"full / floor", kFullFrame, kFloorFrame},
+    {"full / bare", kFullFrame, kBareFrame},
+    {"full / floor, with the swap", kFullFrameSwap, kFloorFrameSwap},
+    {"full / bare, with the swap", kFullFrameSwap, kBareFrameSwap},
+};
+constexpr size_t kRatioCount = std::size(kRatios);
+
+// Each frame without and with the swap; the difference is what the swap adds.
+struct SwapPair {
+    const char* name;
+    FigureIndex frame;
+    FigureIndex withSwap;
+};
+
+const SwapPair kSwapPairs[] = {
+    {"full", kFullFrame, kFullFrameSwap},
+    {"floor", kFloorFrame, kFloorFrameSwap},
+    {"bare", kBareFrame, kBareFrameSwap},
+};
+constexpr size_t kSwapPairCount = std::size(kSwapPairs);
+
+// Seconds of every figure in one round.
+using Round = std::array<double, kFigureCount>;
+
+// One repetition, each value the median over its rounds: a short burst of load moves a few
+// rounds, not the median. Ratios and swap costs are taken round by round, from figures
+// measured moments apart, before the median.
+struct Repetition {
+    std::array<double, kFigureCount> seconds{};
+    std::array<double, kRatioCount> ratios{};
+    std::array<double, kSwapPairCount> swapSeconds{};
+};
+
+// What the timed runs leave for the summary, gathered by the benchmark itself rather than
+// from the reports, which Google Benchmark's flags may cut down to aggregates or nothing.
+struct BenchRecord {
+    int rounds = kDefaultRounds;
+    std::map<int, std::vector<Repetition>> repetitions;  // by light time
+    GLenum firstGlError = GL_NO_ERROR;
+    // Standard error when Google Benchmark writes JSON or CSV to standard output, so that
+    // the summary does not get mixed into it.
+    FILE* summaryOut = stdout;
+};
+
+BenchRecord benchRecord;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Only the work between the two glFinish calls is timed: the driver has nothing queued
-// when the clock starts and has finished everything when it stops.
-void timeWork(benchmark::State& state, void (*work)()) {
-    setFixedClock(static_cast<int>(state.range(0)));
-    for (int i = 0; i < kWarmUpFrames; ++i) drawFrameAndSwap();
-    for (auto _ : state) {
-        glFinish();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        glFinish();
-        state.SetIterationTime(secondsSince(start));
+// The first GL error pending, if any, with every other one cleared.
+GLenum takeGlError() {
+    const GLenum first = glGetError();
+    if (first == GL_NO_ERROR) return first;
+    while (glGetError() != GL_NO_ERROR) {
     }
+    return first;
+}
+
+bool noteGlError() {
+    const GLenum error = takeGlError();
+    if (error != GL_NO_ERROR && benchRecord.firstGlError == GL_NO_ERROR) {
+        benchRecord.firstGlError = error;
+    }
+    return error != GL_NO_ERROR;
+}
+
+// Every figure once at the light time, so that no timed run is the first of its kind.
+void warmUp(int elapsedMilliseconds) {
+    setFixedClock(elapsedMilliseconds);
+    for (int i = 0; i < kWarmUpFrames; ++i) drawFrameAndSwap();
+    for (const Figure& figure : kFigures) figure.work();
+    glFinish();
     glutMainLoopEvent();
 }
 
-// Seconds per iteration of every timed run, by name and light time, as the console shows
-// them; repetitions, if asked for, are pooled.
-struct Pooled {
-    double seconds = 0;
-    double iterations = 0;
-};
-using Figures = std::map<std::string, Pooled>;
-
-std::string figureKey(const std::string& name, const std::string& elapsed) {
-    return name + "/" + elapsed;
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-struct SummaryReporter : benchmark::ConsoleReporter {
-    Figures* figures = nullptr;
+template <typename Take>
+double medianOverRounds(const std::vector<Round>& rounds, Take take) {
+    std::vector<double> values;
+    for (const Round& round : rounds) values.push_back(take(round));
+    return medianOf(values);
+}
 
-    // Colours only on a terminal, so that a saved report stays plain text.
-    SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+Repetition summariseRounds(const std::vector<Round>& rounds) {
+    Repetition repetition;
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        repetition.seconds[k] = medianOverRounds(rounds, [k](const Round& r) { return r[k]; });
+    }
+    for (size_t j = 0; j < kRatioCount; ++j) {
+        const Ratio& ratio = kRatios[j];
+        repetition.ratios[j] = medianOverRounds(
+            rounds, [&](const Round& r) { return r[ratio.over] / r[ratio.under]; });
+    }
+    for (size_t j = 0; j < kSwapPairCount; ++j) {
+        const SwapPair& pair = kSwapPairs[j];
+        repetition.swapSeconds[j] = medianOverRounds(
+            rounds, [&](const Round& r) { return r[pair.withSwap] - r[pair.frame]; });
+    }
+    return repetition;
+}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            Pooled& pooled = (*figures)[figureKey(run.run_name.function_name, run.run_name.args)];
-            pooled.seconds += run.real_accumulated_time;
-            pooled.iterations += static_cast<double>(run.iterations);
+// One repetition: state's iterations are rounds. Only the work between the two glFinish
+// calls is timed: the driver has nothing queued when the clock starts and has finished
+// everything when it stops. Each round starts one figure further on, so that no figure
+// always follows the same one (a swap, say).
+void timeRounds(benchmark::State& state) {
+    const int elapsed = static_cast<int>(state.range(0));
+    warmUp(elapsed);
+    if (noteGlError()) {
+        state.SkipWithError("the warm-up frames left a GL error");
+        return;
+    }
+    std::vector<Round> rounds;
+    for (auto _ : state) {
+        Round round{};
+        double roundSeconds = 0;
+        for (size_t k = 0; k < kFigureCount; ++k) {
+            const size_t index = (rounds.size() + k) % kFigureCount;
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            kFigures[index].work();
+            glFinish();
+            round[index] = secondsSince(start);
+            roundSeconds += round[index];
         }
-        ConsoleReporter::ReportRuns(runs);
+        state.SetIterationTime(roundSeconds);
+        glutMainLoopEvent();
+        rounds.push_back(round);
+    }
+    if (noteGlError()) {
+        state.SkipWithError("the timed frames left a GL error");
+        return;
+    }
+    const Repetition repetition = summariseRounds(rounds);
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        state.counters[kFigures[k].counter] = repetition.seconds[k] * 1000;
+    }
+    benchRecord.repetitions[elapsed].push_back(repetition);
+}
+
+// Google Benchmark's console table, in plain text when saved, and a note under the library's
+// DEBUG banner, which says how the library was built, not this program.
+struct BenchReporter : benchmark::ConsoleReporter {
+    BenchReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    bool ReportContext(const Context& context) override {
+        std::ostringstream text;
+        std::ostream& errors = GetErrorStream();
+        SetErrorStream(&text);
+        const bool goOn = ConsoleReporter::ReportContext(context);
+        SetErrorStream(&errors);
+        errors << text.str();
+        if (text.str().find("Library was built as DEBUG") != std::string::npos) {
+            errors << "(That is the build of the Google Benchmark library that this system "
+                      "provides. It does not affect the figures: the frame code timed here is "
+                      "velmora's own, built in Release.)\n";
+        }
+        return goOn;
     }
 };
 
@@ -277,60 +449,169 @@ std::string threadCountLine() {
     return line;
 }
 
-void printMilliseconds(const char* label, double seconds) {
-    std::printf("  %-16s %8.3f ms  %8.1f fps\n", label, seconds * 1000, 1 / seconds);
+struct Spread {
+    double median = 0;
+    double spread = 0;  // (largest - smallest) / median
+};
+
+// One value of every repetition: its median and how far the repetitions stray from it.
+template <typename Take>
+Spread acrossRepetitions(const std::vector<Repetition>& repetitions, Take take) {
+    std::vector<double> values;
+    for (const Repetition& repetition : repetitions) values.push_back(take(repetition));
+    const auto [smallest, largest] = std::minmax_element(values.begin(), values.end());
+    Spread result;
+    result.median = medianOf(values);
+    result.spread = (*largest - *smallest) / result.median;
+    return result;
 }
 
-void printSummary(const Figures& figures, double startUpSeconds) {
-    std::printf("\nSummary, all from this run (%s):\n", threadCountLine().c_str());
-    std::printf("Start-up to the first frame: %.0f ms\n", startUpSeconds * 1000);
-    for (const int elapsed : kBenchElapsedTimes) {
-        auto perIteration = [&](const char* name) {
-            const auto found = figures.find(figureKey(name, std::to_string(elapsed)));
-            if (found == figures.end() || found->second.iterations == 0) return -1.0;
-            return found->second.seconds / found->second.iterations;
-        };
-        const double full = perIteration("full_frame");
-        const double floor = perIteration("floor_frame");
-        const double bare = perIteration("bare_frame");
-        if (full <= 0 || floor <= 0 || bare <= 0) continue;
-        std::printf("Light at %d ms:\n", elapsed);
-        printMilliseconds("full frame", full);
-        printMilliseconds("pass floor", floor);
-        printMilliseconds("bare frame", bare);
-        std::printf("  full / floor     %8.2f\n", full / floor);
-        std::printf("  full / bare      %8.2f\n", full / bare);
-        const double light = perIteration("light_pass");
-        const double blur = perIteration("blur");
-        const double camera = perIteration("camera_pass");
-        if (light > 0 && blur > 0 && camera > 0) {
-            std::printf("  passes: light %.3f ms, blur %.3f ms, camera %.3f ms (sum %.3f ms)\n",
-                        light * 1000, blur * 1000, camera * 1000, (light + blur + camera) * 1000);
-        }
-        const double fullSwap = perIteration("full_frame+swap");
-        const double bareSwap = perIteration("bare_frame+swap");
-        if (fullSwap > 0 && bareSwap > 0) {
-            printMilliseconds("full frame+swap", fullSwap);
-            printMilliseconds("bare frame+swap", bareSwap);
-            std::printf("  full / bare with the swap %.2f\n", fullSwap / bareSwap);
-        }
+// What the summary says after the figures, gathered while they are printed.
+struct SummaryNotes {
+    int elapsed = 0;  // the light time of the figures being printed
+    int values = 0;
+    std::vector<std::string> wideSpreads;
+    std::vector<std::string> swapsBelowFrames;
+};
+
+void checkSpread(const char* label, Spread value, SummaryNotes* notes) {
+    ++notes->values;
+    if (value.spread <= kSpreadWarning) return;
+    notes->wideSpreads.push_back(std::string(label) + " at " + std::to_string(notes->elapsed) +
+                                 " ms");
+}
+
+void printLightTime(const std::vector<Repetition>& repetitions, SummaryNotes* notes) {
+    std::fprintf(benchRecord.summaryOut, "Light at %5d ms:                 median   spread\n",
+                 notes->elapsed);
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        const Spread figure =
+            acrossRepetitions(repetitions, [k](const Repetition& r) { return r.seconds[k]; });
+        std::fprintf(benchRecord.summaryOut, "  %-28s %8.3f ms %6.1f %% %8.1f fps\n",
+                     kFigures[k].name, figure.median * 1000, figure.spread * 100,
+                     1 / figure.median);
+        checkSpread(kFigures[k].name, figure, notes);
     }
+    for (size_t j = 0; j < kRatioCount; ++j) {
+        const Spread ratio =
+            acrossRepetitions(repetitions, [j](const Repetition& r) { return r.ratios[j]; });
+        std::fprintf(benchRecord.summaryOut, "  %-28s %8.2f    %6.1f %%\n", kRatios[j].name,
+                     ratio.median, ratio.spread * 100);
+        checkSpread(kRatios[j].name, ratio, notes);
+    }
+
+    // A frame with the swap can only cost more than the frame alone; a swap that comes out
+    // below nothing is lost in the run's noise, and the summary says so.
+    std::fprintf(benchRecord.summaryOut, "  the swap adds:");
+    for (size_t j = 0; j < kSwapPairCount; ++j) {
+        const SwapPair& pair = kSwapPairs[j];
+        const Spread added =
+            acrossRepetitions(repetitions, [j](const Repetition& r) { return r.swapSeconds[j]; });
+        std::fprintf(benchRecord.summaryOut, "%s %s %.3f ms", j ? "," : "", pair.name,
+                     added.median * 1000);
+        if (added.median >= 0) continue;
+        notes->swapsBelowFrames.push_back(std::string(kFigures[pair.withSwap].name) +
+                                          " came out below " + kFigures[pair.frame].name + " at " +
+                                          std::to_string(notes->elapsed) +
+                                          " ms: the swap is lost in the noise");
+    }
+    std::fprintf(benchRecord.summaryOut, "\n");
+}
+
+void printSummary(double startUpSeconds) {
+    std::fprintf(benchRecord.summaryOut, "\nSummary, all from this run (%s):\n",
+                 threadCountLine().c_str());
+    std::fprintf(benchRecord.summaryOut, "Start-up to the first frame: %.0f ms\n",
+                 startUpSeconds * 1000);
+    if (benchRecord.repetitions.empty()) {
+        std::fprintf(benchRecord.summaryOut,
+                     "Nothing was timed: the benchmark filter left no light angle.\n");
+        return;
+    }
+    const size_t repetitionCount = benchRecord.repetitions.begin()->second.size();
+    std::fprintf(benchRecord.summaryOut,
+                 "Medians of %zu repetitions of %d rounds, each round timing every figure once, "
+                 "in turn; spread: (largest - smallest) / median.\n",
+                 repetitionCount, benchRecord.rounds);
+    SummaryNotes notes;
+    for (const auto& [elapsed, repetitions] : benchRecord.repetitions) {
+        notes.elapsed = elapsed;
+        printLightTime(repetitions, &notes);
+    }
+    if (repetitionCount < 2) {
+        std::fprintf(benchRecord.summaryOut,
+                     "One repetition, so no spread: --benchmark_repetitions=%d is the default.\n",
+                     kDefaultRepetitions);
+    }
+    for (const std::string& line : notes.swapsBelowFrames)
+        std::fprintf(benchRecord.summaryOut, "Note: %s.\n", line.c_str());
+    if (!notes.wideSpreads.empty()) {
+        std::string names;
+        for (const std::string& name : notes.wideSpreads) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::fprintf(benchRecord.summaryOut,
+                     "Warning: spread above %.0f %% in %zu of %d values (%s). The machine was busy "
+                     "while it ran; those medians may not hold in another run.\n",
+                     kSpreadWarning * 100, notes.wideSpreads.size(), notes.values, names.c_str());
+    }
+}
+
+void printHelp() {
+    std::printf(
+        "Usage: velmora-bench [--rounds N] [Google Benchmark flags]\n"
+        "       velmora-bench --soak [FRAMES]\n"
+        "Run from the folder that holds the shader files, on an X display.\n"
+        "\n"
+        "Times the demo's frame at two light angles against the pass floor (the same frame\n"
+        "with one-fetch shaders) and a bare frame (the scene in flat colour), with each\n"
+        "pass alone and each frame with the swap, all interleaved, and ends with a summary\n"
+        "of medians and spreads over the repetitions.\n"
+        "\n"
+        "  --rounds N       rounds a repetition (default %d); each round times every\n"
+        "                   figure once\n"
+        "  --soak [FRAMES]  renders FRAMES frames (default %d) round the light's circle and\n"
+        "                   fails on any GL error or growth of resident memory\n"
+        "  --help           this text\n"
+        "\n"
+        "Google Benchmark's flags are accepted as well; --benchmark_repetitions=%d is the\n"
+        "default here, and --benchmark_min_time has no effect, as a repetition is a set\n"
+        "number of rounds. With --benchmark_format=json or csv, the summary goes to\n"
+        "standard error. The exit status is 1 when a frame leaves a GL error, 2 for\n"
+        "arguments it cannot use. Google Benchmark's flags:\n",
+        kDefaultRounds, kDefaultSoakFrames, kDefaultRepetitions);
+    benchmark::PrintDefaultHelp();
 }
 
 int runBenchmarks(double startUpSeconds) {
-    for (const Measured& measured : kMeasured) {
-        benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(
-            measured.name,
-            [work = measured.work](benchmark::State& state) { timeWork(state, work); });
-        for (const int elapsed : kBenchElapsedTimes) registered->Arg(elapsed);
-        registered->UseManualTime()->Unit(benchmark::kMillisecond);
+    for (const int elapsed : kBenchElapsedTimes) {
+        warmUp(elapsed);
+        if (noteGlError()) break;
     }
-    Figures figures;
-    SummaryReporter reporter;
-    reporter.figures = &figures;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (benchRecord.firstGlError == GL_NO_ERROR) {
+        benchmark::RegisterBenchmark("round", timeRounds)
+            ->ArgName("light_ms")
+            ->Arg(kBenchElapsedTimes[0])
+            ->Arg(kBenchElapsedTimes[1])
+            ->Iterations(benchRecord.rounds)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        // Any format but the console's is left to Google Benchmark's own reporters.
+        if (benchRecord.summaryOut == stdout) {
+            BenchReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+        } else {
+            benchmark::RunSpecifiedBenchmarks();
+        }
+    }
     benchmark::Shutdown();
-    printSummary(figures, startUpSeconds);
+    if (benchRecord.firstGlError != GL_NO_ERROR) {
+        std::fprintf(stderr, "velmora-bench: a frame left a GL error (0x%04x, %s); no figures.\n",
+                     benchRecord.firstGlError,
+                     reinterpret_cast<const char*>(gluErrorString(benchRecord.firstGlError)));
+        return kFailed;
+    }
+    printSummary(startUpSeconds);
     return 0;
 }
 
@@ -403,26 +684,55 @@ int runSoak(int frames) {
 
 int main(int argc, char** argv) {
     const auto programStart = std::chrono::steady_clock::now();
-    const bool soak = argc >= 2 && std::strcmp(argv[1], "--soak") == 0;
-    int soakFrames = kDefaultSoakFrames;
-    if (soak && (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds, &soakFrames)))) {
-        std::fprintf(stderr,
-                     "velmora-bench: usage: velmora-bench --soak [FRAMES], FRAMES a whole number "
-                     "of frames, 1 or more (default %d).\n",
-                     kDefaultSoakFrames);
-        return kBadArguments;
-    }
-    if (!soak) {
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv)) return kBadArguments;
-    }
-    if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
-    if (soak) return runSoak(soakFrames);
-    if (!buildFloorResources()) {
-        std::fprintf(stderr, "velmora-bench: the pass floor's shaders failed to compile or link\n");
-        return kFailed;
+    if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
+        int soakFrames = kDefaultSoakFrames;
+        if (argc > 3 || (argc == 3 && !parseWholeNumber(argv[2], 1, INT_MAX / kSoakStepMilliseconds,
+                                                        &soakFrames))) {
+            std::fprintf(stderr,
+                         "velmora-bench: usage: velmora-bench --soak [FRAMES], FRAMES a whole "
+                         "number of frames, 1 or more (default %d).\n",
+                         kDefaultSoakFrames);
+            return kBadArguments;
+        }
+        if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+        return runSoak(soakFrames);
     }
 
+    // The bench's own options come out; the rest goes to Google Benchmark after the default
+    // repetitions, so that a flag of the user's overrides them.
+    std::string repetitionsFlag = "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions);
+    std::vector<char*> benchmarkArgs = {argv[0], repetitionsFlag.data()};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            printHelp();
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            if (i + 1 == argc || !parseWholeNumber(argv[i + 1], 1, INT_MAX, &benchRecord.rounds)) {
+                std::fprintf(stderr,
+                             "velmora-bench: --rounds takes a whole number of rounds, 1 or more; "
+                             "'%s' is not one.\n",
+                             i + 1 == argc ? "" : argv[i + 1]);
+                return kBadArguments;
+            }
+            ++i;
+            continue;
+        }
+        if (std::strncmp(argv[i], "--benchmark_format=", 19) == 0 &&
+            std::strcmp(argv[i] + 19, "console") != 0) {
+            benchRecord.summaryOut = stderr;
+        }
+        benchmarkArgs.push_back(argv[i]);
+    }
+    int benchmarkArgc = static_cast<int>(benchmarkArgs.size());
+    benchmarkArgs.push_back(nullptr);
+    benchmark::Initialize(&benchmarkArgc, benchmarkArgs.data(), printHelp);
+    if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, benchmarkArgs.data())) {
+        return kBadArguments;
+    }
+
+    if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+    if (!buildFloorResources()) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.
     drawFrameAndSwap();

@@ -1,6 +1,7 @@
 #include "fixed_clock_window.h"
 
 #include "app/frame.h"
+#include "gpu/gpu.h"
 
 #include <GL/freeglut.h>
 #include <X11/Xlib.h>
@@ -13,6 +14,18 @@ namespace {
 int fixedElapsedMilliseconds = 0;
 
 int fixedClock() { return fixedElapsedMilliseconds; }
+
+// A shader that failed to compile fails its program's link too, so the link status of the
+// three programs covers both.
+bool shaderProgramsLinked() {
+    const RenderResources& r = renderResources;
+    for (const GLhandleARB program : {r.lightingProgram, r.momentStoreProgram, r.blurProgram}) {
+        GLint linked = 0;
+        glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+        if (!linked) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -36,6 +49,14 @@ bool openFixedClockWindow(const char* toolName, char* programName) {
     char* glutArgv[] = {programName, nullptr};
     startUp(&glutArgc, glutArgv);
     XCloseDisplay(displayProbe);
+    // The demo runs on with a broken program; a tool would draw and save a wrong picture.
+    if (!shaderProgramsLinked()) {
+        std::fprintf(stderr,
+                     "%s: a shader program failed to compile or link (its log is above); "
+                     "nothing is drawn.\n",
+                     toolName);
+        return false;
+    }
 
     // The frames are drawn by the caller; GLUT only needs a display callback to map the
     // window before anything reads its pixels.

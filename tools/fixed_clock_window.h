@@ -5,8 +5,8 @@
 
 // Opens the window, printing the demo's size lines. GLUT sees only programName: the tool's
 // own options are not GLUT's. Returns false, with a message on standard error that starts
-// with toolName, when no X display is reachable. Ends the process as the demo does when the
-// driver or a shader file falls short.
+// with toolName, when no X display is reachable or a shader program failed to compile or
+// link. Ends the process as the demo does when the driver or a shader file falls short.
 bool openFixedClockWindow(const char* toolName, char* programName);
 
 // The elapsed time that both clock readings of the following frames return.

@@ -5,11 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// Standard output's own file, once keepStandardOutputForPng has moved the printing aside.
+int pngStandardOutput = STDOUT_FILENO;
+
+constexpr int kMaximumLinks = 40;
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -23,56 +30,117 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Opens a new temporary file beside path, hidden by a leading dot; -1 on failure.
-int openTemporaryBeside(const std::string& path, std::string* temporaryPath, std::string* reason) {
-    const std::string name = nameOf(path);
-    struct stat status {};
-    if (name.empty() || (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
-        *reason = "'" + path + "' is a folder, not a file name";
-        return -1;
-    }
-    const std::string folder = folderOf(path);
-    *temporaryPath = folder + "/." + name + ".XXXXXX";
-    const int fd = mkstemp(temporaryPath->data());
-    if (fd < 0) {
-        *reason = "cannot create a file in '" + folder + "': " + std::strerror(errno);
-        return -1;
-    }
-    // mkstemp makes the file private; give it the mode any new file would get.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    return fd;
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
-}  // namespace
+// The file a picture for path goes to: path itself, or the end of the links it starts.
+struct OutputFile {
+    std::string path;
+    bool exists = false;
+    struct stat status {};
+};
 
-bool canCreateFileAt(const std::string& path, std::string* reason) {
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(path, &temporaryPath, reason);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(temporaryPath.c_str());
+bool findOutputFile(const std::string& path, OutputFile* file, std::string* reason) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        *reason = "'" + path + "' is " + kindOf(status.st_mode) + ", not a regular file";
+        if (!S_ISDIR(status.st_mode)) *reason += " (- writes to standard output)";
+        return false;
+    }
+    // Links are followed by hand, so that one whose target does not exist yet names the
+    // file to create, as the shell's redirection would.
+    std::string current = path;
+    for (int link = 0;; ++link) {
+        if (lstat(current.c_str(), &file->status) != 0) {
+            if (errno != ENOENT) {
+                *reason = systemError("'" + path + "'");
+                return false;
+            }
+            break;
+        }
+        if (!S_ISLNK(file->status.st_mode)) {
+            file->exists = true;
+            break;
+        }
+        // A link in /proc (/dev/stdout leads there) stands for a file some process has open,
+        // not for a name to replace.
+        if (current.rfind("/proc/", 0) == 0) {
+            *reason = "'" + path +
+                      "' leads to a file a process has open (- writes to "
+                      "standard output)";
+            return false;
+        }
+        if (link == kMaximumLinks) {
+            errno = ELOOP;
+            *reason = systemError("'" + path + "'");
+            return false;
+        }
+        std::vector<char> target(PATH_MAX + 1, '\0');
+        const ssize_t length = readlink(current.c_str(), target.data(), PATH_MAX);
+        if (length < 0) {
+            *reason = systemError("cannot read the link '" + current + "'");
+            return false;
+        }
+        const std::string targetPath(target.data(), static_cast<size_t>(length));
+        current = targetPath[0] == '/' ? targetPath : folderOf(current) + "/" + targetPath;
+    }
+    if (nameOf(current).empty()) {
+        *reason = "'" + path + "' is a folder, not a file name";
+        return false;
+    }
+    file->path = current;
     return true;
 }
 
-bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
+// A new, empty temporary file beside the output file, hidden by a leading dot, with the mode
+// (and, where allowed, the owner) that the output file has or that a new file would get.
+int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
+    const std::string folder = folderOf(file.path);
+    *temporaryPath = folder + "/." + nameOf(file.path) + ".XXXXXX";
+    const int fd = mkstemp(temporaryPath->data());
+    if (fd < 0) {
+        *reason = systemError("cannot create a file in '" + folder + "'");
+        return -1;
+    }
+    if (file.exists) {
+        fchmod(fd, file.status.st_mode & 07777);
+        // Only root may give a file away; anyone else's picture stays their own.
+        if (fchown(fd, file.status.st_uid, file.status.st_gid) != 0) errno = 0;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return false;
+        written += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// The whole PNG file in memory, so that an encoding failure and a write failure (a full
+// disk, a closed pipe) are told apart.
+bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std::string* reason) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgb.size() != 3 * static_cast<size_t>(picture.width) * picture.height) {
         *reason = "the picture's size does not match its pixels";
         return false;
     }
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(path, &temporaryPath, reason);
-    if (fd < 0) return false;
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        *reason = std::string("cannot write '") + temporaryPath + "': " + std::strerror(errno);
-        close(fd);
-        unlink(temporaryPath.c_str());
-        return false;
-    }
-
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -81,26 +149,89 @@ bool writePng(const std::string& path, const RgbPicture& picture, std::string* r
     image.format = PNG_FORMAT_RGB;
     // A negative stride: the first row in memory is the bottom one.
     const png_int_32 stride = -3 * picture.width;
-    const bool encoded =
-        png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), stride, nullptr) != 0;
+    png_alloc_size_t size = 0;
+    bool encoded =
+        png_image_write_get_memory_size(image, size, 0, picture.rgb.data(), stride, nullptr) != 0;
+    if (encoded) {
+        bytes->assign(size, 0);
+        encoded = png_image_write_to_memory(&image, bytes->data(), &size, 0, picture.rgb.data(),
+                                            stride, nullptr) != 0;
+        bytes->resize(size);
+    }
     if (!encoded) *reason = std::string("cannot encode the PNG: ") + image.message;
     png_image_free(&image);
+    return encoded;
+}
 
-    // A full disk may only show at the flush or the close.
-    bool written = encoded && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    if (encoded && !written)
-        *reason = std::string("cannot write '") + path + "': " + std::strerror(errno);
-    if (std::fclose(file) != 0 && written) {
-        *reason = std::string("cannot write '") + path + "': " + std::strerror(errno);
+bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& bytes,
+                  std::string* reason) {
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    // A full disk may only show at the sync or the close.
+    bool written = writeAll(fd, bytes) && fsync(fd) == 0;
+    if (!written) *reason = systemError("cannot write '" + file.path + "'");
+    if (close(fd) != 0 && written) {
+        *reason = systemError("cannot write '" + file.path + "'");
         written = false;
     }
-    if (written && std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        *reason = std::string("cannot rename the finished file to '") + path +
-                  "': " + std::strerror(errno);
+    if (written && std::rename(temporaryPath.c_str(), file.path.c_str()) != 0) {
+        *reason = systemError("cannot rename the finished file to '" + file.path + "'");
         written = false;
     }
     if (!written) unlink(temporaryPath.c_str());
     return written;
+}
+
+}  // namespace
+
+bool canWritePngTo(const std::string& path, std::string* reason) {
+    if (path == "-") {
+        struct stat status {};
+        if (fstat(STDOUT_FILENO, &status) != 0) {
+            *reason = "standard output is closed";
+            return false;
+        }
+        if (isatty(STDOUT_FILENO)) {
+            *reason = "standard output is a terminal, which shows no picture";
+            return false;
+        }
+        return true;
+    }
+    OutputFile file;
+    if (!findOutputFile(path, &file, reason)) return false;
+    if (file.exists && access(file.path.c_str(), W_OK) != 0) {
+        *reason = systemError("'" + path + "'");
+        return false;
+    }
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(temporaryPath.c_str());
+    return true;
+}
+
+bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
+    std::vector<unsigned char> bytes;
+    if (!encodePng(picture, &bytes, reason)) return false;
+    if (path == "-") {
+        if (writeAll(pngStandardOutput, bytes)) return true;
+        *reason = systemError("cannot write the PNG to standard output");
+        return false;
+    }
+    // Looked up again: what stands at path may have changed since it was checked.
+    OutputFile file;
+    if (!findOutputFile(path, &file, reason)) return false;
+    return writePngFile(file, bytes, reason);
+}
+
+void keepStandardOutputForPng() {
+    std::fflush(stdout);
+    const int fd = dup(STDOUT_FILENO);
+    if (fd < 0) return;
+    pngStandardOutput = fd;
+    dup2(STDERR_FILENO, STDOUT_FILENO);
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

@@ -13,14 +13,21 @@ struct RgbPicture {
     std::vector<unsigned char> rgb;
 };
 
-// Whether a file can be made at path: tries a temporary file in the same folder and
-// removes it. On failure *reason says why.
-bool canCreateFileAt(const std::string& path, std::string* reason);
+// Where a picture may go, checked before any work is done. "-" is standard output. A
+// regular file, or a link to one, has its target replaced; a name that does not exist yet is
+// created. A device, FIFO, socket or folder is refused, as is a file the user may not write
+// or a folder that takes no new file. On refusal *reason says why.
+bool canWritePngTo(const std::string& path, std::string* reason);
 
-// Writes picture to a temporary file in path's folder and renames it into place, so path
-// either holds the whole picture or is left as it was. On failure *reason says why and no
-// temporary file is left behind.
+// Writes picture to path as canWritePngTo describes. A file is written beside its target and
+// renamed into place, with the target's mode and owner, so that the target holds either the
+// whole picture or what it held before. On failure *reason says why and no temporary file is
+// left behind.
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason);
+
+// For a picture written to "-": from here on standard output carries the PNG alone, and
+// whatever the program prints there goes to standard error.
+void keepStandardOutputForPng();
 
 // Decodes any PNG file into 8-bit RGB, rows from the bottom.
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason);

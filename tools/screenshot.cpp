@@ -1,4 +1,5 @@
-// velmora-screenshot WINDOW_ID OUT.png: saves what an X window shows as a PNG.
+// velmora-screenshot WINDOW_ID OUT.png: saves what an X window shows as a PNG, to standard
+// output for "-".
 
 #include "png_file.h"
 
@@ -27,7 +28,7 @@ void printUsage(FILE* stream) {
     std::fprintf(stream,
                  "Usage: velmora-screenshot WINDOW_ID OUT.png\n"
                  "Saves the current contents of the X window WINDOW_ID (decimal, or hex with 0x)\n"
-                 "as a PNG file.\n");
+                 "as a PNG file; - writes it to standard output.\n");
 }
 
 bool parseWindowId(const char* text, Window* window) {
@@ -110,11 +111,12 @@ int main(int argc, char** argv) {
     }
     const std::string outPath = argv[2];
     std::string reason;
-    if (!canCreateFileAt(outPath, &reason)) {
+    if (!canWritePngTo(outPath, &reason)) {
         std::fprintf(stderr, "velmora-screenshot: cannot write the output file: %s.\n",
                      reason.c_str());
         return kBadArguments;
     }
+    if (outPath == "-") keepStandardOutputForPng();
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

@@ -1,14 +1,13 @@
-// velmora-snapshot [--time MS] [--frames N] [--out FILE.png]: renders the demo's frames with
-// the clock stopped at MS and saves the last one as a PNG.
+// velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]: renders the demo's
+// frames with the clock stopped at MS and saves the last one, or a view inside its shadow
+// pipeline, as a PNG, to standard output for "-".
 
 #include "fixed_clock_window.h"
 #include "png_file.h"
+#include "snapshot_views.h"
 #include "whole_number.h"
 
-#include "app/frame.h"
 #include "gpu/gpu.h"
-
-#include <GL/freeglut.h>
 
 #include <climits>
 #include <cstdio>
@@ -18,27 +17,39 @@
 namespace {
 
 constexpr int kBadArguments = 2;
-constexpr int kNoDisplay = 1;
+constexpr int kFailed = 1;
 
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
     int frames = 3;
+    SnapshotView view = SnapshotView::frame;
     std::string outPath = "velmora-snapshot.png";
 };
 
 void printUsage(FILE* stream) {
-    std::fprintf(stream,
-                 "Usage: velmora-snapshot [--time MS] [--frames N] [--out FILE.png]\n"
-                 "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
-                 "start-up (default 0) and saves the last one, %d x %d, as FILE.png (default\n"
-                 "velmora-snapshot.png). Run it from the folder that holds the shader files.\n",
-                 kWindowWidth, kWindowHeight);
+    std::fprintf(
+        stream,
+        "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
+        "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
+        "start-up (default 0) and saves the last one as FILE.png (default\n"
+        "velmora-snapshot.png; - for standard output). Run it from the folder that\n"
+        "holds the shader files.\n"
+        "NAME is what to save (default frame):\n"
+        "  frame       the demo's frame, %d x %d\n"
+        "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
+        "              near dark, far white, the spot ring black; %d x %d\n"
+        "  blurred     the same after both blur passes\n"
+        "  variance    the blurred map's variance, black where it is 0\n"
+        "  visibility  the camera's view of the shadow term alone, lit white and\n"
+        "              shadow black; %d x %d\n",
+        kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
+        kWindowHeight);
 }
 
 // The value of a numeric option, from minimum up; false, with the message printed, if it
 // is not one.
-bool parseCount(const std::string& option, const std::string& value, long minimum,
-                const char* unit, int* count) {
+bool parseCount(const std::string& option, const std::string& value, long minimum, const char* unit,
+                int* count) {
     if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
     std::fprintf(stderr,
                  "velmora-snapshot: %s takes a whole number of %s, %ld or more; '%s' is not "
@@ -61,7 +72,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
-        } else if (option == "--time" || option == "--frames" || option == "--out") {
+        } else if (option == "--time" || option == "--frames" || option == "--view" ||
+                   option == "--out") {
             if (i + 1 == argc) {
                 std::fprintf(stderr, "velmora-snapshot: %s needs a value.\n", option.c_str());
                 return false;
@@ -74,6 +86,12 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
             }
         } else if (option == "--frames") {
             if (!parseCount(option, value, 1, "frames", &options->frames)) return false;
+        } else if (option == "--view") {
+            if (!parseSnapshotView(value, &options->view)) {
+                std::fprintf(stderr, "velmora-snapshot: there is no view '%s'; the views are %s.\n",
+                             value.c_str(), snapshotViewNames().c_str());
+                return false;
+            }
         } else if (option == "--out") {
             if (value.empty()) {
                 std::fprintf(stderr, "velmora-snapshot: --out needs a file name.\n");
@@ -89,17 +107,6 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
     return true;
 }
 
-RgbPicture readBackBuffer() {
-    RgbPicture picture;
-    picture.width = kWindowWidth;
-    picture.height = kWindowHeight;
-    picture.rgb.assign(3 * static_cast<size_t>(kWindowWidth) * kWindowHeight, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    return picture;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,24 +118,34 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string reason;
-    if (!canCreateFileAt(options.outPath, &reason)) {
+    if (!canWritePngTo(options.outPath, &reason)) {
         std::fprintf(stderr, "velmora-snapshot: cannot write the output file: %s.\n",
                      reason.c_str());
         return kBadArguments;
     }
-    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kNoDisplay;
+    const bool toStandardOutput = options.outPath == "-";
+    if (toStandardOutput) keepStandardOutputForPng();
+    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
     setFixedClock(options.elapsedMilliseconds);
 
-    RgbPicture picture;
-    for (int frame = 1; frame <= options.frames; ++frame) {
-        drawFrame();
-        if (frame == options.frames) picture = readBackBuffer();
-        glutSwapBuffers();
+    const RgbPicture picture = renderSnapshotView(options.view, options.frames);
+    // A frame that left a GL error may have drawn anything: no picture is better than a
+    // wrong one.
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        std::fprintf(stderr,
+                     "velmora-snapshot: the frames left GL error 0x%04x; nothing is saved.\n",
+                     error);
+        return kFailed;
     }
     if (!writePng(options.outPath, picture, &reason)) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
-        return 1;
+        return kFailed;
     }
-    std::printf("Saved %s\n", options.outPath.c_str());
+    if (toStandardOutput) {
+        std::printf("Saved the picture to standard output\n");
+    } else {
+        std::printf("Saved %s\n", options.outPath.c_str());
+    }
     return 0;
 }

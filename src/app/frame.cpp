@@ -19,6 +19,17 @@ int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
 
 int (*readFrameClock)() = glutElapsedTime;
 
+FrameClock frameClock;
+
+std::int64_t advanceFrameClock(FrameClock* clock, int reading) {
+    // The difference modulo 2^32, read back as a signed 32-bit step.
+    const std::uint32_t difference =
+        static_cast<std::uint32_t>(reading) - static_cast<std::uint32_t>(clock->lastReading);
+    clock->elapsedMilliseconds += static_cast<std::int32_t>(difference);
+    clock->lastReading = reading;
+    return clock->elapsedMilliseconds;
+}
+
 void startUp(int* argc, char** argv) {
     // Line-buffered, so every message reaches a pipe or file even if the program is killed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -48,8 +59,8 @@ void startUp(int* argc, char** argv) {
 
 void moveLight() {
     // Two readings, as x and z may be taken a millisecond apart.
-    lightPosition[0] = lightCircleX(readFrameClock());
-    lightPosition[2] = lightCircleZ(readFrameClock());
+    lightPosition[0] = lightCircleX(advanceFrameClock(&frameClock, readFrameClock()));
+    lightPosition[2] = lightCircleZ(advanceFrameClock(&frameClock, readFrameClock()));
 }
 
 void renderCameraPass() {
@@ -57,8 +68,8 @@ void renderCameraPass() {
     glViewport(0, 0, kWindowWidth, kWindowHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setLightingProgramInputs();
-    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0],
-                       cameraTarget[1], cameraTarget[2]);
+    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0], cameraTarget[1],
+                       cameraTarget[2]);
     // With the camera's view loaded, GL keeps the light's position in the camera's eye
     // space: that is how the lighting shaders learn where the light is.
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);

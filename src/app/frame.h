@@ -1,8 +1,24 @@
 #pragma once
 
+#include <cstdint>
+
 // The clock a frame reads, twice: milliseconds since start-up. Tools that render at a fixed
 // time replace it.
 extern int (*readFrameClock)();
+
+// GLUT's clock is an int of milliseconds and wraps to negative after 24.8 days; the frames
+// carry it on in 64 bits. Each reading moves the time by its difference from the previous
+// reading, taken as the nearest of the two ways round the int's range: one millisecond
+// across the wrap, or a step back when a tool sets its fixed clock to an earlier time.
+struct FrameClock {
+    std::int64_t elapsedMilliseconds = 0;
+    int lastReading = 0;
+};
+
+extern FrameClock frameClock;
+
+// The elapsed time after one more reading.
+std::int64_t advanceFrameClock(FrameClock* clock, int reading);
 
 // Opens the window, prints the target sizes and makes every GPU resource, then sets the
 // GL state that all passes share. Ends the process with status 1 if the driver lacks

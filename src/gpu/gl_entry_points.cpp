@@ -13,8 +13,8 @@ namespace {
 // The lighting shader reads the shadow map at an explicit level of detail, hence
 // GL_ARB_shader_texture_lod.
 const char* const kRequiredExtensions[] = {
-    "GL_ARB_multitexture",      "GL_ARB_shader_objects",     "GL_ARB_vertex_shader",
-    "GL_ARB_fragment_shader",   "GL_EXT_framebuffer_object", "GL_ARB_texture_float",
+    "GL_ARB_multitexture",       "GL_ARB_shader_objects",     "GL_ARB_vertex_shader",
+    "GL_ARB_fragment_shader",    "GL_EXT_framebuffer_object", "GL_ARB_texture_float",
     "GL_ARB_shader_texture_lod",
 };
 
@@ -39,25 +39,31 @@ bool versionAtLeast(const char* version, int wantedMajor, int wantedMinor) {
 
 }  // namespace
 
-std::vector<std::string> missingGlSupport(const char* extensions, const char* version) {
+std::vector<std::string> missingGlSupport(const char* extensions, const char* version,
+                                          const char* shadingLanguageVersion) {
     std::vector<std::string> missing;
     for (const char* name : kRequiredExtensions) {
         if (!extensions || !listsExtension(extensions, name)) missing.push_back(name);
     }
     if (!version || !versionAtLeast(version, 1, 4)) missing.push_back("OpenGL 1.4");
+    // GLSL versions have two digits after the point: "1.20" is minor version 20.
+    if (!shadingLanguageVersion || !versionAtLeast(shadingLanguageVersion, 1, 20)) {
+        missing.push_back("GLSL 1.20");
+    }
     return missing;
 }
 
 void initGlEntryPoints() {
     // glXGetProcAddressARB answers every name with a callable stub, so the extension
     // string is the only trustworthy sign of support.
-    std::vector<std::string> missing =
-        missingGlSupport(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::vector<std::string> missing = missingGlSupport(
+        reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+        reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION_ARB)));
 
-#define VELMORA_LOOK_UP_ENTRY(type, name)                                 \
-    glEntryPoints.name = reinterpret_cast<type>(                                      \
-        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(#name)));               \
+#define VELMORA_LOOK_UP_ENTRY(type, name)                                                      \
+    glEntryPoints.name =                                                                       \
+        reinterpret_cast<type>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(#name))); \
     if (!glEntryPoints.name) missing.push_back(#name);
     VELMORA_GL_ENTRY_POINTS(VELMORA_LOOK_UP_ENTRY)
 #undef VELMORA_LOOK_UP_ENTRY

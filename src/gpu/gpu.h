@@ -45,7 +45,8 @@ extern RenderResources renderResources;
 void createShadowTargets();
 
 // Reads, compiles and links the three shader programs from the working directory and looks
-// up their uniforms. Ends the process with status 1 if a file cannot be read.
+// up their uniforms. Ends the process with status 1 if a file cannot be read: it is missing,
+// not a regular file, or fails to read.
 void buildShaderPrograms();
 
 // The camera pass's program inputs: the lighting program, its uniforms, and momentTexture
@@ -59,9 +60,12 @@ enum class ShaderFileStatus { read, cannotOpen, tooLarge };
 
 struct ShaderSourceText {
     ShaderFileStatus status = ShaderFileStatus::cannotOpen;
-    std::string text;  // the file's content up to its first zero byte
+    std::string text;    // the file's content up to its first zero byte
+    std::string reason;  // why it cannot be read: the system's error text, or "not a regular file"
 };
 
+// Reads a shader file whole. A FIFO, device or folder is refused without waiting on it, as is
+// a file that fails to read part-way.
 ShaderSourceText readShaderSourceText(const char* path);
 
 // Compiles one shader file; a compile error is printed with the driver's log and the

@@ -1,5 +1,10 @@
 #include "gpu/gpu.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +13,12 @@
 RenderResources renderResources;
 
 namespace {
+
+std::string workingFolder() {
+    std::vector<char> folder(4096, '\0');
+    if (!getcwd(folder.data(), folder.size())) return "the working folder";
+    return folder.data();
+}
 
 // The driver's info log of a shader or program object; never empty, so the line printed in
 // its place always says something.
@@ -44,13 +55,32 @@ GLhandleARB buildProgram(const char* vertexPath, const char* fragmentPath) {
 
 ShaderSourceText readShaderSourceText(const char* path) {
     ShaderSourceText source;
-    FILE* file = std::fopen(path, "rb");
-    if (!file) return source;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        source.reason = std::strerror(errno);
+        return source;
+    }
+    auto refuse = [&](const char* reason) {
+        source.reason = reason;
+        close(fd);
+        return source;
+    };
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
 
     // One byte beyond the capacity tells a file that fits from one that would be cut short.
     std::vector<char> buffer(kShaderSourceCapacity + 1, '\0');
-    const size_t count = std::fread(buffer.data(), 1, buffer.size(), file);
-    std::fclose(file);
+    size_t count = 0;
+    while (count < buffer.size()) {
+        const ssize_t got = read(fd, buffer.data() + count, buffer.size() - count);
+        if (got == 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return refuse(std::strerror(errno));
+        count += static_cast<size_t>(got);
+    }
+    close(fd);
     if (count >= kShaderSourceCapacity) {
         source.status = ShaderFileStatus::tooLarge;
         return source;
@@ -63,7 +93,11 @@ ShaderSourceText readShaderSourceText(const char* path) {
 GLhandleARB compileShaderFile(const char* path, GLenum shaderType) {
     const ShaderSourceText source = readShaderSourceText(path);
     if (source.status == ShaderFileStatus::cannotOpen) {
+        // The names are relative: a user who started the program in the wrong folder learns
+        // where it looked.
         std::printf("Sorry, can't open file: '%s'.\n", path);
+        std::printf("Reason: %s; looked for it in '%s'.\n", source.reason.c_str(),
+                    workingFolder().c_str());
         std::exit(1);
     }
     if (source.status == ShaderFileStatus::tooLarge) {

@@ -60,6 +60,7 @@ void createShadowTargets() {
                  GL_FLOAT, nullptr);
     glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                             GL_TEXTURE_2D, r.blurTexture, 0);
-    reportIncompleteFramebuffer("GL_FRAMEBUFFER_COMPLETE_EXT failed for blur FBO, CANNOT use FBO\n");
+    reportIncompleteFramebuffer(
+        "GL_FRAMEBUFFER_COMPLETE_EXT failed for blur FBO, CANNOT use FBO\n");
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Where the passes look from: the camera, fixed, and the light on its circle. World units,
 // y up. lightPosition has a w of 1 because it is handed whole to glLightfv as a positional
 // light; the view transforms use x, y and z.
@@ -10,8 +12,8 @@ extern const float lightTarget[3];
 
 // The light circles the vertical axis on a radius of 50, one radian every two seconds,
 // starting at x = 50, z = 0 and moving towards positive z.
-float lightCircleX(int elapsedMilliseconds);
-float lightCircleZ(int elapsedMilliseconds);
+float lightCircleX(std::int64_t elapsedMilliseconds);
+float lightCircleZ(std::int64_t elapsedMilliseconds);
 
 // A 45-degree, 4:3 perspective from near 5 to far 500, looking from eye to target with
 // y up; the light and the camera share it. Leaves the matrix mode at GL_MODELVIEW.

@@ -1,0 +1,215 @@
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A timed run of a few repetitions takes some seconds; generous for a loaded machine.
+constexpr double kRunTimeout = 120.0;
+constexpr double kHelpTimeout = 10.0;
+
+std::string benchPath() { return buildFolder() + "/velmora-bench"; }
+
+const char* const kFigureNames[] = {
+    "full frame",  "pass floor",      "bare frame",      "light pass",      "blur",
+    "camera pass", "full frame+swap", "pass floor+swap", "bare frame+swap",
+};
+
+const char* const kRatioNames[] = {
+    "full / floor",
+    "full / bare",
+    "full / floor, with the swap",
+    "full / bare, with the swap",
+};
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The summary's line that starts, after its indent, with name followed by the figures.
+std::string summaryLine(const std::string& section, const std::string& name) {
+    std::istringstream lines(section);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, name.size(), name) != 0) continue;
+        const std::string rest = line.substr(start + name.size());
+        // "full frame" also starts "full frame+swap": the figures follow only spaces.
+        const size_t value = rest.find_first_not_of(' ');
+        if (value != std::string::npos && value > 0 &&
+            std::isdigit(static_cast<unsigned char>(rest[value]))) {
+            return rest;
+        }
+    }
+    return "";
+}
+
+// The part of the summary for one light time: from its heading to the next one or the end.
+std::string lightSection(const std::string& output, int elapsed) {
+    const std::string summary = output.substr(std::min(output.find("\nSummary"), output.size()));
+    std::string heading = std::to_string(elapsed) + " ms:";
+    const size_t start = summary.find(heading);
+    if (start == std::string::npos) return "";
+    const size_t end = summary.find("Light at", start + heading.size());
+    return summary.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// A figure's median and spread as the summary prints them: "  6.123 ms   4.2 %".
+struct Printed {
+    double median = -1;
+    double spreadPercent = -1;
+};
+
+Printed printedFigure(const std::string& rest) {
+    Printed printed;
+    std::istringstream in(rest);
+    std::string unit;
+    in >> printed.median;
+    if (rest.find(" ms ") != std::string::npos) in >> unit;
+    in >> printed.spreadPercent;
+    return printed;
+}
+
+struct SummaryCase {
+    const char* what;
+    std::vector<std::string> args;
+    int repetitions;
+    int rounds;
+    std::vector<int> lightTimes;  // the sections the summary must have
+    std::vector<int> absentLightTimes;
+    bool summaryOnErrors = false;  // when standard output carries another format
+};
+
+std::ostream& operator<<(std::ostream& out, const SummaryCase& summaryCase) {
+    return out << summaryCase.what;
+}
+
+const SummaryCase kSummaryCases[] = {
+    {"reports aggregates only",
+     {"--benchmark_repetitions=2", "--benchmark_report_aggregates_only=true"},
+     2,
+     20,
+     {5000, 12000},
+     {}},
+    {"displays aggregates only, own round count",
+     {"--benchmark_repetitions=3", "--benchmark_display_aggregates_only=true", "--rounds", "4"},
+     3,
+     4,
+     {5000, 12000},
+     {}},
+    {"default repetitions, one light time",
+     {"--benchmark_filter=light_ms:5000", "--rounds", "3"},
+     5,
+     3,
+     {5000},
+     {12000}},
+    {"JSON on standard output",
+     {"--benchmark_format=json", "--benchmark_repetitions=2"},
+     2,
+     20,
+     {5000, 12000},
+     {},
+     true},
+};
+
+struct BenchSummaryTest : testing::TestWithParam<SummaryCase> {
+    std::string folder = makeScratchFolder();
+    ~BenchSummaryTest() override { removeScratchFolder(folder); }
+};
+
+// Whatever Google Benchmark is told to print, the summary has every figure and ratio of
+// every light time it timed, each with a median and a spread over the repetitions asked for.
+TEST_P(BenchSummaryTest, SummaryHasEveryFigureWithMedianAndSpread) {
+    const SummaryCase& summaryCase = GetParam();
+    copyShaderFiles(folder);
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(runProgramReadingErrors(benchPath(), summaryCase.args, folder, &output, &errors,
+                                      kRunTimeout),
+              0)
+        << output << errors;
+    if (summaryCase.summaryOnErrors) {
+        EXPECT_FALSE(contains(output, "Summary")) << output;
+        EXPECT_TRUE(contains(output, "\"benchmarks\"")) << output;
+        output = errors;
+    }
+    EXPECT_TRUE(contains(output, "Medians of " + std::to_string(summaryCase.repetitions) +
+                                     " repetitions of " + std::to_string(summaryCase.rounds) +
+                                     " rounds"))
+        << output;
+    for (const int elapsed : summaryCase.lightTimes) {
+        const std::string section = lightSection(output, elapsed);
+        ASSERT_NE(section, "") << elapsed << " ms\n" << output;
+        for (const char* name : kFigureNames) {
+            const Printed figure = printedFigure(summaryLine(section, name));
+            EXPECT_GT(figure.median, 0) << elapsed << " ms, " << name << "\n" << section;
+            EXPECT_GE(figure.spreadPercent, 0) << elapsed << " ms, " << name << "\n" << section;
+        }
+        for (const char* name : kRatioNames) {
+            const Printed ratio = printedFigure(summaryLine(section, name));
+            EXPECT_GT(ratio.median, 0) << elapsed << " ms, " << name << "\n" << section;
+            EXPECT_GE(ratio.spreadPercent, 0) << elapsed << " ms, " << name << "\n" << section;
+        }
+        for (const char* swap : {"the swap adds: full ", ", floor ", ", bare "}) {
+            EXPECT_TRUE(contains(section, swap)) << elapsed << " ms, " << swap << "\n" << section;
+        }
+    }
+    for (const int elapsed : summaryCase.absentLightTimes) {
+        EXPECT_EQ(lightSection(output, elapsed), "") << elapsed << " ms\n" << output;
+    }
+}
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, BenchSummaryTest, testing::ValuesIn(kSummaryCases),
+                         caseName<SummaryCase>);
+
+// A frame that leaves a GL error gives no figures and status 1, in the timed runs as in the
+// soak. A lighting shader that does not compile leaves a program that cannot be used.
+TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"--rounds", "2", "--benchmark_repetitions=1"}, {"--soak", "20"}};
+    for (const std::vector<std::string>& args : runs) {
+        const std::string folder = makeScratchFolder();
+        copyShaderFiles(folder);
+        writeFile(folder + "/FragmentShader.glsl", "#version 120\nvoid main() { broken }\n");
+        std::string output;
+        std::string errors;
+        EXPECT_EQ(runProgramReadingErrors(benchPath(), args, folder, &output, &errors, kRunTimeout),
+                  1)
+            << args[0] << "\n"
+            << output << errors;
+        EXPECT_FALSE(contains(output, "Summary")) << output;
+        EXPECT_FALSE(contains(output, "Soak passed")) << output;
+        removeScratchFolder(folder);
+    }
+}
+
+// The bench's own options and Google Benchmark's, before any window opens.
+TEST(BenchHelp, ListsItsOwnOptionsAndGoogleBenchmarksFlags) {
+    const std::string folder = makeScratchFolder();
+    std::string output;
+    EXPECT_EQ(runProgram(benchPath(), {"--help"}, folder, &output, kHelpTimeout), 0);
+    for (const char* part : {"--soak", "--rounds", "Google Benchmark", "--benchmark_filter",
+                             "--benchmark_repetitions"}) {
+        EXPECT_TRUE(contains(output, part)) << part << "\n" << output;
+    }
+    EXPECT_FALSE(contains(output, "Shadow Map:")) << output;
+    removeScratchFolder(folder);
+}
+
+}  // namespace

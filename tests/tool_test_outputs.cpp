@@ -1,0 +1,396 @@
+// What the tools do with the output path they are given, and what they leave behind when
+// the frame cannot be drawn as it should.
+
+#include "png_file.h"
+#include "program_runner.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// After GoogleTest, whose names Xlib's macros (None, Status) would replace.
+#include <X11/Xlib.h>
+
+namespace {
+
+constexpr double kRunTimeout = 60.0;
+constexpr int kPictureWidth = 1024;
+constexpr int kPictureHeight = 768;
+
+std::string snapshotPath() { return buildFolder() + "/velmora-snapshot"; }
+std::string screenshotPath() { return buildFolder() + "/velmora-screenshot"; }
+
+bool isRoot() { return geteuid() == 0; }
+
+struct stat statusOf(const std::string& path) {
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    return status;
+}
+
+// Everything about a directory entry that writing through it would change.
+bool sameEntry(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_rdev == b.st_rdev &&
+           a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+void makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
+
+// A device node of the scratch folder's own, so that nothing shared is at stake: the null
+// device where a node can be made (as root), else a FIFO, which is refused the same way.
+void makeDeviceNode(const std::string& path) {
+    if (isRoot()) {
+        ASSERT_EQ(mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << path;
+    } else {
+        ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+    }
+}
+
+const char* deviceKind() { return isRoot() ? "character device" : "FIFO"; }
+
+// The tool's message names what stands at the path.
+struct RefusedOutput {
+    const char* what;
+    bool screenshot;  // through velmora-screenshot rather than velmora-snapshot
+    void (*make)(const std::string& folder);
+    const char* (*named)();
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedOutput& refused) {
+    return out << refused.what;
+}
+
+const RefusedOutput kRefusedOutputs[] = {
+    {"device node", false, [](const std::string& folder) { makeDeviceNode(folder + "/out.png"); },
+     deviceKind},
+    {"device node for the screenshot", true,
+     [](const std::string& folder) { makeDeviceNode(folder + "/out.png"); }, deviceKind},
+    {"FIFO", false,
+     [](const std::string& folder) { ASSERT_EQ(mkfifo((folder + "/out.png").c_str(), 0644), 0); },
+     [] { return "FIFO"; }},
+    {"FIFO for the screenshot", true,
+     [](const std::string& folder) { ASSERT_EQ(mkfifo((folder + "/out.png").c_str(), 0644), 0); },
+     [] { return "FIFO"; }},
+    {"socket", false, [](const std::string& folder) { makeSocket(folder + "/out.png"); },
+     [] { return "socket"; }},
+    {"folder", false,
+     [](const std::string& folder) { ASSERT_EQ(mkdir((folder + "/out.png").c_str(), 0755), 0); },
+     [] { return "folder"; }},
+    // As /dev/stdout is a link to the process's standard output.
+    {"link to a device node", false,
+     [](const std::string& folder) {
+         makeDeviceNode(folder + "/device");
+         ASSERT_EQ(symlink("device", (folder + "/out.png").c_str()), 0);
+     },
+     deviceKind},
+};
+
+struct RefusedOutputTest : testing::TestWithParam<RefusedOutput> {
+    std::string folder = makeScratchFolder();
+    ~RefusedOutputTest() override { removeScratchFolder(folder); }
+};
+
+// Refused before any window opens: status 2, the kind named, and the entry and the folder
+// exactly as they were.
+TEST_P(RefusedOutputTest, NamesWhatIsThereAndLeavesItAlone) {
+    const RefusedOutput& refused = GetParam();
+    copyShaderFiles(folder);
+    refused.make(folder);
+    const std::string outPath = folder + "/out.png";
+    const struct stat before = statusOf(outPath);
+    const struct stat targetBefore = [&] {
+        struct stat status {};
+        stat(outPath.c_str(), &status);
+        return status;
+    }();
+    const std::vector<std::string> namesBefore = folderNames(folder);
+
+    std::string output;
+    std::string errors;
+    const int status = refused.screenshot
+                           ? runProgramReadingErrors(screenshotPath(), {"12345", "out.png"}, folder,
+                                                     &output, &errors, kRunTimeout)
+                           : runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
+                                                     &output, &errors, kRunTimeout);
+    EXPECT_EQ(status, 2) << errors;
+    EXPECT_NE(errors.find(refused.named()), std::string::npos) << errors;
+    EXPECT_NE(errors.find("'out.png'"), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(sameEntry(statusOf(outPath), before));
+    struct stat targetAfter {};
+    stat(outPath.c_str(), &targetAfter);
+    EXPECT_TRUE(sameEntry(targetAfter, targetBefore));
+    EXPECT_EQ(folderNames(folder), namesBefore);
+}
+
+template <typename Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name = info.param.what;
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, RefusedOutputTest, testing::ValuesIn(kRefusedOutputs),
+                         caseName<RefusedOutput>);
+
+bool holdsThePicture(const std::string& path) {
+    RgbPicture picture;
+    std::string reason;
+    if (!readPng(path, &picture, &reason)) return false;
+    return picture.width == kPictureWidth && picture.height == kPictureHeight;
+}
+
+struct WrittenOutput {
+    const char* what;
+    void (*make)(const std::string& folder);
+    const char* written;             // the file that must hold the picture
+    mode_t mode;                     // the mode it must have
+    std::vector<std::string> names;  // the folder's entries afterwards, less the shader files
+    bool rootOnly;
+};
+
+std::ostream& operator<<(std::ostream& out, const WrittenOutput& written) {
+    return out << written.what;
+}
+
+void writeOldFile(const std::string& path, mode_t mode) {
+    writeFile(path, "the old content");
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+const WrittenOutput kWrittenOutputs[] = {
+    {"new file", [](const std::string&) {}, "out.png", 0644, {"out.png"}, false},
+    {"file of its owner alone",
+     [](const std::string& folder) { writeOldFile(folder + "/out.png", 0600); },
+     "out.png",
+     0600,
+     {"out.png"},
+     false},
+    // Root may write any file, as the shell's redirection would; the mode stays as it was.
+    {"read only file written by root",
+     [](const std::string& folder) { writeOldFile(folder + "/out.png", 0444); },
+     "out.png",
+     0444,
+     {"out.png"},
+     true},
+    {"link to a file",
+     [](const std::string& folder) {
+         writeOldFile(folder + "/target.png", 0640);
+         ASSERT_EQ(symlink("target.png", (folder + "/out.png").c_str()), 0);
+     },
+     "target.png",
+     0640,
+     {"out.png", "target.png"},
+     false},
+    {"link to a file not there yet",
+     [](const std::string& folder) {
+         ASSERT_EQ(symlink("target.png", (folder + "/out.png").c_str()), 0);
+     },
+     "target.png",
+     0644,
+     {"out.png", "target.png"},
+     false},
+};
+
+struct WrittenOutputTest : testing::TestWithParam<WrittenOutput> {
+    std::string folder = makeScratchFolder();
+    ~WrittenOutputTest() override { removeScratchFolder(folder); }
+};
+
+// The picture lands in the file the path names or leads to, whole, with the file's mode; a
+// link stays a link, and no temporary file is left.
+TEST_P(WrittenOutputTest, ReplacesTheFileThePathLeadsTo) {
+    const WrittenOutput& written = GetParam();
+    if (written.rootOnly && !isRoot()) GTEST_SKIP() << "needs root";
+    const std::vector<std::string> shaderNames = [&] {
+        copyShaderFiles(folder);
+        return folderNames(folder);
+    }();
+    const mode_t mask = umask(022);
+    written.make(folder);
+    const bool outIsLink = S_ISLNK(statusOf(folder + "/out.png").st_mode);
+
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
+                                               &output, &errors, kRunTimeout);
+    umask(mask);
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_NE(output.find("Saved out.png\n"), std::string::npos) << output;
+    const std::string writtenPath = folder + "/" + written.written;
+    EXPECT_TRUE(holdsThePicture(writtenPath));
+    EXPECT_EQ(statusOf(writtenPath).st_mode & 07777, written.mode);
+    EXPECT_EQ(S_ISLNK(statusOf(folder + "/out.png").st_mode), outIsLink);
+
+    std::vector<std::string> expected = shaderNames;
+    expected.insert(expected.end(), written.names.begin(), written.names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(folder), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, WrittenOutputTest, testing::ValuesIn(kWrittenOutputs),
+                         caseName<WrittenOutput>);
+
+struct ToolOutputTest : testing::Test {
+    std::string folder = makeScratchFolder();
+    ~ToolOutputTest() override { removeScratchFolder(folder); }
+};
+
+// A read-only file is refused to a user who may not write it, as the shell refuses it: run
+// as an unprivileged user when the tests run as root.
+TEST_F(ToolOutputTest, RefusesAReadOnlyFileToOtherUsers) {
+    copyShaderFiles(folder);
+    writeOldFile(folder + "/out.png", 0444);
+    const struct stat before = statusOf(folder + "/out.png");
+    std::string program = snapshotPath();
+    std::vector<std::string> args = {"--out", "out.png"};
+    if (isRoot()) {
+        ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", program});
+        program = "/usr/bin/setpriv";
+    }
+    std::string output;
+    std::string errors;
+    EXPECT_EQ(runProgramReadingErrors(program, args, folder, &output, &errors, kRunTimeout), 2)
+        << errors;
+    EXPECT_NE(errors.find("Permission denied"), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+    EXPECT_TRUE(sameEntry(statusOf(folder + "/out.png"), before));
+    EXPECT_EQ(readFile(folder + "/out.png"), "the old content");
+}
+
+// With -, standard output carries the PNG and nothing else; the size lines and the tool's
+// own message go to standard error.
+TEST_F(ToolOutputTest, SnapshotWritesThePngAloneToStandardOutput) {
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderNames(folder);
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(runProgramReadingErrors(snapshotPath(), {"--out", "-"}, folder, &output, &errors,
+                                      kRunTimeout),
+              0)
+        << errors;
+    EXPECT_EQ(folderNames(folder), before);
+    const std::string copy = makeScratchFolder();
+    writeFile(copy + "/stdout.png", output);
+    EXPECT_TRUE(holdsThePicture(copy + "/stdout.png")) << output.size() << " bytes";
+    removeScratchFolder(copy);
+    EXPECT_NE(errors.find("Shadow Map: 512x384\nPing-Pong FBO: 256x192\n"), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("Saved"), std::string::npos) << errors;
+}
+
+TEST_F(ToolOutputTest, ScreenshotWritesThePngAloneToStandardOutput) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const int width = DisplayWidth(display, DefaultScreen(display));
+    const int height = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(runProgramReadingErrors(screenshotPath(), {std::to_string(root), "-"}, folder,
+                                      &output, &errors, kRunTimeout),
+              0)
+        << errors;
+    EXPECT_TRUE(folderNames(folder).empty());
+    writeFile(folder + "/stdout.png", output);
+    RgbPicture picture;
+    std::string reason;
+    ASSERT_TRUE(readPng(folder + "/stdout.png", &picture, &reason)) << reason;
+    EXPECT_EQ(picture.width, width);
+    EXPECT_EQ(picture.height, height);
+}
+
+// A full disk is told as what it is, with status 1.
+TEST_F(ToolOutputTest, SnapshotReportsAFullStandardOutput) {
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderNames(folder);
+    std::string errors;
+    const int status =
+        runProgramReadingErrors("/bin/sh", {"-c", "exec \"$0\" --out - >/dev/full", snapshotPath()},
+                                folder, nullptr, &errors, kRunTimeout);
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_NE(errors.find("No space left on device"), std::string::npos) << errors;
+    EXPECT_EQ(folderNames(folder), before);
+}
+
+// A shader file that the snapshot tool's frame cannot be right with, and what its message
+// must name.
+struct BrokenShader {
+    const char* what;
+    const char* file;
+    const char* text;
+    const char* named;
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenShader& broken) {
+    return out << broken.what;
+}
+
+const BrokenShader kBrokenShaders[] = {
+    {"compile error", "StoreDepthVertexShader.glsl", "#version 120\nthis is not GLSL;\n",
+     "shader program"},
+    // The blur's vertex shader writes no varying of this name.
+    {"link error", "BlurFragmentShader.glsl",
+     "#version 120\n"
+     "varying vec3 unwrittenVarying;\n"
+     "void main() { gl_FragColor = vec4(unwrittenVarying, 1.0); }\n",
+     "shader program"},
+    // Builds, but the blur sets ScaleU as a vec2: every frame leaves GL_INVALID_OPERATION.
+    {"uniform of the wrong type", "BlurFragmentShader.glsl",
+     "#version 120\n"
+     "uniform sampler2D textureSource;\n"
+     "uniform float ScaleU;\n"
+     "varying vec2 texCoord;\n"
+     "void main() { gl_FragColor = texture2D(textureSource, texCoord + vec2(ScaleU)); }\n",
+     "GL error 0x0502"},
+};
+
+struct BrokenShaderTest : testing::TestWithParam<BrokenShader> {
+    std::string folder = makeScratchFolder();
+    ~BrokenShaderTest() override { removeScratchFolder(folder); }
+};
+
+TEST_P(BrokenShaderTest, SnapshotSavesNothingAndEndsWithStatusOne) {
+    const BrokenShader& broken = GetParam();
+    copyShaderFiles(folder);
+    writeFile(folder + "/" + broken.file, broken.text);
+    const std::vector<std::string> before = folderNames(folder);
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
+                                               &output, &errors, kRunTimeout);
+    EXPECT_EQ(status, 1) << output << errors;
+    EXPECT_NE(errors.find(broken.named), std::string::npos) << errors;
+    EXPECT_EQ(output.find("Saved"), std::string::npos) << output;
+    EXPECT_EQ(folderNames(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, BrokenShaderTest, testing::ValuesIn(kBrokenShaders),
+                         caseName<BrokenShader>);
+
+}  // namespace
