@@ -2,7 +2,8 @@
 #extension GL_ARB_shader_texture_lod : require
 
 // Camera pass: diffuse light from light 0, weighted by how much of the light reaches the
-// point according to the blurred depth moments (variance shadow mapping).
+// point according to the blurred depth moments (variance shadow mapping). The light is
+// summed in linear terms and encoded for the display at the end, with a dither.
 
 uniform sampler2D ShadowMap;  // depth, depth squared, over the light's far plane
 uniform float xPixelOffset;   // one texel of the shadow map
@@ -20,12 +21,16 @@ const float kFarPlane = 500.0;
 const float kMinVariance = 4.0e-8;
 
 // Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: where
-// two occluders overlap, the bound over-estimates the light, and this cuts the bleed.
-const float kBleedCutoff = 0.3;
+// two occluders overlap, the bound over-estimates the light, and this cuts the bleed. Every
+// bit of cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
+const float kBleedCutoff = 0.1;
 
-// Kept low because the light grazes the ground: the pool gets a quarter or so of the
-// light's full strength, and must still stand out several times over the shadow.
-const float kAmbient = 0.08;
+// Linear light, chosen for the encoded picture. The light grazes the ground, whose far part
+// gets only a sixth or so of the light's full strength: the ambient stays low enough for
+// shadowed ground to read at a fraction of the lit pool, and the strength leaves a face
+// turned square to the light just short of white.
+const float kAmbient = 0.012;
+const float kLightStrength = 0.95;
 
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
@@ -60,11 +65,34 @@ float lightVisibility()
     return linstep(kBleedCutoff, 1.0, upperBound);
 }
 
+// The display's encoding, a power of 1 / 2.2, of a light level from the ambient up to full
+// light. A power costs a logarithm and an exponential per pixel; two square roots and a
+// linear term, fitted to the power by least squares, stay within half an 8-bit level of it
+// from a light of 0.01 up to 1, which spans every light this scene has. The surface colour
+// is encoded per vertex (VertexShader): a power of a product is the product of the powers.
+float encodedLight(float linear)
+{
+    float root = sqrt(linear);
+    return 0.9650045 * root + 0.0906875 * sqrt(root) - 0.0567364 * linear;
+}
+
+// An ordered dither threshold for this pixel, in [-0.5, 0.5): added in units of one 8-bit
+// level before the framebuffer rounds, it spreads each level's step over the neighbouring
+// pixels, so smooth gradients show no bands. Along x and y the threshold steps by 0.7549
+// and 0.5698 of its range (the plastic number's low-discrepancy lattice), so every small
+// block of pixels covers the range evenly. It depends on the pixel alone: every run of a
+// frame writes the same bits.
+float orderedDither()
+{
+    return fract(dot(gl_FragCoord.xy, vec2(0.7548777, 0.5698403))) - 0.5;
+}
+
 void main()
 {
     vec3 n = normalize(normal);
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
-    float light = kAmbient + diffuse * lightVisibility();
-    gl_FragColor = vec4(gl_Color.rgb * light, gl_Color.a);
+    float light = kAmbient + kLightStrength * diffuse * lightVisibility();
+    vec3 encoded = gl_Color.rgb * encodedLight(light);
+    gl_FragColor = vec4(encoded + orderedDither() / 255.0, gl_Color.a);
 }

@@ -1,4 +1,5 @@
 #include "gl_test_window.h"
+#include "ground_probes.h"
 #include "scene_math.h"
 
 #include "gpu/gpu.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -116,7 +119,9 @@ TEST(Frame, WhiteBackgroundGreyGroundAndObjects) {
             EXPECT_NEAR(rgb[1], rgb[2], 2.0f / 255);
             if (widened == FirstHit::ground) {
                 ++ground;
-                ASSERT_LT(rgb[0], 0.5f);  // never near white, lit or not
+                // Never near white, lit or not: at most its grey in full light with a full
+                // ambient on top.
+                ASSERT_LT(rgb[0], encodedLight(2 * kGroundGrey));
             } else {
                 ++object;
                 brightestObject = std::max(brightestObject, rgb[0]);
@@ -128,6 +133,181 @@ TEST(Frame, WhiteBackgroundGreyGroundAndObjects) {
     EXPECT_GT(object, 20);
     // The lit sides of the objects are brighter than the ground's grey can be.
     EXPECT_GT(brightestObject, 0.6f);
+}
+
+// The light angles the README's pictures and the figures below are taken at.
+const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
+
+constexpr double kLevels = 255.0;
+
+std::vector<GroundProbe> probePicture(const Picture& picture, int elapsedMilliseconds,
+                                      int spacing) {
+    return probeGround(elapsedMilliseconds, spacing,
+                       [&](int x, int y) { return static_cast<double>(picture.at(x, y)[1]); });
+}
+
+// At every angle the pool reads at a glance: lit ground at a median of at least 60 of 255,
+// the farther half of the pool, where the light grazes the ground, as well; ground in full
+// shadow, outside the spot and in the umbrae, at most a third of that median.
+TEST(Picture, PoolStandsOutFromTheShadow) {
+    for (int elapsed : kPictureTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        drawFramesAt(elapsed);
+        const std::vector<GroundProbe> probes = probePicture(readWindowPicture(), elapsed, 4);
+        const Vec3 light = lightPositionAt(elapsed);
+        auto reach = [&](const GroundProbe& p) {
+            return std::hypot(p.point.x - light.x, p.point.z - light.z);
+        };
+        std::vector<double> lit, litReach, outside, umbra;
+        for (const GroundProbe& probe : probes) {
+            const GroundLighting& l = probe.lighting;
+            if (l.lighting == Lighting::lit) {
+                lit.push_back(probe.value);
+                litReach.push_back(reach(probe));
+            }
+            if (l.outsideSpot) outside.push_back(probe.value);
+            if (l.lighting == Lighting::dark && !l.outsideSpot && l.occluders > 0) {
+                umbra.push_back(probe.value);
+            }
+        }
+        ASSERT_GT(lit.size(), 200u);
+        const double farReach = median(litReach);
+        std::vector<double> farLit;
+        for (size_t i = 0; i < lit.size(); ++i) {
+            if (litReach[i] >= farReach) farLit.push_back(lit[i]);
+        }
+        const double litMedian = kLevels * median(lit);
+        const double farMedian = kLevels * median(farLit);
+        const double outsideMedian = kLevels * median(outside);
+        std::printf(
+            "  %5d ms: lit ground median %.0f (far half %.0f), shadow %.0f outside the spot, "
+            "%.0f in umbrae\n",
+            elapsed, litMedian, farMedian, outsideMedian, kLevels * median(umbra));
+        EXPECT_GE(litMedian, 60);
+        EXPECT_GE(farMedian, 60);
+        EXPECT_LE(outsideMedian, litMedian / 3);
+        if (!umbra.empty()) {
+            EXPECT_LE(kLevels * median(umbra), litMedian / 3);
+        }
+    }
+}
+
+// The cubes' and the sphere's faces that the light reaches are shaded by their angle to it
+// and never clipped to white; faces turned away, lit by the ambient alone, stay well apart
+// from both the ground's shadow and the white background. The ground's light at each angle
+// predicts the objects': the same light on a grey three times as bright.
+TEST(Picture, ObjectFacesAreShadedAndVisibleAwayFromTheLight) {
+    constexpr double kGreyRatio = kObjectGrey / kGroundGrey;
+    int anglesWithLitFaces = 0, anglesWithFacesAway = 0;
+    for (int elapsed : kPictureTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        drawFramesAt(elapsed);
+        const Picture picture = readWindowPicture();
+        const std::vector<GroundProbe> probes = probePicture(picture, elapsed, 8);
+        const double shadow = shadowLevel(probes);
+        const double perCosine = lightPerCosine(probes, shadow);
+        const Vec3 light = lightPositionAt(elapsed);
+
+        std::vector<double> litValues, litErrors, awayLights, awayValues;
+        for (int y = 2; y < picture.height; y += 4) {
+            for (int x = 2; x < picture.width; x += 4) {
+                Vec3 hit{};
+                if (firstHitAlong(cameraRayThrough(x, y), 0, &hit) != FirstHit::object) continue;
+                // Well inside one face: the neighbouring rays meet the same face.
+                const Vec3 normal = objectNormalAt(hit);
+                bool inside = true;
+                for (int d : {-3, 3}) {
+                    for (const auto& offset :
+                         {std::array<int, 2>{d, 0}, std::array<int, 2>{0, d}}) {
+                        Vec3 near{};
+                        inside = inside &&
+                                 firstHitAlong(cameraRayThrough(x + offset[0], y + offset[1]), 0,
+                                               &near) == FirstHit::object &&
+                                 dot(objectNormalAt(near), normal) > 0.95;
+                    }
+                }
+                if (!inside) continue;
+                const double value = picture.at(x, y)[1];
+                const double cosine = dot(normal, normalized(light - hit));
+                if (cosine > 0.2 && lightReachesSurface(hit, elapsed, kFootprintDegrees)) {
+                    litValues.push_back(value);
+                    const double expected = kGreyRatio * (shadow + perCosine * cosine);
+                    litErrors.push_back(std::fabs(decodedLight(value) / expected - 1));
+                } else if (cosine < -0.1) {
+                    awayValues.push_back(value);
+                    awayLights.push_back(decodedLight(value));
+                }
+            }
+        }
+        if (litValues.size() >= 30) {
+            ++anglesWithLitFaces;
+            const auto [darkest, brightest] =
+                std::minmax_element(litValues.begin(), litValues.end());
+            std::printf(
+                "  %5d ms: %zu lit face pixels %.0f to %.0f, off the ground's light by %.1f %%"
+                " (median)\n",
+                elapsed, litValues.size(), kLevels * *darkest, kLevels * *brightest,
+                100 * median(litErrors));
+            EXPECT_LT(kLevels * *brightest, 250);
+            EXPECT_GT(kLevels * (*brightest - *darkest), 30);
+            EXPECT_LT(median(litErrors), 0.15);
+        }
+        if (awayValues.size() < 30) continue;  // the light stands behind the camera
+        ++anglesWithFacesAway;
+        const double awayRatio = median(awayLights) / shadow;
+        std::printf(
+            "  %5d ms: %zu faces away at %.0f, ground's shadow at %.0f, linear ratio %.2f\n",
+            elapsed, awayValues.size(), kLevels * median(awayValues),
+            kLevels * encodedLight(shadow), awayRatio);
+        EXPECT_GT(awayRatio, 0.75 * kGreyRatio);
+        EXPECT_LT(awayRatio, 1.25 * kGreyRatio);
+        EXPECT_GE(kLevels * (median(awayValues) - encodedLight(shadow)), 10);
+        EXPECT_LT(median(awayValues), 0.5);
+    }
+    EXPECT_GE(anglesWithLitFaces, 3);
+    EXPECT_GE(anglesWithFacesAway, 3);
+}
+
+// Across the pool's smooth gradient of light, every 4 x 4 block of pixels averages to a
+// fraction of an 8-bit level, as the encoded light does: the dither spreads each step of one
+// level over the pixels. Without it, whole blocks sit on one level between the steps, which
+// show as bands. The dither itself stays within about half a level either way.
+TEST(Picture, GradientsAreDitheredNotBanded) {
+    constexpr int kBlock = 4;
+    int blocks = 0, fractional = 0, narrow = 0;
+    for (int elapsed : {3100, 8000}) {
+        drawFramesAt(elapsed);
+        const Picture picture = readWindowPicture();
+        for (int y0 = 0; y0 + kBlock <= picture.height; y0 += kBlock) {
+            for (int x0 = 0; x0 + kBlock <= picture.width; x0 += kBlock) {
+                bool allLit = true;
+                double sum = 0, lowest = 1e9, highest = -1e9;
+                for (int y = y0; y < y0 + kBlock && allLit; ++y) {
+                    for (int x = x0; x < x0 + kBlock && allLit; ++x) {
+                        Vec3 ground{};
+                        allLit = firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) ==
+                                     FirstHit::ground &&
+                                 groundLightingAt(ground, elapsed, kFootprintDegrees).lighting ==
+                                     Lighting::lit;
+                        const double level = kLevels * picture.at(x, y)[1];
+                        sum += level;
+                        lowest = std::min(lowest, level);
+                        highest = std::max(highest, level);
+                    }
+                }
+                if (!allLit) continue;
+                ++blocks;
+                const double mean = sum / (kBlock * kBlock);
+                if (std::fabs(mean - std::round(mean)) > 0.5 / (kBlock * kBlock)) ++fractional;
+                if (highest - lowest <= 2.5) ++narrow;
+            }
+        }
+    }
+    std::printf("  %d lit blocks, %d between levels, %d within two levels\n", blocks, fractional,
+                narrow);
+    ASSERT_GT(blocks, 1000);
+    EXPECT_GT(fractional, blocks * 7 / 10);
+    EXPECT_GT(narrow, blocks * 95 / 100);
 }
 
 }  // namespace

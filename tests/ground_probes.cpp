@@ -10,6 +10,10 @@ constexpr int kHeight = 768;
 
 }  // namespace
 
+double decodedLight(double encoded) { return std::pow(std::max(encoded, 0.0), kDisplayGamma); }
+
+double encodedLight(double linear) { return std::pow(std::max(linear, 0.0), 1 / kDisplayGamma); }
+
 std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
                                      const std::function<double(int, int)>& greyAt) {
     std::vector<GroundProbe> probes;
@@ -18,9 +22,10 @@ std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
             Vec3 ground{};
             if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
             if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
-            probes.push_back({x, y, ground,
-                              groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
-                              groundCosineToLight(ground, elapsedMilliseconds), greyAt(x, y)});
+            const double value = greyAt(x, y);
+            probes.push_back(
+                {x, y, ground, groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
+                 groundCosineToLight(ground, elapsedMilliseconds), value, decodedLight(value)});
         }
     }
     return probes;
@@ -36,11 +41,21 @@ double median(std::vector<double> values) {
 double shadowLevel(const std::vector<GroundProbe>& probes) {
     std::vector<double> outside;
     for (const GroundProbe& probe : probes) {
-        if (probe.lighting.outsideSpot) outside.push_back(probe.value);
+        if (probe.lighting.outsideSpot) outside.push_back(probe.light);
     }
     return median(outside);
 }
 
 bool readsAsLit(const GroundProbe& probe, double shadow) {
-    return probe.value - shadow > 0.4 * kGroundGrey * probe.cosine;
+    return probe.light - shadow > 0.4 * kGroundGrey * probe.cosine;
+}
+
+double lightPerCosine(const std::vector<GroundProbe>& probes, double shadow) {
+    std::vector<double> perCosine;
+    for (const GroundProbe& probe : probes) {
+        if (probe.lighting.lighting == Lighting::lit && probe.cosine > 0.05) {
+            perCosine.push_back((probe.light - shadow) / probe.cosine);
+        }
+    }
+    return median(perCosine);
 }

@@ -7,8 +7,15 @@
 #include <functional>
 #include <vector>
 
-// The ground's own grey.
+// The ground's own grey, and the cubes' and the sphere's.
 constexpr double kGroundGrey = 0.3;
+constexpr double kObjectGrey = 0.9;
+
+// The picture holds light encoded for the display, as a power of 1 / 2.2 of the linear
+// light; these turn one into the other (both from 0 to 1).
+constexpr double kDisplayGamma = 2.2;
+double decodedLight(double encoded);
+double encodedLight(double linear);
 
 // The filter footprint of the blurred shadow map, as an angle seen from the light, with a
 // generous margin: the blur and the bilinear lookups reach some five texels of 0.11 degrees
@@ -20,7 +27,8 @@ struct GroundProbe {
     Vec3 point;
     GroundLighting lighting;
     double cosine;  // between the ground's normal and the light
-    double value;   // the pixel's grey, 0 to 1
+    double value;   // the pixel's grey as the picture holds it, 0 to 1
+    double light;   // the same decoded to linear light
 };
 
 // The ground points the camera sees clearly (rays well clear of every object, points away
@@ -31,9 +39,13 @@ std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
 
 double median(std::vector<double> values);
 
-// The grey of the ground outside the spot: full shadow.
+// The linear light of the ground outside the spot: full shadow.
 double shadowLevel(const std::vector<GroundProbe>& probes);
 
-// A point reads as lit when it is brighter than full shadow by a good part of the diffuse
-// light its angle to the light allows; this is the dividing line.
+// A point reads as lit when its linear light exceeds full shadow by a good part of the
+// diffuse light a white light at its angle gives; this is the dividing line.
 bool readsAsLit(const GroundProbe& probe, double shadow);
+
+// The linear light that lit ground gets above full shadow for each unit of its cosine to
+// the light: the median over the probes the geometry lights.
+double lightPerCosine(const std::vector<GroundProbe>& probes, double shadow);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kMapWidth = 512;
 constexpr int kMapHeight = 384;
+constexpr double kMapEdgeTexels = 3.0;
 
 const Vec3 kCameraEye{-40, 20, -25};
 const Vec3 kCameraTarget{0, 0, -10};
@@ -92,6 +94,46 @@ double angleOutsideBall(Vec3 origin, Vec3 direction, Vec3 centre, double radius)
     const double angleToCentre =
         std::acos(std::clamp(dot(direction, toCentre) / distance, -1.0, 1.0));
     return angleToCentre - std::asin(std::min(1.0, radius / distance));
+}
+
+// The spot as the light sees it, in units of the ellipse of half-axes 384 and 379 in a frame
+// of half-size 512 x 384: under 1 inside the ellipse; 1e30 outside the light's view.
+double spotRadiusOf(Vec3 point, Vec3 light) {
+    double ndcX = 0;
+    double ndcY = 0;
+    const bool inView = viewCoordinates(light, kLightTarget, point, &ndcX, &ndcY) &&
+                        std::fabs(ndcX) <= 1 && std::fabs(ndcY) <= 1;
+    return inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
+}
+
+// Whether a point of the spot ring's frame (x from -512 to 512, y from -384 to 384) lies
+// inside the spot's polygon, whose 32 corners lie on that ellipse.
+bool insideSpotPolygon(double x, double y) {
+    struct Corner {
+        double x, y;
+    };
+    static const std::vector<Corner> corners = [] {
+        std::vector<Corner> made;
+        for (int corner = 0; corner <= 32; ++corner) {
+            made.push_back({384 * std::cos(corner * kPi / 16), 379 * std::sin(corner * kPi / 16)});
+        }
+        return made;
+    }();
+    for (int edge = 0; edge < 32; ++edge) {
+        const Corner& a = corners[edge];
+        const Corner& b = corners[edge + 1];
+        if ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) < 0) return false;
+    }
+    return true;
+}
+
+bool rayHitsObject(Vec3 origin, Vec3 direction, double maxDistance) {
+    for (const Cube& cube : kCubes) {
+        const double t = rayBoxDistance(origin, direction, cube.centre, cube.halfEdge);
+        if (t >= 0 && t < maxDistance) return true;
+    }
+    const double t = raySphereDistance(origin, direction, kSphereCentre, kSphereRadius);
+    return t >= 0 && t < maxDistance;
 }
 
 }  // namespace
@@ -187,15 +229,11 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
     // The spot, as the light sees it: the 32-sided polygon inscribed in the ellipse of
     // half-axes 384 and 379 in a frame of half-size 512 x 384. A cone's worth of margin on
     // either side of its boundary is left unsure.
-    double ndcX = 0;
-    double ndcY = 0;
-    const bool inView = viewCoordinates(light, kLightTarget, groundPoint, &ndcX, &ndcY) &&
-                        std::fabs(ndcX) <= 1 && std::fabs(ndcY) <= 1;
-    const double spotRadius = inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
+    const double spotRadius = spotRadiusOf(groundPoint, light);
     // The cone's angle in units of the spot's half-angle (22.5 degrees).
     const double coneInSpot = cone / (22.5 * kPi / 180.0);
     const double inscribed = std::cos(kPi / 32);
-    if (!inView || spotRadius > 1 + coneInSpot) {
+    if (spotRadius > 1 + coneInSpot) {
         result.lighting = Lighting::dark;
         result.outsideSpot = true;
         return result;
@@ -252,4 +290,65 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
 
 double groundCosineToLight(Vec3 groundPoint, int elapsedMilliseconds) {
     return normalized(lightPositionAt(elapsedMilliseconds) - groundPoint).y;
+}
+
+bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, double* texelY) {
+    double ndcX = 0;
+    double ndcY = 0;
+    if (!viewCoordinates(lightPositionAt(elapsedMilliseconds), kLightTarget, world, &ndcX, &ndcY)) {
+        return false;
+    }
+    *texelX = (ndcX + 1) / 2 * kMapWidth;
+    *texelY = (ndcY + 1) / 2 * kMapHeight;
+    return true;
+}
+
+bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) {
+    if (texelX < kMapEdgeTexels || texelX > kMapWidth - kMapEdgeTexels || texelY < kMapEdgeTexels ||
+        texelY > kMapHeight - kMapEdgeTexels) {
+        return true;
+    }
+    const double ndcX = 2 * texelX / kMapWidth - 1;
+    const double ndcY = 2 * texelY / kMapHeight - 1;
+    if (!insideSpotPolygon(ndcX * 512, ndcY * 384)) return true;
+
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    const ViewBasis basis = viewBasis(light, kLightTarget);
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    const Vec3 direction = normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
+                                      (ndcY * halfHeight) * basis.up);
+    const double groundT = direction.y < 0 ? (kGroundHeight - light.y) / direction.y : 1e30;
+    return rayHitsObject(light, direction, groundT);
+}
+
+Vec3 objectNormalAt(Vec3 surfacePoint) {
+    Vec3 normal = normalized(surfacePoint - kSphereCentre);
+    double nearest = std::fabs(length(surfacePoint - kSphereCentre) - kSphereRadius);
+    for (const Cube& cube : kCubes) {
+        const Vec3 offset = surfacePoint - cube.centre;
+        const double o[3] = {offset.x, offset.y, offset.z};
+        const double outside =
+            std::max({std::fabs(o[0]), std::fabs(o[1]), std::fabs(o[2])}) - cube.halfEdge;
+        if (std::fabs(outside) >= nearest) continue;
+        nearest = std::fabs(outside);
+        int axis = 0;
+        for (int a = 1; a < 3; ++a) {
+            if (std::fabs(o[a]) > std::fabs(o[axis])) axis = a;
+        }
+        double n[3] = {0, 0, 0};
+        n[axis] = o[axis] > 0 ? 1 : -1;
+        normal = {n[0], n[1], n[2]};
+    }
+    return normal;
+}
+
+bool lightReachesSurface(Vec3 surfacePoint, int elapsedMilliseconds, double marginDegrees) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    const Vec3 toLight = normalized(light - surfacePoint);
+    const Vec3 normal = objectNormalAt(surfacePoint);
+    if (dot(normal, toLight) <= 0) return false;
+    const double margin = marginDegrees / 22.5;
+    if (spotRadiusOf(surfacePoint, light) > std::cos(kPi / 32) - margin) return false;
+    const Vec3 start = surfacePoint + 1e-3 * normal;
+    return !rayHitsObject(start, toLight, length(light - start));
 }

@@ -62,3 +62,21 @@ GroundLighting groundLightingAt(Vec3 groundPoint, int elapsedMilliseconds, doubl
 
 // The cosine between the ground's normal and the direction to the light.
 double groundCosineToLight(Vec3 groundPoint, int elapsedMilliseconds);
+
+// Where the light sees a world point in the 512 x 384 shadow map, in texels from the map's
+// lower-left corner; false behind the light.
+bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, double* texelY);
+
+// Whether the light's ray through a point of the shadow map (in texels) is stopped before it
+// reaches the ground: by a cube or the sphere, by the spot ring outside the spot's 32-sided
+// polygon, or by the margin of three texels along the map's edges that the lighting pass
+// keeps dark.
+bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds);
+
+// The outward normal of the cube or sphere surface nearest to a point on it.
+Vec3 objectNormalAt(Vec3 surfacePoint);
+
+// Whether the light reaches a point on an object's surface: the point faces the light, no
+// object stands between them, and the point lies inside the spot by more than marginDegrees
+// as the light sees it.
+bool lightReachesSurface(Vec3 surfacePoint, int elapsedMilliseconds, double marginDegrees);

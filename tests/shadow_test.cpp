@@ -29,7 +29,7 @@ struct AngleFigures {
     int lit = 0, dark = 0, misread = 0;
     std::vector<double> litValues, darkValues;
     std::vector<double> bleedValues;  // umbrae of overlapping or distant casters
-    double darkLevel = 0;             // the grey of ground outside the spot
+    double darkLevel = 0;             // the linear light of ground outside the spot
 };
 
 AngleFigures measureAngle(int elapsedMilliseconds) {
@@ -41,12 +41,12 @@ AngleFigures measureAngle(int elapsedMilliseconds) {
         if (probe.lighting.lighting == Lighting::unsure) continue;
         const bool lit = probe.lighting.lighting == Lighting::lit;
         (lit ? figures.lit : figures.dark) += 1;
-        (lit ? figures.litValues : figures.darkValues).push_back(probe.value);
+        (lit ? figures.litValues : figures.darkValues).push_back(probe.light);
         if (readsAsLit(probe, figures.darkLevel) != lit) ++figures.misread;
         const bool umbra = !lit && !probe.lighting.outsideSpot;
         if (umbra &&
             (probe.lighting.occluders >= 2 || probe.lighting.nearestOccluderDistance > 20)) {
-            figures.bleedValues.push_back(probe.value);
+            figures.bleedValues.push_back(probe.light);
         }
     }
     return figures;
@@ -61,7 +61,7 @@ TEST(Shadows, FallWhereTheGeometryPutsThem) {
     for (int elapsed : kElapsedTimes) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
         const AngleFigures figures = measureAngle(elapsed);
-        // Shadow is dark: under a quarter of the ground's own grey.
+        // Shadow is dark: under a quarter of the ground's own grey in linear light.
         EXPECT_LT(figures.darkLevel, 0.25 * kGroundGrey);
         EXPECT_GT(figures.lit, 100);
         EXPECT_GT(figures.dark, 100);
@@ -106,6 +106,7 @@ TEST(Shadows, PenumbraIsSoft) {
     for (int elapsed : kElapsedTimes) {
         const std::vector<GroundProbe> probes = probeFrame(elapsed, 2);
         const double darkLevel = shadowLevel(probes);
+        const double perCosine = lightPerCosine(probes, darkLevel);
         for (const GroundProbe& probe : probes) {
             const GroundLighting& l = probe.lighting;
             const bool inPool = !l.outsideSpot && l.lighting != Lighting::dark && l.occluders <= 1;
@@ -113,14 +114,226 @@ TEST(Shadows, PenumbraIsSoft) {
                                       l.cubeClearanceDegrees > kFootprintDegrees;
             if (!inPool || !atSilhouette) continue;
             ++band;
-            const double fullLight = kGroundGrey * probe.cosine;
-            const double excess = probe.value - darkLevel;
+            const double fullLight = perCosine * probe.cosine;
+            const double excess = probe.light - darkLevel;
             if (excess > 0.05 * fullLight && excess < 0.85 * fullLight) ++between;
         }
     }
     std::printf("  penumbra: %d of %d silhouette points between shadow and light\n", between, band);
     EXPECT_GT(band, 30);
     EXPECT_GT(between, band * 6 / 10);
+}
+
+// The light angles the README's pictures and the figures below are taken at.
+const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
+
+// Whether the light's ray stops before the ground, on a grid of quarter texels over the
+// whole shadow map, with a summed-area table for counting the stopped cells in a window.
+struct StoppedGrid {
+    static constexpr int kPerTexel = 4;
+    static constexpr int kWidth = 512 * kPerTexel;
+    static constexpr int kHeight = 384 * kPerTexel;
+    std::vector<unsigned char> stopped;
+    std::vector<int> summed;  // (kWidth + 1) x (kHeight + 1)
+
+    bool at(int i, int j) const {
+        i = std::clamp(i, 0, kWidth - 1);
+        j = std::clamp(j, 0, kHeight - 1);
+        return stopped[static_cast<size_t>(j) * kWidth + i] != 0;
+    }
+    // Stopped cells among columns [i0, i1) and rows [j0, j1).
+    int count(int i0, int j0, int i1, int j1) const {
+        auto s = [&](int i, int j) {
+            return summed[static_cast<size_t>(std::clamp(j, 0, kHeight)) * (kWidth + 1) +
+                          std::clamp(i, 0, kWidth)];
+        };
+        return s(i1, j1) - s(i0, j1) - s(i1, j0) + s(i0, j0);
+    }
+};
+
+StoppedGrid stoppedGridAt(int elapsedMilliseconds) {
+    StoppedGrid grid;
+    grid.stopped.resize(static_cast<size_t>(StoppedGrid::kWidth) * StoppedGrid::kHeight);
+    grid.summed.assign(static_cast<size_t>(StoppedGrid::kWidth + 1) * (StoppedGrid::kHeight + 1),
+                       0);
+    for (int j = 0; j < StoppedGrid::kHeight; ++j) {
+        int row = 0;
+        for (int i = 0; i < StoppedGrid::kWidth; ++i) {
+            const bool stopped =
+                lightStoppedAtTexel((i + 0.5) / StoppedGrid::kPerTexel,
+                                    (j + 0.5) / StoppedGrid::kPerTexel, elapsedMilliseconds);
+            grid.stopped[static_cast<size_t>(j) * StoppedGrid::kWidth + i] = stopped;
+            row += stopped;
+            grid.summed[static_cast<size_t>(j + 1) * (StoppedGrid::kWidth + 1) + i + 1] =
+                grid.summed[static_cast<size_t>(j) * (StoppedGrid::kWidth + 1) + i + 1] + row;
+        }
+    }
+    return grid;
+}
+
+// Texels either side of an edge that its penumbra and the plateaus beyond it span.
+constexpr double kEdgeReach = 8.0;
+// How far from square to the measured axis an edge may turn.
+const double kMostEdgeSlope = std::tan(20.0 * 3.14159265358979 / 180);
+
+// The signed distance, in texels and positive on the lit side, from a map point to the one
+// straight stretch of shadow edge that crosses the map's x axis (alongX) or y axis near it;
+// false where there is no such edge: none near, several, a corner, or one turned too far.
+bool distanceToEdge(const StoppedGrid& grid, bool alongX, double texelX, double texelY,
+                    double* distance) {
+    const int k = StoppedGrid::kPerTexel;
+    const double along = alongX ? texelX : texelY;
+    const double across = alongX ? texelY : texelX;
+    auto stopped = [&](int a, int b) { return alongX ? grid.at(a, b) : grid.at(b, a); };
+    // Where each row (or column) within reach crosses the edge.
+    std::vector<double> offsets, crossings;
+    const int first = static_cast<int>(std::floor((along - kEdgeReach) * k));
+    const int last = static_cast<int>(std::floor((along + kEdgeReach) * k));
+    for (int step = -static_cast<int>(kEdgeReach); step <= static_cast<int>(kEdgeReach); ++step) {
+        const int b = static_cast<int>(std::floor((across + step) * k));
+        int flips = 0;
+        double crossing = 0;
+        for (int a = first; a < last; ++a) {
+            if (stopped(a, b) != stopped(a + 1, b)) {
+                ++flips;
+                crossing = static_cast<double>(a + 1) / k;
+            }
+        }
+        if (flips != 1) return false;
+        offsets.push_back(step);
+        crossings.push_back(crossing);
+    }
+    // A straight line through the crossings: its slope and where it meets this row.
+    const double n = static_cast<double>(offsets.size());
+    double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        sumX += offsets[i];
+        sumY += crossings[i];
+        sumXX += offsets[i] * offsets[i];
+        sumXY += offsets[i] * crossings[i];
+    }
+    const double slope = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    const double atRow = (sumY - slope * sumX) / n;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        if (std::fabs(atRow + slope * offsets[i] - crossings[i]) > 1.0) return false;
+    }
+    if (std::fabs(slope) > kMostEdgeSlope) return false;
+    const bool lit =
+        !stopped(static_cast<int>(std::floor(along * k)), static_cast<int>(std::floor(across * k)));
+    *distance = (lit ? 1 : -1) * std::fabs(atRow - along) / std::hypot(1.0, slope);
+    return true;
+}
+
+struct EdgeSample {
+    double distance;    // texels from the edge, positive on the lit side
+    double visibility;  // 0 in full shadow, 1 in full light
+};
+
+// The 10 to 90 % rise of the visibility across the edge, in texels, from the medians of
+// half-texel bins; 0 if too few samples or the rise is not there.
+double risingWidth(const std::vector<EdgeSample>& samples) {
+    constexpr double kBin = 0.5;
+    const int bins = static_cast<int>(2 * kEdgeReach / kBin);
+    std::vector<std::vector<double>> binned(bins);
+    std::vector<double> dark, lit;
+    for (const EdgeSample& sample : samples) {
+        const int bin = static_cast<int>(std::floor((sample.distance + kEdgeReach) / kBin));
+        if (bin < 0 || bin >= bins) continue;
+        binned[bin].push_back(sample.visibility);
+        if (sample.distance < 6 - kEdgeReach) dark.push_back(sample.visibility);
+        if (sample.distance > kEdgeReach - 6) lit.push_back(sample.visibility);
+    }
+    if (dark.size() < 10 || lit.size() < 10) return 0;
+    const double low = median(dark);
+    const double high = median(lit);
+    if (high - low < 0.5) return 0;
+    auto crossing = [&](double fraction) {
+        const double level = low + fraction * (high - low);
+        double previousCentre = -kEdgeReach, previousValue = low;
+        for (int bin = 0; bin < bins; ++bin) {
+            if (binned[bin].size() < 3) continue;
+            const double centre = -kEdgeReach + (bin + 0.5) * kBin;
+            const double value = median(binned[bin]);
+            if (value >= level) {
+                if (value == previousValue) return centre;
+                return previousCentre + (centre - previousCentre) * (level - previousValue) /
+                                            (value - previousValue);
+            }
+            previousCentre = centre;
+            previousValue = value;
+        }
+        return kEdgeReach;
+    };
+    return crossing(0.9) - crossing(0.1);
+}
+
+struct PenumbraWidths {
+    double alongX = 0, alongY = 0;
+    size_t samplesX = 0, samplesY = 0;
+};
+
+// The penumbra's width along the map's two axes, measured in the picture: ground pixels near
+// a straight stretch of shadow edge (the objects' shadows and the spot's rim) that is about
+// square to the axis, their distance from the edge as the geometry places it, and their light
+// as a fraction of full light at their angle.
+PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
+    const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 2);
+    const double shadow = shadowLevel(probes);
+    const double perCosine = lightPerCosine(probes, shadow);
+    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds);
+    std::vector<EdgeSample> alongX, alongY;
+    for (const GroundProbe& probe : probes) {
+        double texelX = 0, texelY = 0;
+        // At a grazing angle a pixel's light says little: its whole range is a few levels.
+        if (probe.cosine < 0.1) continue;
+        if (!shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY)) continue;
+        // The lighting pass cuts the light off sharply three texels from the map's edges.
+        const double border = 3 + 2 * kEdgeReach;
+        if (std::min({texelX, texelY, 512 - texelX, 384 - texelY}) < border) continue;
+        const int k = StoppedGrid::kPerTexel;
+        const int i = static_cast<int>(std::floor(texelX * k));
+        const int j = static_cast<int>(std::floor(texelY * k));
+        const int r = static_cast<int>(kEdgeReach) * k;
+        const int stopped = grid.count(i - r, j - r, i + r, j + r);
+        if (stopped == 0 || stopped == 4 * r * r) continue;
+        const double visibility = (probe.light - shadow) / (perCosine * probe.cosine);
+        double distance = 0;
+        if (distanceToEdge(grid, true, texelX, texelY, &distance)) {
+            alongX.push_back({distance, visibility});
+        }
+        if (distanceToEdge(grid, false, texelX, texelY, &distance)) {
+            alongY.push_back({distance, visibility});
+        }
+    }
+    PenumbraWidths widths;
+    widths.samplesX = alongX.size();
+    widths.samplesY = alongY.size();
+    widths.alongX = risingWidth(alongX);
+    widths.alongY = risingWidth(alongY);
+    return widths;
+}
+
+// The shadows' edges are soft and the same along both axes of the shadow map: at least 4.5
+// texels from 10 to 90 % of the light, and x and y within a quarter of each other.
+TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
+    constexpr size_t kEnoughSamples = 150;
+    int measured = 0;
+    for (int elapsed : kPictureTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const PenumbraWidths w = measurePenumbra(elapsed);
+        std::printf("  %5d ms: penumbra %.2f texels along x (%zu samples), %.2f along y (%zu)\n",
+                    elapsed, w.alongX, w.samplesX, w.alongY, w.samplesY);
+        if (w.samplesX >= kEnoughSamples) {
+            EXPECT_GE(w.alongX, 4.5);
+        }
+        if (w.samplesY >= kEnoughSamples) {
+            EXPECT_GE(w.alongY, 4.5);
+        }
+        if (w.samplesX < kEnoughSamples || w.samplesY < kEnoughSamples) continue;
+        ++measured;
+        EXPECT_LE(std::max(w.alongX, w.alongY), 1.25 * std::min(w.alongX, w.alongY));
+    }
+    EXPECT_GE(measured, 4);
 }
 
 // The spot ring as the light pass leaves it in the moment map, before the blur: its depth

@@ -59,9 +59,10 @@ std::vector<GroundProbe> probePicture(const RgbPicture& picture, int elapsedMill
                        [&](int x, int y) { return pixelAt(picture, x, y).g / 255.0; });
 }
 
-// Grey, lit by some ambient light however deep the shadow, and never brighter than the
-// ground's grey with all the light its angle allows; with the light's place unknown, all the
-// light there is.
+// Grey, lit by some ambient light however deep the shadow, and, decoded to linear light,
+// never brighter than the ground's grey with all the light its angle allows and as much
+// again of ambient; with the light's place unknown, all the light there is. Two levels of
+// slack cover the rounding and the dither.
 void expectGreyGround(const RgbPicture& picture, const std::vector<GroundProbe>& probes,
                       bool lightKnown) {
     ASSERT_GT(probes.size(), 1000u);
@@ -69,7 +70,8 @@ void expectGreyGround(const RgbPicture& picture, const std::vector<GroundProbe>&
     for (const GroundProbe& probe : probes) {
         const Rgb c = pixelAt(picture, probe.pixelX, probe.pixelY);
         const double cosine = lightKnown ? std::max(probe.cosine, 0.0) : 1.0;
-        const bool inRange = c.g >= 1 && c.g <= 255 * kGroundGrey * (1 + cosine) + 2;
+        const bool inRange =
+            c.g >= 1 && decodedLight((c.g - 2) / 255.0) <= kGroundGrey * (1 + cosine);
         if (!isGrey(c) || !inRange) {
             if (++wrong <= 5) {
                 ADD_FAILURE() << "ground at " << probe.point.x << ", " << probe.point.z << ": "
@@ -155,6 +157,30 @@ std::string runName(const testing::TestParamInfo<SnapshotRun>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotPictureTest, testing::ValuesIn(kSnapshotRuns), runName);
+
+struct SnapshotRepeatTest : testing::Test {
+    std::string folder = makeScratchFolder();
+    ~SnapshotRepeatTest() override { removeScratchFolder(folder); }
+};
+
+// The dither depends on the pixel alone, so two snapshots of one moment are the same to the
+// bit, and the README's pictures can be made again and compared.
+TEST_F(SnapshotRepeatTest, SameTimeGivesTheSamePicture) {
+    copyShaderFiles(folder);
+    RgbPicture pictures[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string name = "repeat" + std::to_string(run) + ".png";
+        std::string output;
+        ASSERT_EQ(runProgram(buildFolder() + "/velmora-snapshot", {"--time", "8000", "--out", name},
+                             folder, &output, kRunTimeout),
+                  0)
+            << output;
+        std::string reason;
+        ASSERT_TRUE(readPng(folder + "/" + name, &pictures[run], &reason)) << reason;
+    }
+    ASSERT_EQ(pictures[0].rgb.size(), 3u * kWidth * kHeight);
+    EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb);
+}
 
 bool isUniform(const RgbPicture& picture) {
     for (size_t i = 3; i < picture.rgb.size(); ++i) {

@@ -238,7 +238,9 @@ TEST_F(ViewsTest, BlurMixesTheDepthsAcrossObjectEdges) {
             if (2 * sharpStep < high - low || blurredStep >= sharpStep) ++unsharp;
             const int sides =
                 std::max(greyAt(variance, innerX, innerY), greyAt(variance, outerX, outerY));
-            if (peak < sides + 15) ++flatVariance;
+            // A side that the view already shows white, a sloped surface whose depths spread
+            // over the blur's width, leaves no room for a peak above it.
+            if (sides < 255 - 15 && peak < sides + 15) ++flatVariance;
         }
         EXPECT_GT(checked[0], 5) << "edges along x";
         EXPECT_GT(checked[1], 5) << "edges along y";
