@@ -8,6 +8,9 @@
 uniform sampler2D ShadowMap;  // depth, depth squared, over the light's far plane
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
+// Draws the shadow term alone, 1 white and 0 black, in place of the shaded picture: a view
+// for seeing what the moments give. The demo leaves it off.
+uniform bool visibilityOnly;
 
 varying vec4 shadowCoord;
 varying vec3 normal;
@@ -92,7 +95,12 @@ void main()
     vec3 n = normalize(normal);
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
-    float light = kAmbient + kLightStrength * diffuse * lightVisibility();
+    float visibility = lightVisibility();
+    if (visibilityOnly) {
+        gl_FragColor = vec4(vec3(visibility), 1.0);
+        return;
+    }
+    float light = kAmbient + kLightStrength * diffuse * visibility;
     vec3 encoded = gl_Color.rgb * encodedLight(light);
     gl_FragColor = vec4(encoded + orderedDither() / 255.0, gl_Color.a);
 }

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
+constexpr int kMapWidth = 512;
+constexpr int kMapHeight = 384;
 // The block runs the benchmark and a soak as well: a minute or more on a loaded machine.
 constexpr double kToolsTimeout = 280.0;
 constexpr double kScriptTimeout = 20.0;
@@ -142,9 +144,15 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
         std::string reason;
         ASSERT_TRUE(readPng((working / pictureFile(line)).string(), &picture, &reason))
             << line << ": " << reason;
-        EXPECT_EQ(picture.width, kWidth) << line;
-        EXPECT_EQ(picture.height, kHeight) << line;
-        if (snapshot) expectSkyCornersWhite(picture);
+        // The views of the shadow map have the map's size; the frame and the shadow term
+        // the window's.
+        const bool mapView = line.find("--view moments") != std::string::npos ||
+                             line.find("--view blurred") != std::string::npos ||
+                             line.find("--view variance") != std::string::npos;
+        const bool frame = snapshot && line.find("--view") == std::string::npos;
+        EXPECT_EQ(picture.width, mapView ? kMapWidth : kWidth) << line;
+        EXPECT_EQ(picture.height, mapView ? kMapHeight : kHeight) << line;
+        if (frame) expectSkyCornersWhite(picture);
     }
     removeScratchFolder(folder);
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
 constexpr int kMapWidth = 512;
 constexpr int kMapHeight = 384;
 constexpr double kRunTimeout = 60.0;
@@ -248,6 +250,49 @@ TEST_F(ViewsTest, BlurMixesTheDepthsAcrossObjectEdges) {
         EXPECT_LE(unmixed, all / 20) << "of " << 2 * all << " edge texels";
         EXPECT_LE(unsharp, all / 20) << "of " << all << " edges";
         EXPECT_LE(flatVariance, all / 20) << "of " << all << " edges";
+    }
+}
+
+// The shadow term alone: white on ground the geometry lights, black in umbrae and outside
+// the spot, and lit exactly where the frame itself reads as lit; the sky, which the window's
+// white would make read as lit, pale blue.
+TEST_F(ViewsTest, VisibilityIsTheFramesShadowTerm) {
+    for (const int elapsed : kElapsedTimes) {
+        SCOPED_TRACE(elapsed);
+        const RgbPicture visibility = snapshot("visibility", elapsed, kWindowWidth, kWindowHeight);
+        const RgbPicture frame = snapshot("frame", elapsed, kWindowWidth, kWindowHeight);
+        if (visibility.width != kWindowWidth || frame.width != kWindowWidth) continue;
+        for (const int x : {0, kWindowWidth - 1}) {
+            Vec3 hit{};
+            ASSERT_EQ(firstHitAlong(cameraRayThrough(x, kWindowHeight - 1), 0.0, &hit),
+                      FirstHit::nothing);
+            const unsigned char* sky =
+                &visibility.rgb[3 * ((kWindowHeight - 1) * kWindowWidth + x)];
+            EXPECT_TRUE(sky[0] < sky[2] && sky[1] < sky[2] && sky[2] < 250)
+                << "the sky at " << x << " is not pale blue";
+        }
+        const std::vector<GroundProbe> probes =
+            probeGround(elapsed, 8, [&](int x, int y) { return greyAt(frame, x, y) / 255.0; });
+        const double shadow = shadowLevel(probes);
+        int lit = 0, dark = 0, wrong = 0, disagreeing = 0;
+        for (const GroundProbe& probe : probes) {
+            const int term = greyAt(visibility, probe.pixelX, probe.pixelY);
+            if (probe.lighting.lighting == Lighting::lit) {
+                ++lit;
+                if (term < 250) ++wrong;
+            } else if (probe.lighting.lighting == Lighting::dark) {
+                ++dark;
+                if (term > 5) ++wrong;
+            }
+            if (probe.lighting.lighting != Lighting::unsure &&
+                readsAsLit(probe, shadow) != (term > 127)) {
+                ++disagreeing;
+            }
+        }
+        EXPECT_GT(lit, 100);
+        EXPECT_GT(dark, 100);
+        EXPECT_LE(wrong, (lit + dark) / 100) << "of " << lit + dark;
+        EXPECT_LE(disagreeing, (lit + dark) / 100) << "of " << lit + dark;
     }
 }
 

@@ -40,8 +40,8 @@ void printUsage(FILE* stream) {
         "              near dark, far white, the spot ring black; %d x %d\n"
         "  blurred     the same after both blur passes\n"
         "  variance    the blurred map's variance, black where it is 0\n"
-        "  visibility  the camera's view of the shadow term alone, lit white and\n"
-        "              shadow black; %d x %d\n",
+        "  visibility  the camera's view of the shadow term alone: lit white, shadow\n"
+        "              black, and pale blue where it sees nothing; %d x %d\n",
         kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
         kWindowHeight);
 }

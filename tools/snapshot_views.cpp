@@ -42,6 +42,10 @@ constexpr float kSceneGreyFar = 0.85f;
 // few units.
 constexpr float kVarianceFullScale = 4.0f;
 
+// Where the camera sees nothing the window keeps its white clear, which in the visibility
+// view would read as lit: it shows in this pale blue instead.
+const unsigned char kVisibilitySky[3] = {150, 180, 225};
+
 // The lighting shader's switch between the shaded frame and its shadow term alone; the demo
 // leaves it off.
 const char* const kVisibilityOnlyUniform = "visibilityOnly";
@@ -59,6 +63,18 @@ RgbPicture readBackBuffer() {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
     return picture;
+}
+
+// Paints the pixels where the back buffer's depth is still the cleared 1: nothing was drawn.
+void paintSky(RgbPicture* picture, const unsigned char colour[3]) {
+    std::vector<float> depth(static_cast<size_t>(picture->width) * picture->height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, picture->width, picture->height, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    for (size_t i = 0; i < depth.size(); ++i) {
+        if (depth[i] < 1.0f) continue;
+        for (int channel = 0; channel < 3; ++channel)
+            picture->rgb[3 * i + channel] = colour[channel];
+    }
 }
 
 // Level 0 of the moment texture, which the frame leaves bound on the shadow unit.
@@ -170,7 +186,10 @@ RgbPicture renderSnapshotView(SnapshotView view, int frames) {
     RgbPicture picture;
     for (int frame = 1; frame <= frames; ++frame) {
         drawFrame();
-        if (frame == frames && windowView) picture = readBackBuffer();
+        if (frame == frames && windowView) {
+            picture = readBackBuffer();
+            if (view == SnapshotView::visibility) paintSky(&picture, kVisibilitySky);
+        }
         glutSwapBuffers();
     }
     if (windowView) return picture;
