@@ -1,4 +1,5 @@
 #include "program_runner.h"
+#include "test_case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -356,15 +357,7 @@ TEST_P(PackageSetupTest, InstallsOnlyWhatIsMissingOrNamesIt) {
     }
 }
 
-// Test names from the descriptions: letters and digits, words joined by underscores.
-std::string caseName(const testing::TestParamInfo<SetupCase>& info) {
-    std::string name = info.param.what;
-    std::replace_if(
-        name.begin(), name.end(),
-        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, PackageSetupTest, testing::ValuesIn(kSetupCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Scripts, PackageSetupTest, testing::ValuesIn(kSetupCases),
+                         caseName<SetupCase>);
 
 }  // namespace

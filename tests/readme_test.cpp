@@ -1,6 +1,7 @@
 #include "ground_probes.h"
 #include "png_file.h"
 #include "program_runner.h"
+#include "sky_corners.h"
 
 #include <gtest/gtest.h>
 
@@ -64,21 +65,6 @@ std::string valueOf(const std::string& line, const std::string& option) {
         if (word == option && words >> word) return word;
     }
     return "";
-}
-
-// The picture's top corners, where the camera's rays pass over the far edge of the ground.
-const int kSkyCorners[][2] = {{0, kHeight - 1}, {kWidth - 1, kHeight - 1}};
-
-void expectSkyCornersWhite(const RgbPicture& picture) {
-    for (const auto& corner : kSkyCorners) {
-        Vec3 hit{};
-        ASSERT_EQ(firstHitAlong(cameraRayThrough(corner[0], corner[1]), 0.0, &hit),
-                  FirstHit::nothing);
-        const unsigned char* rgb =
-            &picture.rgb[3 * (static_cast<size_t>(corner[1]) * picture.width + corner[0])];
-        EXPECT_TRUE(rgb[0] >= 250 && rgb[1] >= 250 && rgb[2] >= 250)
-            << corner[0] << ", " << corner[1];
-    }
 }
 
 // The file a picture command writes: where its output is sent, else the value of --out,

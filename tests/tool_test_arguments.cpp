@@ -1,4 +1,5 @@
 #include "program_runner.h"
+#include "test_case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -63,16 +64,6 @@ TEST_P(SnapshotArgumentsTest, RefusesBadArgumentsAndWritesNothing) {
     EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
     EXPECT_EQ(output, "");
     EXPECT_EQ(folderNames(folder), before);
-}
-
-// Test names from the descriptions: letters and digits, words joined by underscores.
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    std::string name = info.param.what;
-    std::replace_if(
-        name.begin(), name.end(),
-        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotArgumentsTest, testing::ValuesIn(kRefusedArguments),

@@ -1,4 +1,5 @@
 #include "program_runner.h"
+#include "test_case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -164,15 +165,6 @@ TEST_P(BenchSummaryTest, SummaryHasEveryFigureWithMedianAndSpread) {
     for (const int elapsed : summaryCase.absentLightTimes) {
         EXPECT_EQ(lightSection(output, elapsed), "") << elapsed << " ms\n" << output;
     }
-}
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    std::string name = info.param.what;
-    std::replace_if(
-        name.begin(), name.end(),
-        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchSummaryTest, testing::ValuesIn(kSummaryCases),

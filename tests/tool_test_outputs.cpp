@@ -3,11 +3,11 @@
 
 #include "png_file.h"
 #include "program_runner.h"
+#include "socket_file.h"
+#include "test_case_names.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,17 +43,6 @@ bool sameEntry(const struct stat& a, const struct stat& b) {
     return a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_rdev == b.st_rdev &&
            a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-void makeSocket(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
-    std::copy(path.begin(), path.end(), address.sun_path);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
-    close(fd);
 }
 
 // A device node of the scratch folder's own, so that nothing shared is at stake: the null
@@ -141,15 +130,6 @@ TEST_P(RefusedOutputTest, NamesWhatIsThereAndLeavesItAlone) {
     stat(outPath.c_str(), &targetAfter);
     EXPECT_TRUE(sameEntry(targetAfter, targetBefore));
     EXPECT_EQ(folderNames(folder), namesBefore);
-}
-
-template <typename Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    std::string name = info.param.what;
-    std::replace_if(
-        name.begin(), name.end(),
-        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, RefusedOutputTest, testing::ValuesIn(kRefusedOutputs),

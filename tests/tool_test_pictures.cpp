@@ -1,6 +1,7 @@
 #include "ground_probes.h"
 #include "png_file.h"
 #include "program_runner.h"
+#include "sky_corners.h"
 
 #include <gtest/gtest.h>
 
@@ -35,24 +36,8 @@ Rgb pixelAt(const RgbPicture& picture, int x, int y) {
     return {p[0], p[1], p[2]};
 }
 
-bool isWhite(Rgb c) { return c.r >= 250 && c.g >= 250 && c.b >= 250; }
-
 // Rounding to 8 bits may part the channels of a grey by one step.
 bool isGrey(Rgb c) { return std::abs(c.r - c.g) <= 1 && std::abs(c.g - c.b) <= 1; }
-
-// The picture's top corners, where the camera's rays pass over the far edge of the ground.
-const int kSkyCorners[][2] = {{0, kHeight - 1}, {kWidth - 1, kHeight - 1}};
-
-void expectSkyCornersWhite(const RgbPicture& picture) {
-    for (const auto& corner : kSkyCorners) {
-        Vec3 hit{};
-        ASSERT_EQ(firstHitAlong(cameraRayThrough(corner[0], corner[1]), 0.0, &hit),
-                  FirstHit::nothing);
-        const Rgb c = pixelAt(picture, corner[0], corner[1]);
-        EXPECT_TRUE(isWhite(c)) << corner[0] << ", " << corner[1] << ": " << c.r << " " << c.g
-                                << " " << c.b;
-    }
-}
 
 std::vector<GroundProbe> probePicture(const RgbPicture& picture, int elapsedMilliseconds) {
     return probeGround(elapsedMilliseconds, 8,
