@@ -4,7 +4,7 @@
 # no package manager. What is missing is installed with apt-get (through sudo when not
 # root) where there is one; otherwise the scripts stop with one message that names the
 # missing pieces and their packages on Debian/Ubuntu, Fedora and Arch. Sourced by the
-# build-and-run and build-and-test scripts.
+# build-and-run, build-and-test and make-pictures scripts.
 
 # Each piece: what it is, then its packages on Debian/Ubuntu, on Fedora and on Arch. The
 # tables are read by name through packages_for.
@@ -47,6 +47,16 @@ declare -A piece_arch=(
     [benchmark]="benchmark" [x11-utils]="xorg-xdpyinfo" [xvfb]="xorg-server-xvfb"
     [xauth]="xorg-xauth" [xdotool]="xdotool" [clang-format]="clang"
 )
+
+# The virtual display the scripts start where no X display is reachable. Without -noreset
+# the server resets when its last client leaves and turns away a client connecting then.
+# shellcheck disable=SC2034
+virtual_display="-screen 0 1280x1024x24 -nolisten tcp -noreset"
+
+# Whether an X display is reachable (xdpyinfo, the x11-utils piece, answers on it).
+display_reachable() {
+    [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1
+}
 
 # What building the programs takes; read by the scripts that source this file.
 # shellcheck disable=SC2034

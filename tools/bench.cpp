@@ -137,36 +137,17 @@ void main()
 // locations belong to a program, so the floor frame swaps this whole record in.
 RenderResources floorResources;
 
-// The floor's texts are the bench's own, so a failure is the driver's: its log goes to
-// standard error and the bench stops.
-bool reportFloorFailure(GLhandleARB object, GLenum statusName, const char* what) {
-    GLint status = 0;
-    glEntryPoints.glGetObjectParameterivARB(object, statusName, &status);
-    if (status) return true;
-    GLint length = 0;
-    glEntryPoints.glGetObjectParameterivARB(object, GL_OBJECT_INFO_LOG_LENGTH_ARB, &length);
-    std::vector<GLcharARB> log(static_cast<size_t>(std::max(length, 1)) + 1, '\0');
-    glEntryPoints.glGetInfoLogARB(object, length, nullptr, log.data());
-    std::fprintf(stderr, "velmora-bench: the pass floor's %s failed:\n%s\n", what, log.data());
-    return false;
-}
-
-GLhandleARB compileFloorShader(const char* text, GLenum shaderType, bool* ok) {
-    const GLhandleARB shader = glEntryPoints.glCreateShaderObjectARB(shaderType);
-    glEntryPoints.glShaderSourceARB(shader, 1, &text, nullptr);
-    glEntryPoints.glCompileShaderARB(shader);
-    *ok = reportFloorFailure(shader, GL_OBJECT_COMPILE_STATUS_ARB, "shader compilation") && *ok;
-    return shader;
-}
-
-GLhandleARB buildFloorProgram(const char* vertexText, const char* fragmentText, bool* ok) {
-    const GLhandleARB program = glEntryPoints.glCreateProgramObjectARB();
-    glEntryPoints.glAttachObjectARB(program,
-                                    compileFloorShader(vertexText, GL_VERTEX_SHADER_ARB, ok));
-    glEntryPoints.glAttachObjectARB(program,
-                                    compileFloorShader(fragmentText, GL_FRAGMENT_SHADER_ARB, ok));
-    glEntryPoints.glLinkProgramARB(program);
-    *ok = reportFloorFailure(program, GL_OBJECT_LINK_STATUS_ARB, "program link") && *ok;
+// The floor's texts are the bench's own, so a failure is the driver's: its log is printed
+// and the bench stops.
+GLhandleARB buildFloorProgram(const char* name, const char* vertexText, const char* fragmentText,
+                              bool* ok) {
+    const std::string vertexName = std::string("the pass floor's ") + name + " vertex shader";
+    const std::string fragmentName = std::string("the pass floor's ") + name + " fragment shader";
+    const GLhandleARB program = linkShaderProgram(
+        compileShaderText(vertexName.c_str(), vertexText, GL_VERTEX_SHADER_ARB), vertexName.c_str(),
+        compileShaderText(fragmentName.c_str(), fragmentText, GL_FRAGMENT_SHADER_ARB),
+        fragmentName.c_str());
+    *ok = shaderProgramLinked(program) && *ok;
     return program;
 }
 
@@ -174,10 +155,11 @@ bool buildFloorResources() {
     bool ok = true;
     RenderResources& f = floorResources;
     f = renderResources;
-    f.lightingProgram = buildFloorProgram(kFloorLightingVertex, kFloorLightingFragment, &ok);
+    f.lightingProgram =
+        buildFloorProgram("lighting", kFloorLightingVertex, kFloorLightingFragment, &ok);
     f.momentStoreProgram =
-        buildFloorProgram(kFloorMomentStoreVertex, kFloorMomentStoreFragment, &ok);
-    f.blurProgram = buildFloorProgram(kFloorBlurVertex, kFloorBlurFragment, &ok);
+        buildFloorProgram("moment store", kFloorMomentStoreVertex, kFloorMomentStoreFragment, &ok);
+    f.blurProgram = buildFloorProgram("blur", kFloorBlurVertex, kFloorBlurFragment, &ok);
 
     // The floor's shaders leave out the offsets, so those come back as -1, and a uniform
     // call on -1 does nothing.
@@ -198,11 +180,6 @@ void drawFloorFrame() {
 
 void drawFloorFrameAndSwap() {
     drawFloorFrame();
-    glutSwapBuffers();
-}
-
-void drawFrameAndSwap() {
-    drawFrame();
     glutSwapBuffers();
 }
 
@@ -239,7 +216,7 @@ const Figure kFigures[kFigureCount] = {
     {"light pass", "light_ms", renderLightPass},
     {"blur", "blur_ms", blurMomentTexture},
     {"camera pass", "camera_ms", renderCameraPass},
-    {"full frame+swap", "full+swap_ms", drawFrameAndSwap},
+    {"full frame+swap", "full+swap_ms", renderFrame},
     {"pass floor+swap", "floor+swap_ms", drawFloorFrameAndSwap},
     {"bare frame+swap", "bare+swap_ms", drawBareFrameAndSwap},
 };
@@ -302,27 +279,24 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The first GL error pending, if any, with every other one cleared.
-GLenum takeGlError() {
-    const GLenum first = glGetError();
-    if (first == GL_NO_ERROR) return first;
-    while (glGetError() != GL_NO_ERROR) {
+// Clears the pending GL errors and counts them; *first takes the first of them unless it
+// already holds one.
+int drainGlErrors(GLenum* first) {
+    int count = 0;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        if (count == 0 && *first == GL_NO_ERROR) *first = error;
+        ++count;
     }
-    return first;
+    return count;
 }
 
-bool noteGlError() {
-    const GLenum error = takeGlError();
-    if (error != GL_NO_ERROR && benchRecord.firstGlError == GL_NO_ERROR) {
-        benchRecord.firstGlError = error;
-    }
-    return error != GL_NO_ERROR;
-}
+// Clears the pending GL errors, keeping the first of the run; true if there were any.
+bool noteGlError() { return drainGlErrors(&benchRecord.firstGlError) > 0; }
 
 // Every figure once at the light time, so that no timed run is the first of its kind.
 void warmUp(int elapsedMilliseconds) {
     setFixedClock(elapsedMilliseconds);
-    for (int i = 0; i < kWarmUpFrames; ++i) drawFrameAndSwap();
+    for (int i = 0; i < kWarmUpFrames; ++i) renderFrame();
     for (const Figure& figure : kFigures) figure.work();
     glFinish();
     glutMainLoopEvent();
@@ -625,15 +599,6 @@ long residentKiB() {
     return -1;
 }
 
-int drainGlErrors(GLenum* first) {
-    int count = 0;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
-        if (count == 0 && *first == GL_NO_ERROR) *first = error;
-        ++count;
-    }
-    return count;
-}
-
 int runSoak(int frames) {
     GLenum firstError = GL_NO_ERROR;
     int errors = drainGlErrors(&firstError);
@@ -735,7 +700,7 @@ int main(int argc, char** argv) {
     if (!buildFloorResources()) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.
-    drawFrameAndSwap();
+    renderFrame();
     glFinish();
     return runBenchmarks(secondsSince(programStart));
 }

@@ -15,18 +15,6 @@ int fixedElapsedMilliseconds = 0;
 
 int fixedClock() { return fixedElapsedMilliseconds; }
 
-// A shader that failed to compile fails its program's link too, so the link status of the
-// three programs covers both.
-bool shaderProgramsLinked() {
-    const RenderResources& r = renderResources;
-    for (const GLhandleARB program : {r.lightingProgram, r.momentStoreProgram, r.blurProgram}) {
-        GLint linked = 0;
-        glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
-        if (!linked) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void setFixedClock(int elapsedMilliseconds) { fixedElapsedMilliseconds = elapsedMilliseconds; }
@@ -50,7 +38,9 @@ bool openFixedClockWindow(const char* toolName, char* programName) {
     startUp(&glutArgc, glutArgv);
     XCloseDisplay(displayProbe);
     // The demo runs on with a broken program; a tool would draw and save a wrong picture.
-    if (!shaderProgramsLinked()) {
+    const RenderResources& r = renderResources;
+    if (!shaderProgramLinked(r.lightingProgram) || !shaderProgramLinked(r.momentStoreProgram) ||
+        !shaderProgramLinked(r.blurProgram)) {
         std::fprintf(stderr,
                      "%s: a shader program failed to compile or link (its log is above); "
                      "nothing is drawn.\n",

@@ -194,18 +194,14 @@ RgbPicture renderSnapshotView(SnapshotView view, int frames) {
     }
     if (windowView) return picture;
 
-    // The finished frame's map holds the blurred moments; running its light pass again, with
-    // the clock where it stands, gives back the moments as they were before the blur.
-    const std::vector<float> blurred = readMomentTexels();
+    // The finished frame's map holds the blurred moments.
+    if (view == SnapshotView::variance) return greyPicture(readMomentTexels(), varianceGrey, {});
+    const std::vector<float> blurred =
+        view == SnapshotView::blurred ? readMomentTexels() : std::vector<float>();
+    // Running the light pass again, with the clock where it stands, gives back the moments as
+    // they were before the blur, whose depth range sets the scale of both moment views.
     renderLightPass();
     const std::vector<float> unblurred = readMomentTexels();
-    const SceneDepthRange range = sceneDepthRange(unblurred);
-    switch (view) {
-        case SnapshotView::moments:
-            return greyPicture(unblurred, firstMomentGrey, range);
-        case SnapshotView::blurred:
-            return greyPicture(blurred, firstMomentGrey, range);
-        default:
-            return greyPicture(blurred, varianceGrey, range);
-    }
+    return greyPicture(view == SnapshotView::blurred ? blurred : unblurred, firstMomentGrey,
+                       sceneDepthRange(unblurred));
 }

@@ -71,3 +71,15 @@ ShaderSourceText readShaderSourceText(const char* path);
 // Compiles one shader file; a compile error is printed with the driver's log and the
 // handle is returned all the same.
 GLhandleARB compileShaderFile(const char* path, GLenum shaderType);
+
+// The same for a shader's text, which the messages call name.
+GLhandleARB compileShaderText(const char* name, const char* text, GLenum shaderType);
+
+// Links a program from two compiled shaders, named for the messages; a failed link is
+// printed with the driver's log and the handle is returned all the same.
+GLhandleARB linkShaderProgram(GLhandleARB vertexShader, const char* vertexName,
+                              GLhandleARB fragmentShader, const char* fragmentName);
+
+// Whether a program linked. A shader that failed to compile fails its program's link too,
+// so this covers both.
+bool shaderProgramLinked(GLhandleARB program);

@@ -33,22 +33,8 @@ std::string infoLog(GLhandleARB object) {
 }
 
 GLhandleARB buildProgram(const char* vertexPath, const char* fragmentPath) {
-    const GLhandleARB vertexShader = compileShaderFile(vertexPath, GL_VERTEX_SHADER_ARB);
-    const GLhandleARB fragmentShader = compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER_ARB);
-    const GLhandleARB program = glEntryPoints.glCreateProgramObjectARB();
-    glEntryPoints.glAttachObjectARB(program, vertexShader);
-    glEntryPoints.glAttachObjectARB(program, fragmentShader);
-    glEntryPoints.glLinkProgramARB(program);
-
-    // A program that fails to link draws nothing useful, so say so; the program runs on.
-    GLint linked = 0;
-    glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
-    if (!linked) {
-        std::printf("Shader program from '%s' and '%s' failed to link.\n", vertexPath,
-                    fragmentPath);
-        std::printf("%s\n", infoLog(program).c_str());
-    }
-    return program;
+    return linkShaderProgram(compileShaderFile(vertexPath, GL_VERTEX_SHADER_ARB), vertexPath,
+                             compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER_ARB), fragmentPath);
 }
 
 }  // namespace
@@ -106,22 +92,47 @@ GLhandleARB compileShaderFile(const char* path, GLenum shaderType) {
         std::exit(1);
     }
 
+    return compileShaderText(path, source.text.c_str(), shaderType);
+}
+
+GLhandleARB compileShaderText(const char* name, const char* text, GLenum shaderType) {
     const GLhandleARB shader = glEntryPoints.glCreateShaderObjectARB(shaderType);
     if (shader == 0) {
-        std::printf("Failed creating vertex shader object from file: %s.\n", path);
+        std::printf("Failed creating vertex shader object from file: %s.\n", name);
         std::exit(1);
     }
-    const GLcharARB* text = source.text.c_str();
     glEntryPoints.glShaderSourceARB(shader, 1, &text, nullptr);
     glEntryPoints.glCompileShaderARB(shader);
 
     GLint compiled = 0;
     glEntryPoints.glGetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &compiled);
     if (!compiled) {
-        std::printf("Shader '%s' failed compilation.\n", path);
+        std::printf("Shader '%s' failed compilation.\n", name);
         std::printf("%s\n", infoLog(shader).c_str());
     }
     return shader;
+}
+
+GLhandleARB linkShaderProgram(GLhandleARB vertexShader, const char* vertexName,
+                              GLhandleARB fragmentShader, const char* fragmentName) {
+    const GLhandleARB program = glEntryPoints.glCreateProgramObjectARB();
+    glEntryPoints.glAttachObjectARB(program, vertexShader);
+    glEntryPoints.glAttachObjectARB(program, fragmentShader);
+    glEntryPoints.glLinkProgramARB(program);
+
+    // A program that fails to link draws nothing useful, so say so; the program runs on.
+    if (!shaderProgramLinked(program)) {
+        std::printf("Shader program from '%s' and '%s' failed to link.\n", vertexName,
+                    fragmentName);
+        std::printf("%s\n", infoLog(program).c_str());
+    }
+    return program;
+}
+
+bool shaderProgramLinked(GLhandleARB program) {
+    GLint linked = 0;
+    glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
+    return linked != 0;
 }
 
 void buildShaderPrograms() {
