@@ -1,6 +1,6 @@
 #include "app/frame.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 int main(int argc, char** argv) {
     startUp(&argc, argv);
