@@ -3,8 +3,8 @@
 // pipeline, as a PNG, to standard output for "-".
 
 #include "fixed_clock_window.h"
+#include "pipeline_views.h"
 #include "png_file.h"
-#include "snapshot_views.h"
 #include "whole_number.h"
 
 #include "gpu/gpu.h"
@@ -22,7 +22,7 @@ constexpr int kFailed = 1;
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
     int frames = 3;
-    SnapshotView view = SnapshotView::frame;
+    PipelineView view = PipelineView::frame;
     std::string outPath = "velmora-snapshot.png";
 };
 
@@ -87,9 +87,9 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option == "--frames") {
             if (!parseCount(option, value, 1, "frames", &options->frames)) return false;
         } else if (option == "--view") {
-            if (!parseSnapshotView(value, &options->view)) {
+            if (!parsePipelineView(value, &options->view)) {
                 std::fprintf(stderr, "velmora-snapshot: there is no view '%s'; the views are %s.\n",
-                             value.c_str(), snapshotViewNames().c_str());
+                             value.c_str(), pipelineViewNames().c_str());
                 return false;
             }
         } else if (option == "--out") {
@@ -128,7 +128,14 @@ int main(int argc, char** argv) {
     if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
     setFixedClock(options.elapsedMilliseconds);
 
-    const RgbPicture picture = renderSnapshotView(options.view, options.frames);
+    if (!prepareLightingForView(options.view)) {
+        std::fprintf(stderr,
+                     "velmora-snapshot: the lighting shader has no switch for the %s view: "
+                     "cannot show its shadow term alone.\n",
+                     pipelineViewName(options.view));
+        return kFailed;
+    }
+    const RgbPicture picture = renderPipelineView(options.view, options.frames);
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();
