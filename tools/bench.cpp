@@ -5,6 +5,7 @@
 // errors and growing memory instead.
 
 #include "fixed_clock_window.h"
+#include "process_facts.h"
 #include "whole_number.h"
 
 #include "app/frame.h"
@@ -17,8 +18,6 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>
-#include <dirent.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -27,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -375,7 +373,7 @@ void timeRounds(benchmark::State& state) {
 // Google Benchmark's console table, in plain text when saved, and a note under the library's
 // DEBUG banner, which says how the library was built, not this program.
 struct BenchReporter : benchmark::ConsoleReporter {
-    BenchReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    BenchReporter() : ConsoleReporter(standardOutputIsTerminal() ? OO_ColorTabular : OO_Tabular) {}
 
     bool ReportContext(const Context& context) override {
         std::ostringstream text;
@@ -393,24 +391,9 @@ struct BenchReporter : benchmark::ConsoleReporter {
     }
 };
 
-int countProcessThreadsNamed(const char* prefix) {
-    int count = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return -1;
-    while (const dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.rfind(prefix, 0) == 0) ++count;
-    }
-    closedir(tasks);
-    return count;
-}
-
 std::string threadCountLine() {
     const char* setting = std::getenv("LP_NUM_THREADS");
-    const long cpus = sysconf(_SC_NPROCESSORS_ONLN);
+    const long cpus = onlineCpuCount();
     const int running = countProcessThreadsNamed("llvmpipe");
     std::string line = "llvmpipe threads: ";
     line += running >= 0 ? std::to_string(running) + " running" : std::string("not counted");
@@ -589,16 +572,6 @@ int runBenchmarks(double startUpSeconds) {
     return 0;
 }
 
-// VmRSS from /proc/self/status, in KiB; -1 if it cannot be read.
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
 int runSoak(int frames) {
     GLenum firstError = GL_NO_ERROR;
     int errors = drainGlErrors(&firstError);
@@ -632,7 +605,8 @@ int runSoak(int frames) {
         "Resident memory: %ld KiB after warm-up, %ld KiB at the end (%+ld KiB; limit +%ld KiB)\n",
         startKiB, endKiB, endKiB - startKiB, kSoakMemoryGrowthLimitKiB);
     if (startKiB < 0 || endKiB < 0) {
-        std::printf("Soak failed: cannot read the resident memory from /proc/self/status\n");
+        std::printf("Soak failed: cannot read the resident memory from %s\n",
+                    kResidentMemorySource);
         return kFailed;
     }
     const bool grew = endKiB - startKiB > kSoakMemoryGrowthLimitKiB;
