@@ -9,6 +9,7 @@
 #include "whole_number.h"
 
 #include "app/frame.h"
+#include "app/program_arguments.h"
 #include "gpu/gpu.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
@@ -622,6 +623,7 @@ int runSoak(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    argv = utf8Arguments(argc, argv);
     const auto programStart = std::chrono::steady_clock::now();
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
         int soakFrames = kDefaultSoakFrames;

@@ -7,6 +7,8 @@
 #include "png_file.h"
 #include "whole_number.h"
 
+#include "app/program_arguments.h"
+
 #include "gpu/gpu.h"
 
 #include <climits>
@@ -133,6 +135,7 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
 }  // namespace
 
 int main(int argc, char** argv) {
+    argv = utf8Arguments(argc, argv);
     SnapshotOptions options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, &options, &helpOnly)) return kBadArguments;
