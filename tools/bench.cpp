@@ -8,6 +8,7 @@
 #include "whole_number.h"
 
 #include "app/frame.h"
+#include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
@@ -648,6 +649,7 @@ int runSoak(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     const auto programStart = std::chrono::steady_clock::now();
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
         int soakFrames = kDefaultSoakFrames;
