@@ -11,6 +11,9 @@ uniform float yPixelOffset;
 // Draws the shadow term alone, 1 white and 0 black, in place of the shaded picture: a view
 // for seeing what the moments give. The demo leaves it off.
 uniform bool visibilityOnly;
+// Draws Chebyshev's bound alone, which lets light bleed where two casters overlap, in place
+// of the bleed-free bound: a view for comparing the two. The demo leaves it off.
+uniform bool plainBound;
 
 varying vec4 shadowCoord;
 varying vec3 normal;
@@ -65,7 +68,9 @@ float lightVisibility()
     float variance = max(moments.y - moments.x * moments.x, kMinVariance);
     float distance = depth - moments.x;
     float upperBound = variance / (variance + distance * distance);
-    return linstep(kBleedCutoff, 1.0, upperBound);
+    float plain = linstep(kBleedCutoff, 1.0, upperBound);
+    if (plainBound) return plain;
+    return plain;
 }
 
 // The display's encoding, a power of 1 / 2.2, of a light level from the ambient up to full

@@ -39,6 +39,8 @@ const RefusedArguments kRefusedArguments[] = {
     {"unknown option", {"--speed", "2"}, "--speed"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
+    {"unknown bound", {"--bound", "soft"}, "bleed-free, plain"},
+    {"bound without a name", {"--bound"}, "--bound"},
     {"stray argument", {"picture.png"}, "picture.png"},
     {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
     {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
@@ -87,7 +89,8 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     const std::string folder = makeScratchFolder();
     std::string output;
     EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
-    for (const char* option : {"--time", "--frames", "--view", "--out", "moments", "visibility"}) {
+    for (const char* option : {"--time", "--frames", "--view", "--bound", "--out", "moments",
+                               "visibility", "bleed-free", "plain"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
     }
     EXPECT_TRUE(folderNames(folder).empty());

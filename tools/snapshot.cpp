@@ -1,10 +1,10 @@
-// velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]: renders the demo's
-// frames with the clock stopped at MS and saves the last one, or a view inside its shadow
-// pipeline, as a PNG, to standard output for "-".
+// velmora-snapshot [--time MS] [--frames N] [--view NAME] [--bound NAME] [--out FILE.png]:
+// renders the demo's frames with the clock stopped at MS and saves the last one, or a view inside
+// its shadow pipeline, as a PNG, to standard output for "-".
 
 #include "fixed_clock_window.h"
+#include "pipeline_views.h"
 #include "png_file.h"
-#include "snapshot_views.h"
 #include "whole_number.h"
 
 #include "app/standard_descriptors.h"
@@ -23,14 +23,16 @@ constexpr int kFailed = 1;
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
     int frames = 3;
-    SnapshotView view = SnapshotView::frame;
+    PipelineView view = PipelineView::frame;
+    ShadowBound bound = ShadowBound::bleedFree;
     std::string outPath = "velmora-snapshot.png";
 };
 
 void printUsage(FILE* stream) {
     std::fprintf(
         stream,
-        "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
+        "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--bound NAME]\n"
+        "                        [--out FILE.png]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). Run it from the folder that\n"
@@ -42,7 +44,10 @@ void printUsage(FILE* stream) {
         "  blurred     the same after both blur passes\n"
         "  variance    the blurred map's variance, black where it is 0\n"
         "  visibility  the camera's view of the shadow term alone: lit white, shadow\n"
-        "              black, and pale blue where it sees nothing; %d x %d\n",
+        "              black, and pale blue where it sees nothing; %d x %d\n"
+        "NAME after --bound is the shadow's bound on the light (default bleed-free):\n"
+        "  bleed-free  the demo's, dark where two shadows overlap\n"
+        "  plain       Chebyshev's alone, which lets light bleed into such overlaps\n",
         kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
         kWindowHeight);
 }
@@ -57,6 +62,16 @@ bool parseCount(const std::string& option, const std::string& value, long minimu
                  "one.\n",
                  option.c_str(), unit, minimum, value.c_str());
     return false;
+}
+
+bool parseShadowBound(const std::string& name, ShadowBound* bound) {
+    if (name == "bleed-free")
+        *bound = ShadowBound::bleedFree;
+    else if (name == "plain")
+        *bound = ShadowBound::plain;
+    else
+        return false;
+    return true;
 }
 
 // Fills options from the command line; false, with the message printed, if it is wrong.
@@ -74,7 +89,7 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
         } else if (option == "--time" || option == "--frames" || option == "--view" ||
-                   option == "--out") {
+                   option == "--bound" || option == "--out") {
             if (i + 1 == argc) {
                 std::fprintf(stderr, "velmora-snapshot: %s needs a value.\n", option.c_str());
                 return false;
@@ -88,9 +103,17 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option == "--frames") {
             if (!parseCount(option, value, 1, "frames", &options->frames)) return false;
         } else if (option == "--view") {
-            if (!parseSnapshotView(value, &options->view)) {
+            if (!parsePipelineView(value, &options->view)) {
                 std::fprintf(stderr, "velmora-snapshot: there is no view '%s'; the views are %s.\n",
-                             value.c_str(), snapshotViewNames().c_str());
+                             value.c_str(), pipelineViewNames().c_str());
+                return false;
+            }
+        } else if (option == "--bound") {
+            if (!parseShadowBound(value, &options->bound)) {
+                std::fprintf(stderr,
+                             "velmora-snapshot: there is no bound '%s'; the bounds are "
+                             "bleed-free, plain.\n",
+                             value.c_str());
                 return false;
             }
         } else if (option == "--out") {
@@ -132,8 +155,16 @@ int main(int argc, char** argv) {
     }
     if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
     setFixedClock(options.elapsedMilliseconds);
+    setShadowBound(options.bound);
 
-    const RgbPicture picture = renderSnapshotView(options.view, options.frames);
+    if (!prepareLightingForView(options.view)) {
+        std::fprintf(stderr,
+                     "velmora-snapshot: the lighting shader has no switch for the %s view: "
+                     "cannot show its shadow term alone.\n",
+                     pipelineViewName(options.view));
+        return kFailed;
+    }
+    const RgbPicture picture = renderPipelineView(options.view, options.frames);
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();

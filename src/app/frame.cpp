@@ -63,25 +63,34 @@ void moveLight() {
     lightPosition[2] = lightCircleZ(advanceFrameClock(&frameClock, readFrameClock()));
 }
 
-void renderCameraPass() {
+CameraView demoCameraView() {
+    const std::array<float, 3> eye = {cameraEye[0], cameraEye[1], cameraEye[2]};
+    return {kWindowWidth, kWindowHeight, kDemoPerspective, eye};
+}
+
+void renderCameraPass(const CameraView& camera) {
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setLightingProgramInputs();
-    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0], cameraTarget[1],
-                       cameraTarget[2]);
+    setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
+                       cameraTarget[1], cameraTarget[2], camera.perspective);
     // With the camera's view loaded, GL keeps the light's position in the camera's eye
     // space: that is how the lighting shaders learn where the light is.
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
     drawSceneGeometry();
 }
 
-void drawFrame() {
+void renderCameraPass() { renderCameraPass(demoCameraView()); }
+
+void drawFrame(const CameraView& camera) {
     moveLight();
     renderLightPass();
     blurMomentTexture();
-    renderCameraPass();
+    renderCameraPass(camera);
 }
+
+void drawFrame() { drawFrame(demoCameraView()); }
 
 void renderFrame() {
     drawFrame();

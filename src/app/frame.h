@@ -1,5 +1,8 @@
 #pragma once
 
+#include "scene/viewpoints.h"
+
+#include <array>
 #include <cstdint>
 
 // The clock a frame reads, twice: milliseconds since start-up. Tools that render at a fixed
@@ -25,10 +28,25 @@ std::int64_t advanceFrameClock(FrameClock* clock, int reading);
 // something or a shader file cannot be read.
 void startUp(int* argc, char** argv);
 
+// Where the camera pass draws and from where: a viewport from the window's lower-left
+// corner, the perspective it sees through, and the eye, which looks at cameraTarget.
+struct CameraView {
+    int viewportWidth;
+    int viewportHeight;
+    Perspective perspective;
+    std::array<float, 3> eye;
+};
+
+// The demo's: its whole 1024 x 768 window at 4:3, from cameraEye.
+CameraView demoCameraView();
+
 // One frame: moves the light, renders the shadow map, blurs it, draws the camera's view.
-// drawFrame stops short of the swap so that a tool can read the finished back buffer.
+// drawFrame stops short of the swap so that a tool can read the finished back buffer. The
+// forms without a camera view draw the demo's.
 void moveLight();
+void renderCameraPass(const CameraView& camera);
 void renderCameraPass();
+void drawFrame(const CameraView& camera);
 void drawFrame();
 void renderFrame();
 

@@ -20,10 +20,10 @@ float lightCircleZ(std::int64_t elapsedMilliseconds) {
 }
 
 void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
-                        float targetZ) {
+                        float targetZ, Perspective perspective) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, 4.0 / 3.0, 5.0, 500.0);
+    gluPerspective(perspective.verticalFieldOfView, perspective.aspect, 5.0, 500.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, 0.0, 1.0, 0.0);

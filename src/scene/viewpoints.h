@@ -15,7 +15,17 @@ extern const float lightTarget[3];
 float lightCircleX(std::int64_t elapsedMilliseconds);
 float lightCircleZ(std::int64_t elapsedMilliseconds);
 
-// A 45-degree, 4:3 perspective from near 5 to far 500, looking from eye to target with
-// y up; the light and the camera share it. Leaves the matrix mode at GL_MODELVIEW.
+// A perspective from near 5 to far 500: its vertical field of view in degrees and its
+// aspect, width over height.
+struct Perspective {
+    double verticalFieldOfView;
+    double aspect;
+};
+
+// 45 degrees at 4:3, which the light's 512 x 384 map and the demo's 1024 x 768 window share.
+constexpr Perspective kDemoPerspective{45.0, 4.0 / 3.0};
+
+// Looks from eye to target with y up through the perspective. Leaves the matrix mode at
+// GL_MODELVIEW.
 void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
-                        float targetZ);
+                        float targetZ, Perspective perspective = kDemoPerspective);
