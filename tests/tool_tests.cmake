@@ -43,9 +43,4 @@ if(TARGET velmora-bench)
   add_test(NAME velmora_bench_soak COMMAND velmora-bench --soak 300
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_bench_soak PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 300)
-  # AddressSanitizer holds freed memory back in its quarantine, which would read as growth.
-  if(VELMORA_SANITIZERS)
-    set_tests_properties(velmora_bench_soak PROPERTIES
-                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=0")
-  endif()
 endif()
