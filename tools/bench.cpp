@@ -5,11 +5,13 @@
 // errors and growing memory instead.
 
 #include "fixed_clock_window.h"
+#include "memory_in_use.h"
 #include "process_facts.h"
 #include "whole_number.h"
 
 #include "app/frame.h"
 #include "app/program_arguments.h"
+#include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
@@ -583,7 +585,7 @@ int runSoak(int frames) {
     }
     glFinish();
     errors += drainGlErrors(&firstError);
-    const long startKiB = residentKiB();
+    const MemoryInUse start = readMemoryInUse();
 
     for (int frame = 0; frame < frames; ++frame) {
         setFixedClock(frame * kSoakStepMilliseconds);
@@ -593,7 +595,7 @@ int runSoak(int frames) {
     }
     glFinish();
     errors += drainGlErrors(&firstError);
-    const long endKiB = residentKiB();
+    const MemoryInUse end = readMemoryInUse();
 
     std::printf("Soak: %d frames, the clock at 0 to %d ms in steps of %d ms\n", frames,
                 (frames - 1) * kSoakStepMilliseconds, kSoakStepMilliseconds);
@@ -602,18 +604,16 @@ int runSoak(int frames) {
     } else {
         std::printf("GL errors: %d, the first 0x%04x\n", errors, firstError);
     }
-    std::printf(
-        "Resident memory: %ld KiB after warm-up, %ld KiB at the end (%+ld KiB; limit +%ld KiB)\n",
-        startKiB, endKiB, endKiB - startKiB, kSoakMemoryGrowthLimitKiB);
-    if (startKiB < 0 || endKiB < 0) {
-        std::printf("Soak failed: cannot read the resident memory from %s\n",
-                    kResidentMemorySource);
+    std::printf("%s: %ld KiB after warm-up, %ld KiB at the end (%+ld KiB; limit +%ld KiB)\n",
+                start.what, start.kib, end.kib, end.kib - start.kib, kSoakMemoryGrowthLimitKiB);
+    if (start.kib < 0 || end.kib < 0) {
+        std::printf("Soak failed: cannot read the memory in use\n");
         return kFailed;
     }
-    const bool grew = endKiB - startKiB > kSoakMemoryGrowthLimitKiB;
+    const bool grew = end.kib - start.kib > kSoakMemoryGrowthLimitKiB;
     if (errors > 0 || grew) {
         std::printf("Soak failed:%s%s\n", errors > 0 ? " GL errors occurred" : "",
-                    grew ? " resident memory grew beyond the limit" : "");
+                    grew ? " memory in use grew beyond the limit" : "");
         return kFailed;
     }
     std::printf("Soak passed\n");
@@ -623,6 +623,7 @@ int runSoak(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     argv = utf8Arguments(argc, argv);
     const auto programStart = std::chrono::steady_clock::now();
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {

@@ -2,6 +2,7 @@
 
 #include "png_encoding.h"
 
+#include "app/standard_descriptors.h"
 #include "gpu/windows_text.h"
 
 #include <io.h>
@@ -169,7 +170,7 @@ HANDLE standardOutputHandle() {
 bool canWritePngTo(const std::string& path, std::string* reason) {
     if (path == "-") {
         const HANDLE output = standardOutputHandle();
-        if (output == INVALID_HANDLE_VALUE) {
+        if (standardDescriptorWasClosed(1) || output == INVALID_HANDLE_VALUE) {
             *reason = "standard output is closed";
             return false;
         }
@@ -221,10 +222,14 @@ bool writePng(const std::string& path, const RgbPicture& picture, std::string* r
     return writePngFile(file, bytes, reason);
 }
 
-void keepStandardOutputForPng() {
+bool keepStandardOutputForPng(std::string* reason) {
     std::fflush(stdout);
+    // The standard three are open (ensureStandardDescriptors), so the copy is above them.
     const int fd = _dup(1);
-    if (fd < 0) return;
+    if (fd < 0 || _dup2(2, 1) != 0) {
+        *reason = lastError("cannot keep standard output for the PNG");
+        return false;
+    }
     pngStandardOutput = fd;
-    _dup2(2, 1);
+    return true;
 }

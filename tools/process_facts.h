@@ -11,9 +11,3 @@ long onlineCpuCount();
 // How many of this process's threads have names starting with prefix; -1 where the system
 // does not say.
 int countProcessThreadsNamed(const char* prefix);
-
-// The process's resident memory in KiB; -1 if it cannot be read.
-long residentKiB();
-
-// Where residentKiB reads from, for the message when it cannot.
-extern const char* const kResidentMemorySource;

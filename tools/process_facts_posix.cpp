@@ -3,11 +3,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
-
-const char* const kResidentMemorySource = "/proc/self/status";
 
 bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
@@ -26,14 +23,4 @@ int countProcessThreadsNamed(const char* prefix) {
     }
     closedir(tasks);
     return count;
-}
-
-// VmRSS from /proc/self/status.
-long residentKiB() {
-    std::ifstream status(kResidentMemorySource);
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
 }

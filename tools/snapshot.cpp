@@ -8,7 +8,7 @@
 #include "whole_number.h"
 
 #include "app/program_arguments.h"
-
+#include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 
 #include <climits>
@@ -135,6 +135,7 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     argv = utf8Arguments(argc, argv);
     SnapshotOptions options;
     bool helpOnly = false;
@@ -150,7 +151,10 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     const bool toStandardOutput = options.outPath == "-";
-    if (toStandardOutput) keepStandardOutputForPng();
+    if (toStandardOutput && !keepStandardOutputForPng(&reason)) {
+        std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
+        return kFailed;
+    }
     if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
     setFixedClock(options.elapsedMilliseconds);
     setShadowBound(options.bound);
