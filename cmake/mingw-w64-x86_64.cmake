@@ -28,3 +28,9 @@ endforeach()
 # DLL, so that a folder of programs runs on a Windows machine that has no mingw-w64.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc")
+
+# cmake --install finds the DLLs the programs need by reading their imports with the
+# cross binutils' objdump.
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${VELMORA_MINGW_TARGET}-objdump)
