@@ -26,6 +26,11 @@ const float kFarPlane = 500.0;
 // 0.1 world units of spread, enough to absorb rounding between the two passes' matrices.
 const float kMinVariance = 4.0e-8;
 
+// The exponential moment's range and strength, as the store shader writes it.
+const float kWarpNear = 16.0;
+const float kWarpFar = 128.0;
+const float kWarpPowers = 100.0;
+
 // Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: where
 // two occluders overlap, the bound over-estimates the light, and this cuts the bleed. Every
 // bit of cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
@@ -46,6 +51,31 @@ float linstep(float low, float high, float value)
     return clamp((value - low) / (high - low), 0.0, 1.0);
 }
 
+// Chebyshev's one-sided inequality: of the depths z in the filtered region, with mean M1 and
+// variance s2 = M2 - M1^2, the share at or beyond the point's depth d is at most
+// s2 / (s2 + (d - M1)^2) when d > M1. Exact where the region holds two depths, the occluder's
+// and the point's own, it is loose where it holds several: over two casters, the far one's
+// depths raise s2 and the bound lets light through the deep shadow of both.
+float chebyshevBound(vec2 moments, float depth)
+{
+    if (depth <= moments.x) return 1.0;
+    float variance = max(moments.y - moments.x * moments.x, kMinVariance);
+    float distance = depth - moments.x;
+    return variance / (variance + distance * distance);
+}
+
+// Markov's inequality on the exponential: with w = 2^(k u), u the depth over the warp's range,
+// the share of the region at or beyond the point's u is at most E[w] / 2^(k u). Each occluder
+// adds its share times 2^(-k (u - u_occluder)), which the distance between the point and the
+// occluder makes small, however many casters the region holds; at a shadow's edge, where an
+// occluder lies close in front, this bound is loose and Chebyshev's the tighter. Both are
+// true upper bounds, so their minimum is one.
+float exponentialBound(float warped, float lightDepth)
+{
+    float warpDepth = clamp((lightDepth - kWarpNear) / (kWarpFar - kWarpNear), 0.0, 1.0);
+    return min(warped * exp2(kWarpPowers * (1.0 - warpDepth)), 1.0);
+}
+
 // How lit the point is, from 0 (in shadow) to 1.
 float lightVisibility()
 {
@@ -59,18 +89,12 @@ float lightVisibility()
 
     // Level 1 of the map holds the unblurred moments that the blur started from: read the
     // blurred level 0 only.
-    vec2 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xy;
+    vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
     float depth = shadowCoord.w / kFarPlane;
-    if (depth <= moments.x) return 1.0;
-
-    // Chebyshev's inequality bounds the fraction of the filtered region nearer to the
-    // light than this point.
-    float variance = max(moments.y - moments.x * moments.x, kMinVariance);
-    float distance = depth - moments.x;
-    float upperBound = variance / (variance + distance * distance);
-    float plain = linstep(kBleedCutoff, 1.0, upperBound);
-    if (plainBound) return plain;
-    return plain;
+    float chebyshev = chebyshevBound(moments.xy, depth);
+    if (plainBound) return linstep(kBleedCutoff, 1.0, chebyshev);
+    float bound = min(chebyshev, exponentialBound(moments.z, shadowCoord.w));
+    return linstep(kBleedCutoff, 1.0, bound);
 }
 
 // The display's encoding, a power of 1 / 2.2, of a light level from the ambient up to full

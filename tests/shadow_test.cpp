@@ -83,21 +83,6 @@ TEST(Shadows, FallWhereTheGeometryPutsThem) {
     EXPECT_GE(contrast, 3.0);
 }
 
-// Where the shadows of two objects overlap, or a shadow falls far behind its caster, the
-// Chebyshev bound is at its loosest; those umbrae must be as dark as any other shadow.
-TEST(Shadows, UmbraeOfOverlappingAndDistantCastersStayDark) {
-    size_t checked = 0;
-    for (int elapsed : kElapsedTimes) {
-        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        const AngleFigures figures = measureAngle(elapsed);
-        for (double value : figures.bleedValues) {
-            EXPECT_LT(value - figures.darkLevel, 0.02 * kGroundGrey);
-        }
-        checked += figures.bleedValues.size();
-    }
-    EXPECT_GT(checked, 30u);
-}
-
 // Across the sphere's shadow edge the blurred moments give a gradual penumbra: ground right
 // at the silhouette, as the light sees it, takes values between shadow and light.
 TEST(Shadows, PenumbraIsSoft) {
@@ -334,6 +319,123 @@ TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
         EXPECT_LE(std::max(w.alongX, w.alongY), 1.25 * std::min(w.alongX, w.alongY));
     }
     EXPECT_GE(measured, 4);
+}
+
+// The light angles where two casters' shadows overlap on the ground, and so where Chebyshev's
+// bound alone lets light through: the front cube's and the sphere's near 2.1, 3.1 and 4.2 s
+// and more faintly near 9.4 to 9.9 s; with the angles where little or nothing overlaps.
+const int kOverlapTimes[] = {0, 2000, 2100, 3100, 4200, 4500, 7400, 9400, 9700, 9900, 10000, 12000};
+const int kBleedingTimes[] = {2100, 3100, 4200, 9400, 9700, 9900};
+
+// The texels the filter reaches either side of a map point: the blur's taps 3 texels out,
+// each reading two texels of the half-size level, whose texels are two wide, reach 5 texels;
+// the lookup's bilinear filter one more, and a texel's rounding a last one.
+constexpr int kFootprintTexels = 7;
+
+// Switches the lighting shader to its shadow term alone, or back to the shaded picture.
+void showShadowTermAlone(bool alone) {
+    const GLhandleARB program = renderResources.lightingProgram;
+    glEntryPoints.glUseProgramObjectARB(program);
+    glEntryPoints.glUniform1iARB(glEntryPoints.glGetUniformLocationARB(program, "visibilityOnly"),
+                                 alone ? 1 : 0);
+}
+
+struct DeepUmbrae {
+    std::vector<double> single, overlap;  // the picture's grey, 0 to 1
+    std::vector<double> overlapShadowTerm;
+    double outsideSpot = 0;  // the grey of the ground outside the spot
+};
+
+// Ground in the deep shadow of one caster and of two: the light's ray to the point crosses
+// one object, or two, and every ray the filter reaches around it, over the footprint of the
+// map point, is stopped by an object, well inside the spot.
+DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
+    drawFramesAt(elapsedMilliseconds);
+    const Picture picture = readWindowPicture();
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+
+    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds);
+    const std::vector<GroundProbe> probes =
+        probeGround(elapsedMilliseconds, 4, [&](int x, int y) { return picture.at(x, y)[0]; });
+    DeepUmbrae umbrae;
+    std::vector<double> outside;
+    for (const GroundProbe& probe : probes) {
+        if (probe.lighting.outsideSpot) {
+            outside.push_back(probe.value);
+            continue;
+        }
+        double texelX = 0, texelY = 0;
+        if (probe.lighting.occluders == 0 ||
+            !shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY) ||
+            spotRadiusAt(texelX, texelY) > 0.9) {
+            continue;
+        }
+        const int k = StoppedGrid::kPerTexel;
+        const int r = kFootprintTexels * k;
+        const int i = static_cast<int>(std::floor(texelX * k));
+        const int j = static_cast<int>(std::floor(texelY * k));
+        if (grid.count(i - r, j - r, i + r, j + r) < 4 * r * r) continue;
+        if (probe.lighting.occluders == 1) {
+            umbrae.single.push_back(probe.value);
+        } else {
+            umbrae.overlap.push_back(probe.value);
+            umbrae.overlapShadowTerm.push_back(shadowTerm.at(probe.pixelX, probe.pixelY)[0]);
+        }
+    }
+    umbrae.outsideSpot = median(outside);
+    return umbrae;
+}
+
+// Where the shadows of two objects overlap, the Chebyshev bound is at its loosest: ground in
+// the deep shadow of both reads as deep as ground in the shadow of one, within 2 of the
+// picture's 255 levels, with a shadow term of at most 0.1, at every angle; and the deep
+// shadow of one object is as dark as the ground outside the spot.
+TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
+    constexpr double kLevel = 1.0 / 255;
+    size_t overlapping = 0;
+    for (int elapsed : kOverlapTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const DeepUmbrae umbrae = deepUmbraeAt(elapsed);
+        ASSERT_GT(umbrae.single.size(), 30u);
+        const double single = median(umbrae.single);
+        EXPECT_NEAR(single, umbrae.outsideSpot, kLevel);
+        double brightest = 0, strongestTerm = 0;
+        for (size_t n = 0; n < umbrae.overlap.size(); ++n) {
+            brightest = std::max(brightest, umbrae.overlap[n]);
+            strongestTerm = std::max(strongestTerm, umbrae.overlapShadowTerm[n]);
+        }
+        std::printf(
+            "  %5d ms: single umbra %5.1f of 255 (%zu points), overlap median %5.1f, "
+            "brightest %5.1f, largest shadow term %.2f (%zu points)\n",
+            elapsed, single * 255, umbrae.single.size(), median(umbrae.overlap) * 255,
+            brightest * 255, strongestTerm, umbrae.overlap.size());
+        if (umbrae.overlap.empty()) continue;
+        EXPECT_LE(brightest, single + 2 * kLevel);
+        EXPECT_LE(strongestTerm, 0.1);
+        if (std::find(std::begin(kBleedingTimes), std::end(kBleedingTimes), elapsed) !=
+            std::end(kBleedingTimes)) {
+            EXPECT_GT(umbrae.overlap.size(), 20u);
+        }
+        overlapping += umbrae.overlap.size();
+    }
+    EXPECT_GT(overlapping, 300u);
+}
+
+// A shadow that falls far behind its caster is as dark as any other.
+TEST(Shadows, UmbraeOfDistantCastersStayDark) {
+    size_t checked = 0;
+    for (int elapsed : kElapsedTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const AngleFigures figures = measureAngle(elapsed);
+        for (double value : figures.bleedValues) {
+            EXPECT_LT(value - figures.darkLevel, 0.02 * kGroundGrey);
+        }
+        checked += figures.bleedValues.size();
+    }
+    EXPECT_GT(checked, 30u);
 }
 
 // The spot ring as the light pass leaves it in the moment map, before the blur: its depth
