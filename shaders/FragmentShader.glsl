@@ -5,14 +5,15 @@
 // point according to the blurred depth moments (variance shadow mapping). The light is
 // summed in linear terms and encoded for the display at the end, with a dither.
 
-uniform sampler2D ShadowMap;  // depth, depth squared, over the light's far plane
+// Blurred: depth and depth squared over the light's far plane, and the exponential moment.
+uniform sampler2D ShadowMap;
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
 // Draws the shadow term alone, 1 white and 0 black, in place of the shaded picture: a view
 // for seeing what the moments give. The demo leaves it off.
 uniform bool visibilityOnly;
 // Draws Chebyshev's bound alone, which lets light bleed where two casters overlap, in place
-// of the bleed-free bound: a view for comparing the two. The demo leaves it off.
+// of the smaller of the two bounds: a view for comparing them. The demo leaves it off.
 uniform bool plainBound;
 
 varying vec4 shadowCoord;
@@ -31,9 +32,9 @@ const float kWarpNear = 16.0;
 const float kWarpFar = 128.0;
 const float kWarpPowers = 100.0;
 
-// Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: where
-// two occluders overlap, the bound over-estimates the light, and this cuts the bleed. Every
-// bit of cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
+// Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: it
+// takes out the little light the bounds over-estimate in a penumbra's dark end. Every bit of
+// cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
 const float kBleedCutoff = 0.1;
 
 // Linear light, chosen for the encoded picture. The light grazes the ground, whose far part
@@ -51,11 +52,15 @@ float linstep(float low, float high, float value)
     return clamp((value - low) / (high - low), 0.0, 1.0);
 }
 
-// Chebyshev's one-sided inequality: of the depths z in the filtered region, with mean M1 and
-// variance s2 = M2 - M1^2, the share at or beyond the point's depth d is at most
-// s2 / (s2 + (d - M1)^2) when d > M1. Exact where the region holds two depths, the occluder's
-// and the point's own, it is loose where it holds several: over two casters, the far one's
-// depths raise s2 and the bound lets light through the deep shadow of both.
+// Both bounds below bound the same share: of the depths z the filter gathered around the
+// point, the share p at or beyond the point's own depth d, which is how lit the point is.
+//
+// Chebyshev's one-sided inequality, from the mean M1 = E[z] and the variance
+// s2 = E[z^2] - M1^2: for d > M1,
+//     p <= s2 / (s2 + (d - M1)^2).
+// It is exact where the filter gathered two depths, an occluder's and the point's own, as at
+// a shadow's edge. Where it gathered two occluders at different depths, as where two shadows
+// overlap, their spread raises s2 and the bound lets light through the deep shadow of both.
 float chebyshevBound(vec2 moments, float depth)
 {
     if (depth <= moments.x) return 1.0;
@@ -64,12 +69,15 @@ float chebyshevBound(vec2 moments, float depth)
     return variance / (variance + distance * distance);
 }
 
-// Markov's inequality on the exponential: with w = 2^(k u), u the depth over the warp's range,
-// the share of the region at or beyond the point's u is at most E[w] / 2^(k u). Each occluder
-// adds its share times 2^(-k (u - u_occluder)), which the distance between the point and the
-// occluder makes small, however many casters the region holds; at a shadow's edge, where an
-// occluder lies close in front, this bound is loose and Chebyshev's the tighter. Both are
-// true upper bounds, so their minimum is one.
+// Markov's inequality on the exponential moment E[w], w = 2^(k (u - 1)), with u the depth
+// over the warp's range and k its powers of two: w is at least 2^(k (u_d - 1)) for the share
+// p of depths at or beyond the point's u_d, so
+//     p <= E[w] / 2^(k (u_d - 1)) = E[w] 2^(k (1 - u_d)).
+// An occluder at u_o adds its share times 2^(-k (u_d - u_o)): an occluder a few units in
+// front adds next to nothing, however many the filter gathered, so the deep shadow of two
+// overlapping casters stays dark. Near a contact, where an occluder lies within a unit or so
+// of the point, it is loose, and Chebyshev's bound is the tighter. Both bound the same p, so
+// their minimum does too: at a plain edge it is Chebyshev's, and the penumbra as wide.
 float exponentialBound(float warped, float lightDepth)
 {
     float warpDepth = clamp((lightDepth - kWarpNear) / (kWarpFar - kWarpNear), 0.0, 1.0);

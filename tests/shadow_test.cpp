@@ -112,49 +112,53 @@ TEST(Shadows, PenumbraIsSoft) {
 // The light angles the README's pictures and the figures below are taken at.
 const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
 
-// Whether the light's ray stops before the ground, on a grid of quarter texels over the
-// whole shadow map, with a summed-area table for counting the stopped cells in a window.
+// Whether the light's ray stops before the ground, on a grid of perTexel x perTexel cells a
+// texel over the whole shadow map, with a summed-area table for counting the stopped cells
+// in a window.
 struct StoppedGrid {
-    static constexpr int kPerTexel = 4;
-    static constexpr int kWidth = 512 * kPerTexel;
-    static constexpr int kHeight = 384 * kPerTexel;
+    int perTexel = 1;
+    int width = 0, height = 0;
     std::vector<unsigned char> stopped;
-    std::vector<int> summed;  // (kWidth + 1) x (kHeight + 1)
+    std::vector<int> summed;  // (width + 1) x (height + 1)
 
     bool at(int i, int j) const {
-        i = std::clamp(i, 0, kWidth - 1);
-        j = std::clamp(j, 0, kHeight - 1);
-        return stopped[static_cast<size_t>(j) * kWidth + i] != 0;
+        i = std::clamp(i, 0, width - 1);
+        j = std::clamp(j, 0, height - 1);
+        return stopped[static_cast<size_t>(j) * width + i] != 0;
     }
     // Stopped cells among columns [i0, i1) and rows [j0, j1).
     int count(int i0, int j0, int i1, int j1) const {
         auto s = [&](int i, int j) {
-            return summed[static_cast<size_t>(std::clamp(j, 0, kHeight)) * (kWidth + 1) +
-                          std::clamp(i, 0, kWidth)];
+            return summed[static_cast<size_t>(std::clamp(j, 0, height)) * (width + 1) +
+                          std::clamp(i, 0, width)];
         };
         return s(i1, j1) - s(i0, j1) - s(i1, j0) + s(i0, j0);
     }
 };
 
-StoppedGrid stoppedGridAt(int elapsedMilliseconds) {
+StoppedGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
     StoppedGrid grid;
-    grid.stopped.resize(static_cast<size_t>(StoppedGrid::kWidth) * StoppedGrid::kHeight);
-    grid.summed.assign(static_cast<size_t>(StoppedGrid::kWidth + 1) * (StoppedGrid::kHeight + 1),
-                       0);
-    for (int j = 0; j < StoppedGrid::kHeight; ++j) {
+    grid.perTexel = perTexel;
+    grid.width = 512 * perTexel;
+    grid.height = 384 * perTexel;
+    const size_t stride = static_cast<size_t>(grid.width) + 1;
+    grid.stopped.resize(static_cast<size_t>(grid.width) * grid.height);
+    grid.summed.assign(stride * (grid.height + 1), 0);
+    for (int j = 0; j < grid.height; ++j) {
         int row = 0;
-        for (int i = 0; i < StoppedGrid::kWidth; ++i) {
-            const bool stopped =
-                lightStoppedAtTexel((i + 0.5) / StoppedGrid::kPerTexel,
-                                    (j + 0.5) / StoppedGrid::kPerTexel, elapsedMilliseconds);
-            grid.stopped[static_cast<size_t>(j) * StoppedGrid::kWidth + i] = stopped;
+        for (int i = 0; i < grid.width; ++i) {
+            const bool stopped = lightStoppedAtTexel((i + 0.5) / perTexel, (j + 0.5) / perTexel,
+                                                     elapsedMilliseconds);
+            grid.stopped[static_cast<size_t>(j) * grid.width + i] = stopped;
             row += stopped;
-            grid.summed[static_cast<size_t>(j + 1) * (StoppedGrid::kWidth + 1) + i + 1] =
-                grid.summed[static_cast<size_t>(j) * (StoppedGrid::kWidth + 1) + i + 1] + row;
+            grid.summed[(j + 1) * stride + i + 1] = grid.summed[j * stride + i + 1] + row;
         }
     }
     return grid;
 }
+
+// Edges are placed on a grid of quarter texels; deep shadow is judged on whole texels.
+constexpr int kEdgeCellsPerTexel = 4;
 
 // Texels either side of an edge that its penumbra and the plateaus beyond it span.
 constexpr double kEdgeReach = 8.0;
@@ -166,7 +170,7 @@ const double kMostEdgeSlope = std::tan(20.0 * 3.14159265358979 / 180);
 // false where there is no such edge: none near, several, a corner, or one turned too far.
 bool distanceToEdge(const StoppedGrid& grid, bool alongX, double texelX, double texelY,
                     double* distance) {
-    const int k = StoppedGrid::kPerTexel;
+    const int k = grid.perTexel;
     const double along = alongX ? texelX : texelY;
     const double across = alongX ? texelY : texelX;
     auto stopped = [&](int a, int b) { return alongX ? grid.at(a, b) : grid.at(b, a); };
@@ -265,7 +269,7 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
     const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 2);
     const double shadow = shadowLevel(probes);
     const double perCosine = lightPerCosine(probes, shadow);
-    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds);
+    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds, kEdgeCellsPerTexel);
     std::vector<EdgeSample> alongX, alongY;
     for (const GroundProbe& probe : probes) {
         double texelX = 0, texelY = 0;
@@ -275,7 +279,7 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
         // The lighting pass cuts the light off sharply three texels from the map's edges.
         const double border = 3 + 2 * kEdgeReach;
         if (std::min({texelX, texelY, 512 - texelX, 384 - texelY}) < border) continue;
-        const int k = StoppedGrid::kPerTexel;
+        const int k = grid.perTexel;
         const int i = static_cast<int>(std::floor(texelX * k));
         const int j = static_cast<int>(std::floor(texelY * k));
         const int r = static_cast<int>(kEdgeReach) * k;
@@ -322,15 +326,16 @@ TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
 }
 
 // The light angles where two casters' shadows overlap on the ground, and so where Chebyshev's
-// bound alone lets light through: the front cube's and the sphere's near 2.1, 3.1 and 4.2 s
-// and more faintly near 9.4 to 9.9 s; with the angles where little or nothing overlaps.
+// bound alone lets light through: the front cube's and the sphere's from 2 to 4.2 s and more
+// faintly near 9.4 to 9.9 s; with angles where the overlaps are small or none.
 const int kOverlapTimes[] = {0, 2000, 2100, 3100, 4200, 4500, 7400, 9400, 9700, 9900, 10000, 12000};
-const int kBleedingTimes[] = {2100, 3100, 4200, 9400, 9700, 9900};
+const int kBleedingTimes[] = {2000, 2100, 3100, 4200, 9400, 9700, 9900};
 
 // The texels the filter reaches either side of a map point: the blur's taps 3 texels out,
 // each reading two texels of the half-size level, whose texels are two wide, reach 5 texels;
-// the lookup's bilinear filter one more, and a texel's rounding a last one.
-constexpr int kFootprintTexels = 7;
+// the second pass's magnification from the half-size target 1.5 more, the lookup's bilinear
+// filter one more, and a texel's rounding the last half.
+constexpr int kFootprintTexels = 8;
 
 // Switches the lighting shader to its shadow term alone, or back to the shaded picture.
 void showShadowTermAlone(bool alone) {
@@ -357,7 +362,7 @@ DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
     const Picture shadowTerm = readWindowPicture();
     showShadowTermAlone(false);
 
-    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds);
+    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds, 1);
     const std::vector<GroundProbe> probes =
         probeGround(elapsedMilliseconds, 4, [&](int x, int y) { return picture.at(x, y)[0]; });
     DeepUmbrae umbrae;
@@ -373,11 +378,10 @@ DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
             spotRadiusAt(texelX, texelY) > 0.9) {
             continue;
         }
-        const int k = StoppedGrid::kPerTexel;
-        const int r = kFootprintTexels * k;
-        const int i = static_cast<int>(std::floor(texelX * k));
-        const int j = static_cast<int>(std::floor(texelY * k));
-        if (grid.count(i - r, j - r, i + r, j + r) < 4 * r * r) continue;
+        const int r = kFootprintTexels;
+        const int i = static_cast<int>(std::floor(texelX));
+        const int j = static_cast<int>(std::floor(texelY));
+        if (grid.count(i - r, j - r, i + r + 1, j + r + 1) < (2 * r + 1) * (2 * r + 1)) continue;
         if (probe.lighting.occluders == 1) {
             umbrae.single.push_back(probe.value);
         } else {
