@@ -22,14 +22,8 @@ target_compile_definitions(velmora_readme_tests PRIVATE ${velmora_project_paths}
 target_link_libraries(velmora_readme_tests PRIVATE velmora_program_runner velmora_png
                       velmora_scene_probes velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_readme_tests velmora_programs)
-# The block's soak would read AddressSanitizer's quarantine of freed memory as growth.
-set(velmora_readme_properties TIMEOUT 300)
-if(VELMORA_SANITIZERS)
-  list(APPEND velmora_readme_properties
-       ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=0")
-endif()
 gtest_discover_tests(velmora_readme_tests NO_PRETTY_VALUES
-  PROPERTIES ${velmora_readme_properties} DISCOVERY_TIMEOUT 30)
+  PROPERTIES TIMEOUT 300 DISCOVERY_TIMEOUT 30)
 
 # Installs into scratch prefixes and runs the demo there, on the X display in DISPLAY.
 add_executable(velmora_install_tests install_test.cpp)

@@ -14,15 +14,19 @@ gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 D
 
 # The snapshot's pictures and the screenshot of the running demo, both in windows named
 # "Velmora" on the X display in DISPLAY; what the tools do with their output paths and with
-# shaders that break the frame.
+# shaders that break the frame; every program with a standard descriptor closed; the explorer
+# driven with keys and the mouse.
 find_package(X11 REQUIRED)
 add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp
-               tool_test_outputs.cpp tool_test_explore.cpp)
+               tool_test_outputs.cpp tool_test_descriptors.cpp tool_test_explore.cpp)
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_png
                       velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
                  velmora-explore velmora_shaders)
+if(TARGET velmora-bench)
+  add_dependencies(velmora_tool_window_tests velmora-bench)
+endif()
 gtest_discover_tests(velmora_tool_window_tests NO_PRETTY_VALUES
   PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 120
   DISCOVERY_TIMEOUT 30)
@@ -40,9 +44,4 @@ if(TARGET velmora-bench)
   add_test(NAME velmora_bench_soak COMMAND velmora-bench --soak 300
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(velmora_bench_soak PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 300)
-  # AddressSanitizer holds freed memory back in its quarantine, which would read as growth.
-  if(VELMORA_SANITIZERS)
-    set_tests_properties(velmora_bench_soak PROPERTIES
-                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::quarantine_size_mb=0")
-  endif()
 endif()

@@ -5,9 +5,11 @@
 // errors and growing memory instead.
 
 #include "fixed_clock_window.h"
+#include "memory_in_use.h"
 #include "whole_number.h"
 
 #include "app/frame.h"
+#include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
@@ -589,16 +591,6 @@ int runBenchmarks(double startUpSeconds) {
     return 0;
 }
 
-// VmRSS from /proc/self/status, in KiB; -1 if it cannot be read.
-long residentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    }
-    return -1;
-}
-
 int runSoak(int frames) {
     GLenum firstError = GL_NO_ERROR;
     int errors = drainGlErrors(&firstError);
@@ -609,7 +601,7 @@ int runSoak(int frames) {
     }
     glFinish();
     errors += drainGlErrors(&firstError);
-    const long startKiB = residentKiB();
+    const MemoryInUse start = readMemoryInUse();
 
     for (int frame = 0; frame < frames; ++frame) {
         setFixedClock(frame * kSoakStepMilliseconds);
@@ -619,7 +611,7 @@ int runSoak(int frames) {
     }
     glFinish();
     errors += drainGlErrors(&firstError);
-    const long endKiB = residentKiB();
+    const MemoryInUse end = readMemoryInUse();
 
     std::printf("Soak: %d frames, the clock at 0 to %d ms in steps of %d ms\n", frames,
                 (frames - 1) * kSoakStepMilliseconds, kSoakStepMilliseconds);
@@ -628,17 +620,16 @@ int runSoak(int frames) {
     } else {
         std::printf("GL errors: %d, the first 0x%04x\n", errors, firstError);
     }
-    std::printf(
-        "Resident memory: %ld KiB after warm-up, %ld KiB at the end (%+ld KiB; limit +%ld KiB)\n",
-        startKiB, endKiB, endKiB - startKiB, kSoakMemoryGrowthLimitKiB);
-    if (startKiB < 0 || endKiB < 0) {
-        std::printf("Soak failed: cannot read the resident memory from /proc/self/status\n");
+    std::printf("%s: %ld KiB after warm-up, %ld KiB at the end (%+ld KiB; limit +%ld KiB)\n",
+                start.what, start.kib, end.kib, end.kib - start.kib, kSoakMemoryGrowthLimitKiB);
+    if (start.kib < 0 || end.kib < 0) {
+        std::printf("Soak failed: cannot read the memory in use\n");
         return kFailed;
     }
-    const bool grew = endKiB - startKiB > kSoakMemoryGrowthLimitKiB;
+    const bool grew = end.kib - start.kib > kSoakMemoryGrowthLimitKiB;
     if (errors > 0 || grew) {
         std::printf("Soak failed:%s%s\n", errors > 0 ? " GL errors occurred" : "",
-                    grew ? " resident memory grew beyond the limit" : "");
+                    grew ? " memory in use grew beyond the limit" : "");
         return kFailed;
     }
     std::printf("Soak passed\n");
@@ -648,6 +639,7 @@ int runSoak(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     const auto programStart = std::chrono::steady_clock::now();
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
         int soakFrames = kDefaultSoakFrames;

@@ -10,6 +10,7 @@
 #include "tool_options.h"
 
 #include "app/frame.h"
+#include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 
 #include <GL/freeglut.h>
@@ -221,6 +222,7 @@ void onReshape(int width, int height) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     ExploreOptions options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, &options, &helpOnly)) return kBadArguments;

@@ -1,5 +1,8 @@
 #include "png_file.h"
 
+#include "app/standard_descriptors.h"
+
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,7 +191,7 @@ bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& byte
 bool canWritePngTo(const std::string& path, std::string* reason) {
     if (path == "-") {
         struct stat status {};
-        if (fstat(STDOUT_FILENO, &status) != 0) {
+        if (standardDescriptorWasClosed(STDOUT_FILENO) || fstat(STDOUT_FILENO, &status) != 0) {
             *reason = "standard output is closed";
             return false;
         }
@@ -226,12 +229,17 @@ bool writePng(const std::string& path, const RgbPicture& picture, std::string* r
     return writePngFile(file, bytes, reason);
 }
 
-void keepStandardOutputForPng() {
+bool keepStandardOutputForPng(std::string* reason) {
     std::fflush(stdout);
-    const int fd = dup(STDOUT_FILENO);
-    if (fd < 0) return;
+    // Above the standard three, whichever of them are open: the copy must never be the
+    // descriptor the messages go to.
+    const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (fd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        *reason = systemError("cannot keep standard output for the PNG");
+        return false;
+    }
     pngStandardOutput = fd;
-    dup2(STDERR_FILENO, STDOUT_FILENO);
+    return true;
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

@@ -26,8 +26,9 @@ bool canWritePngTo(const std::string& path, std::string* reason);
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason);
 
 // For a picture written to "-": from here on standard output carries the PNG alone, and
-// whatever the program prints there goes to standard error.
-void keepStandardOutputForPng();
+// whatever the program prints there goes to standard error. False, with *reason, if the
+// descriptors cannot be rearranged.
+bool keepStandardOutputForPng(std::string* reason);
 
 // Decodes any PNG file into 8-bit RGB, rows from the bottom.
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason);

@@ -3,6 +3,8 @@
 
 #include "png_file.h"
 
+#include "app/standard_descriptors.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -94,6 +96,7 @@ bool grabWindow(Display* display, Window window, RgbPicture* picture, std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         printUsage(stdout);
         return 0;
@@ -116,7 +119,10 @@ int main(int argc, char** argv) {
                      reason.c_str());
         return kBadArguments;
     }
-    if (outPath == "-") keepStandardOutputForPng();
+    if (outPath == "-" && !keepStandardOutputForPng(&reason)) {
+        std::fprintf(stderr, "velmora-screenshot: %s.\n", reason.c_str());
+        return kNoPicture;
+    }
 
     Display* display = XOpenDisplay(nullptr);
     if (!display) {

@@ -7,6 +7,7 @@
 #include "png_file.h"
 #include "tool_options.h"
 
+#include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 
 #include <cstdio>
@@ -114,6 +115,7 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
 }  // namespace
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     SnapshotOptions options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, &options, &helpOnly)) return kBadArguments;
@@ -128,7 +130,10 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     const bool toStandardOutput = options.outPath == "-";
-    if (toStandardOutput) keepStandardOutputForPng();
+    if (toStandardOutput && !keepStandardOutputForPng(&reason)) {
+        std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
+        return kFailed;
+    }
     if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
     setFixedClock(options.elapsedMilliseconds);
     setShadowBound(options.bound);

@@ -1,8 +1,10 @@
 #include "app/frame.h"
+#include "app/standard_descriptors.h"
 
 #include <GL/glut.h>
 
 int main(int argc, char** argv) {
+    ensureStandardDescriptors();
     startUp(&argc, argv);
 
     // renderFrame is also the idle callback: frames follow each other as fast as the
