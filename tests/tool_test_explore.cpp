@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +81,23 @@ RgbPicture scaledUp(const RgbPicture& map, int factor) {
         }
     }
     return scaled;
+}
+
+// The title's figures: the light's time in seconds, and the frames per second; -1 if the
+// title has none.
+double lightInTitle(const std::string& title) {
+    const size_t at = title.find("light at ");
+    if (at == std::string::npos) return -1;
+    return std::strtod(title.c_str() + at + 9, nullptr);
+}
+
+double framesPerSecondInTitle(const std::string& title) {
+    const size_t end = title.find(" fps, ");
+    const size_t start = title.rfind(", ", end);
+    if (end == std::string::npos || start == std::string::npos) return -1;
+    char* parsed = nullptr;
+    const double figure = std::strtod(title.c_str() + start + 2, &parsed);
+    return parsed == title.c_str() + end ? figure : -1;
 }
 
 struct ExploreTest : testing::Test {
@@ -195,7 +211,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     EXPECT_NE(shown.find("Velmora explorer: frame, light at 3.100 s, paused, "), std::string::npos)
         << shown;
     EXPECT_NE(shown.find("bleed-free"), std::string::npos) << shown;
-    EXPECT_TRUE(std::regex_search(shown, std::regex(", [0-9]+\\.[0-9] fps, "))) << shown;
+    EXPECT_GE(framesPerSecondInTitle(shown), 0.0) << shown;
     expectShown(frame, "the frame");
 
     press("5");
@@ -245,12 +261,6 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
-double lightInTitle(const std::string& title) {
-    std::smatch match;
-    if (!std::regex_search(title, match, std::regex("light at (-?[0-9]+\\.[0-9]+) s"))) return -1;
-    return std::stod(match[1]);
-}
-
 // Space stops the light where it stands, the pictures staying the same across grabs, and
 // starts it again from there; the title follows, with a frame rate once half a second has
 // passed.
@@ -278,10 +288,8 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
         grabUntil([&](const RgbPicture& p) { return differingPixels(p, held) > 0; });
     EXPECT_GT(differingPixels(released, held), 0u) << "the light did not start again";
 
-    std::smatch match;
     const std::string shown = title();
-    ASSERT_TRUE(std::regex_search(shown, match, std::regex(", ([0-9]+\\.[0-9]) fps, "))) << shown;
-    EXPECT_GT(std::stod(match[1]), 0.0) << shown;
+    EXPECT_GT(framesPerSecondInTitle(shown), 0.0) << shown;
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
