@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -303,6 +304,110 @@ TEST_F(ToolOutputTest, ScreenshotWritesThePngAloneToStandardOutput) {
     ASSERT_TRUE(readPng(folder + "/stdout.png", &picture, &reason)) << reason;
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);
+}
+
+struct ScreenSize {
+    unsigned long root = 0;
+    int width = 0;
+    int height = 0;
+};
+
+ScreenSize screenSize() {
+    ScreenSize screen;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return screen;
+    screen.root = DefaultRootWindow(display);
+    screen.width = DisplayWidth(display, DefaultScreen(display));
+    screen.height = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    return screen;
+}
+
+std::string hexadecimal(unsigned long value, const char* prefix) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lx", prefix, value);
+    return text;
+}
+
+// A spelling of the root window's id, and the status it must give.
+struct WindowIdSpelling {
+    const char* what;
+    std::string (*spell)(unsigned long root);
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowIdSpelling& spelling) {
+    return out << spelling.what;
+}
+
+const WindowIdSpelling kWindowIdSpellings[] = {
+    {"decimal", [](unsigned long root) { return std::to_string(root); }, 0},
+    {"decimal after a zero", [](unsigned long root) { return "0" + std::to_string(root); }, 0},
+    {"hex after 0x", [](unsigned long root) { return hexadecimal(root, "0x"); }, 0},
+    {"hex after 0X", [](unsigned long root) { return hexadecimal(root, "0X"); }, 0},
+    // Not an X id at all: X ids have 29 bits, and this one must not be cut back to the root's.
+    {"root plus 2 to the 32", [](unsigned long root) { return std::to_string(root + (1ul << 32)); },
+     2},
+    {"root with bit 29 set", [](unsigned long root) { return hexadecimal(root | 1ul << 29, "0x"); },
+     2},
+};
+
+struct WindowIdSpellingTest : testing::TestWithParam<WindowIdSpelling> {
+    std::string folder = makeScratchFolder();
+    ~WindowIdSpellingTest() override { removeScratchFolder(folder); }
+};
+
+// The root window's whole picture for each accepted spelling; status 2, nothing saved and
+// the range named for an id that no X window can have.
+TEST_P(WindowIdSpellingTest, ScreenshotReadsTheIdAsWritten) {
+    const WindowIdSpelling& spelling = GetParam();
+    const ScreenSize screen = screenSize();
+    ASSERT_NE(screen.root, 0u);
+    std::string output;
+    std::string errors;
+    const int status =
+        runProgramReadingErrors(screenshotPath(), {spelling.spell(screen.root), "out.png"}, folder,
+                                &output, &errors, kRunTimeout);
+    EXPECT_EQ(status, spelling.status) << errors;
+    if (spelling.status != 0) {
+        EXPECT_NE(errors.find("1 to 0x1fffffff"), std::string::npos) << errors;
+        EXPECT_TRUE(folderNames(folder).empty());
+        return;
+    }
+    RgbPicture picture;
+    std::string reason;
+    ASSERT_TRUE(readPng(folder + "/out.png", &picture, &reason)) << reason;
+    EXPECT_EQ(picture.width, screen.width);
+    EXPECT_EQ(picture.height, screen.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screenshot, WindowIdSpellingTest, testing::ValuesIn(kWindowIdSpellings),
+                         caseName<WindowIdSpelling>);
+
+// The X server gives no pixels of a window that reaches past the screen's edge; the message
+// says that is why.
+TEST_F(ToolOutputTest, ScreenshotSaysAWindowMustLieWhollyOnTheScreen) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), screenWidth - 40, 10, 100, 100, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    std::string output;
+    std::string errors;
+    const int status =
+        runProgramReadingErrors(screenshotPath(), {std::to_string(window), "out.png"}, folder,
+                                &output, &errors, kRunTimeout);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_NE(errors.find("must lie wholly on the screen"), std::string::npos) << errors;
+    EXPECT_TRUE(folderNames(folder).empty());
 }
 
 // A full disk is told as what it is, with status 1.

@@ -35,8 +35,8 @@ void printUsage(FILE* stream) {
         "                        [--out FILE.png]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
-        "velmora-snapshot.png; - for standard output). Run it from the folder that\n"
-        "holds the shader files.\n"
+        "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
+        "to %d. Run it from the folder that holds the shader files.\n"
         "NAME is what to save (default frame):\n"
         "  frame       the demo's frame, %d x %d\n"
         "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
@@ -48,8 +48,8 @@ void printUsage(FILE* stream) {
         "NAME after --bound is the shadow's bound on the light (default bleed-free):\n"
         "  bleed-free  the demo's, dark where two shadows overlap\n"
         "  plain       Chebyshev's alone, which lets light bleed into such overlaps\n",
-        kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
-        kWindowHeight);
+        INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
+        kWindowWidth, kWindowHeight);
 }
 
 // The value of a numeric option, from minimum up; false, with the message printed, if it
@@ -58,9 +58,9 @@ bool parseCount(const std::string& option, const std::string& value, long minimu
                 int* count) {
     if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
     std::fprintf(stderr,
-                 "velmora-snapshot: %s takes a whole number of %s, %ld or more; '%s' is not "
+                 "velmora-snapshot: %s takes a whole number of %s from %ld to %d; '%s' is not "
                  "one.\n",
-                 option.c_str(), unit, minimum, value.c_str());
+                 option.c_str(), unit, minimum, INT_MAX, value.c_str());
     return false;
 }
 
