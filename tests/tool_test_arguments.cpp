@@ -99,6 +99,55 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     removeScratchFolder(folder);
 }
 
+const RefusedArguments kExplorerRefusedArguments[] = {
+    {"negative time", {"--time", "-5"}, "-5"},
+    {"time with a unit", {"--time", "500ms"}, "500ms"},
+    {"time beyond its limit", {"--time", "2147483648"}, "from 0 to 2147483647"},
+    {"time without a value", {"--time"}, "--time"},
+    {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
+    {"view without a name", {"--view"}, "--view"},
+    {"snapshot option", {"--frames", "2"}, "--frames"},
+    {"stray argument", {"picture.png"}, "picture.png"},
+};
+
+struct ExplorerArgumentsTest : testing::TestWithParam<RefusedArguments> {
+    std::string folder = makeScratchFolder();
+    ~ExplorerArgumentsTest() override { removeScratchFolder(folder); }
+};
+
+// Refused before any window opens: status 2 and one line on standard error naming what is
+// wrong.
+TEST_P(ExplorerArgumentsTest, RefusesBadArgumentsInOneLine) {
+    copyShaderFiles(folder);
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(buildFolder() + "/velmora-explore", GetParam().args,
+                                               folder, &output, &errors, kExitTimeout);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(errors.rfind("velmora-explore: ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.back(), '\n') << errors;
+    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, ExplorerArgumentsTest,
+                         testing::ValuesIn(kExplorerRefusedArguments), caseName<RefusedArguments>);
+
+TEST(ExplorerHelp, DescribesTheOptionsAndTheKeys) {
+    const std::string folder = makeScratchFolder();
+    std::string output;
+    EXPECT_EQ(
+        runProgram(buildFolder() + "/velmora-explore", {"--help"}, folder, &output, kExitTimeout),
+        0);
+    for (const char* named : {"--time", "0 to 2147483647", "--view", "visibility", "space",
+                              "right, left", "b ", "r ", "drag", "wheel", "h ", "Esc, q"}) {
+        EXPECT_NE(output.find(named), std::string::npos) << named << "\n" << output;
+    }
+    EXPECT_TRUE(folderNames(folder).empty());
+    removeScratchFolder(folder);
+}
+
 struct ScreenshotRefusal {
     const char* what;
     std::vector<std::string> args;

@@ -5,7 +5,7 @@
 #include "fixed_clock_window.h"
 #include "pipeline_views.h"
 #include "png_file.h"
-#include "whole_number.h"
+#include "tool_options.h"
 
 #include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
@@ -52,18 +52,6 @@ void printUsage(FILE* stream) {
         kWindowWidth, kWindowHeight);
 }
 
-// The value of a numeric option, from minimum up; false, with the message printed, if it
-// is not one.
-bool parseCount(const std::string& option, const std::string& value, long minimum, const char* unit,
-                int* count) {
-    if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
-    std::fprintf(stderr,
-                 "velmora-snapshot: %s takes a whole number of %s from %ld to %d; '%s' is not "
-                 "one.\n",
-                 option.c_str(), unit, minimum, INT_MAX, value.c_str());
-    return false;
-}
-
 bool parseShadowBound(const std::string& name, ShadowBound* bound) {
     if (name == "bleed-free")
         *bound = ShadowBound::bleedFree;
@@ -77,38 +65,32 @@ bool parseShadowBound(const std::string& name, ShadowBound* bound) {
 // Fills options from the command line; false, with the message printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
+    const char* const tool = "velmora-snapshot";
     for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
             *helpOnly = true;
             return true;
         }
-        std::string value;
-        const size_t equals = option.find('=');
-        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option = option.substr(0, equals);
-        } else if (option == "--time" || option == "--frames" || option == "--view" ||
-                   option == "--bound" || option == "--out") {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "velmora-snapshot: %s needs a value.\n", option.c_str());
-                return false;
-            }
-            value = argv[++i];
+        ToolOption option;
+        if (!readToolOption(tool, argc, argv, &i,
+                            {"--time", "--frames", "--view", "--bound", "--out"}, &option)) {
+            return false;
         }
-        if (option == "--time") {
-            if (!parseCount(option, value, 0, "milliseconds", &options->elapsedMilliseconds)) {
+        const std::string& value = option.value;
+        if (option.name == "--time") {
+            if (!parseToolCount(tool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
                 return false;
             }
-        } else if (option == "--frames") {
-            if (!parseCount(option, value, 1, "frames", &options->frames)) return false;
-        } else if (option == "--view") {
+        } else if (option.name == "--frames") {
+            if (!parseToolCount(tool, option, 1, "frames", &options->frames)) return false;
+        } else if (option.name == "--view") {
             if (!parsePipelineView(value, &options->view)) {
                 std::fprintf(stderr, "velmora-snapshot: there is no view '%s'; the views are %s.\n",
                              value.c_str(), pipelineViewNames().c_str());
                 return false;
             }
-        } else if (option == "--bound") {
+        } else if (option.name == "--bound") {
             if (!parseShadowBound(value, &options->bound)) {
                 std::fprintf(stderr,
                              "velmora-snapshot: there is no bound '%s'; the bounds are "
@@ -116,14 +98,14 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
                              value.c_str());
                 return false;
             }
-        } else if (option == "--out") {
+        } else if (option.name == "--out") {
             if (value.empty()) {
                 std::fprintf(stderr, "velmora-snapshot: --out needs a file name.\n");
                 return false;
             }
             options->outPath = value;
         } else {
-            std::fprintf(stderr, "velmora-snapshot: unknown argument '%s'.\n", argv[i]);
+            std::fprintf(stderr, "velmora-snapshot: unknown argument '%s'.\n", argument.c_str());
             printUsage(stderr);
             return false;
         }
