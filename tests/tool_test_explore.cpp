@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -199,7 +200,8 @@ struct ExploreTest : testing::Test {
 // the same passes and the same fixed clock: to the bit, for the frame and the visibility view
 // alike. The map views show the snapshot's 512 x 384 texels each as 2 x 2 pixels. The arrow
 // key moves the light a 48th of its circle on, and the bound key switches the shader's bound,
-// each to the snapshot of that time and bound; a drag turns the view and r brings it back.
+// each to the snapshot of that time and bound; a drag, a key and the wheel move the camera and
+// r brings it back.
 TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     const std::string time = std::to_string(kPausedTime);
     const std::string stepped = std::to_string(kPausedTime + kStepMilliseconds);
@@ -254,6 +256,20 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     EXPECT_GT(differingPixels(turned, frame), 10000u) << "the drag did not turn the view";
     press("r");
     expectShown(frame, "the reset camera");
+    for (const char* zoom : {"minus", "click 4"}) {
+        SCOPED_TRACE(zoom);
+        if (std::string(zoom).rfind("click", 0) == 0) {
+            ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window) + " 500 400 " + zoom),
+                      0);
+        } else {
+            press(zoom);
+        }
+        const RgbPicture zoomed =
+            grabUntil([&](const RgbPicture& p) { return differingPixels(p, frame) > 10000; });
+        EXPECT_GT(differingPixels(zoomed, frame), 10000u) << "the camera did not move";
+        press("r");
+        expectShown(frame, "the reset camera");
+    }
 
     press("h");
     EXPECT_TRUE(waitForOutput(explorer, "space", kShowTimeout)) << explorer.output;
@@ -321,7 +337,7 @@ Clearly clearlySeen(int x, int y, int width, int height) {
 // A resized window is filled with the scene seen through the same vertical field of view and
 // the window's own aspect: the sky and the ground fall where the geometry puts them for that
 // window, across all of it. A picture cropped to the old size, or stretched, puts the
-// ground's far edge elsewhere.
+// ground's far edge elsewhere. A map view is scaled to fit, its aspect kept.
 TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     start({"--time", std::to_string(kPausedTime)});
     if (HasFatalFailure()) return;
@@ -355,6 +371,44 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
         EXPECT_GT(sky, 100);
         EXPECT_GT(ground, 1000);
     }
+
+    // A map view in the wide window: the texels scaled by the one factor that fits the map's
+    // height, each pixel the texel under its centre, between margins of one colour that no
+    // grey of the map has.
+    press("2");
+    waitForTitle("moments");
+    const RgbPicture map = snapshot({"--time", std::to_string(kPausedTime), "--view", "moments"});
+    ASSERT_EQ(map.width, 512);
+    ASSERT_EQ(map.height, 384);
+    const double scale = 600.0 / map.height;
+    const int left = (1100 - static_cast<int>(std::lround(map.width * scale))) / 2;
+    const auto misplaced = [&](const RgbPicture& shown) {
+        if (shown.width != 1100 || shown.height != 600) return size_t{1};
+        size_t count = 0;
+        const unsigned char* margin = &shown.rgb[0];
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const unsigned char* rgb =
+                    &shown.rgb[3 * (static_cast<size_t>(y) * shown.width + x)];
+                const double texelX = (x - left + 0.5) / scale;
+                const double texelY = (y + 0.5) / scale;
+                if (texelX < 0 || texelX >= map.width) {
+                    count += !std::equal(rgb, rgb + 3, margin);
+                    continue;
+                }
+                // A pixel centre on a texel's edge may take either texel.
+                const double edgeX = texelX - std::floor(texelX);
+                const double edgeY = texelY - std::floor(texelY);
+                if (edgeX < 0.01 || edgeX > 0.99 || edgeY < 0.01 || edgeY > 0.99) continue;
+                const unsigned char* texel = &map.rgb[3 * (static_cast<size_t>(texelY) * map.width +
+                                                           static_cast<size_t>(texelX))];
+                count += !std::equal(rgb, rgb + 3, texel);
+            }
+        }
+        return count + (margin[0] == margin[2]);
+    };
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) { return misplaced(p) == 0; });
+    EXPECT_EQ(misplaced(shown), 0u);
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
