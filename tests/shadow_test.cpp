@@ -1,3 +1,4 @@
+#include "blur_kernel.h"
 #include "fixed_clock_window.h"
 #include "gl_test_window.h"
 #include "ground_probes.h"
@@ -302,27 +303,41 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
     return widths;
 }
 
-// The shadows' edges are soft and the same along both axes of the shadow map: at least 4.5
-// texels from 10 to 90 % of the light, and x and y within a quarter of each other.
+// The light angles the penumbrae are measured at: the README's, and three where shadows
+// overlap.
+const int kEdgeTimes[] = {0, 1600, 2100, 3100, 4700, 8000, 9400, 9700, 12000};
+
+// The lighting shader's cut: shares of the light below it read as full shadow.
+constexpr double kLightingCutoff = 0.1;
+
+// The shadows' edges are as soft as the blur makes them and the same along both axes of the
+// shadow map. The floor is the filter's rise between two level depths less an allowance: 15 %
+// along x, where the ground's depth changes little across an edge, and 30 % along y, where
+// on the grazing ground it falls towards the light by 0.3 to 1.7 units a texel (the light's
+// rays meet the ground at 8 to 17 degrees) and the ground between a point and the edge,
+// nearer to the light than the point, counts as occluding to the bound.
 TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
     constexpr size_t kEnoughSamples = 150;
+    const double floorX = 0.85 * filteredEdgeRise(MapAxis::x, kLightingCutoff);
+    const double floorY = 0.7 * filteredEdgeRise(MapAxis::y, kLightingCutoff);
+    std::printf("  floors: %.2f texels along x, %.2f along y\n", floorX, floorY);
     int measured = 0;
-    for (int elapsed : kPictureTimes) {
+    for (int elapsed : kEdgeTimes) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
         const PenumbraWidths w = measurePenumbra(elapsed);
         std::printf("  %5d ms: penumbra %.2f texels along x (%zu samples), %.2f along y (%zu)\n",
                     elapsed, w.alongX, w.samplesX, w.alongY, w.samplesY);
         if (w.samplesX >= kEnoughSamples) {
-            EXPECT_GE(w.alongX, 4.5);
+            EXPECT_GE(w.alongX, floorX);
         }
         if (w.samplesY >= kEnoughSamples) {
-            EXPECT_GE(w.alongY, 4.5);
+            EXPECT_GE(w.alongY, floorY);
         }
         if (w.samplesX < kEnoughSamples || w.samplesY < kEnoughSamples) continue;
         ++measured;
         EXPECT_LE(std::max(w.alongX, w.alongY), 1.25 * std::min(w.alongX, w.alongY));
     }
-    EXPECT_GE(measured, 4);
+    EXPECT_GE(measured, 6);
 }
 
 // The light angles where two casters' shadows overlap on the ground, and so where Chebyshev's
