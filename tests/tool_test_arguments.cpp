@@ -32,10 +32,12 @@ const RefusedArguments kRefusedArguments[] = {
     {"negative time", {"--time", "-5"}, "-5"},
     {"non-numeric time", {"--time", "soon"}, "soon"},
     {"time with a unit", {"--time", "500ms"}, "500ms"},
+    {"time beyond its limit", {"--time", "2147483648"}, "from 0 to 2147483647"},
     {"time without a value", {"--time"}, "--time"},
     {"no frames", {"--frames", "0"}, "--frames"},
     {"negative frame count", {"--frames", "-2"}, "--frames"},
     {"non-numeric frame count", {"--frames", "many"}, "many"},
+    {"frame count beyond its limit", {"--frames", "2147483648"}, "from 1 to 2147483647"},
     {"unknown option", {"--speed", "2"}, "--speed"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
@@ -90,7 +92,7 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     std::string output;
     EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
     for (const char* option : {"--time", "--frames", "--view", "--bound", "--out", "moments",
-                               "visibility", "bleed-free", "plain"}) {
+                               "visibility", "bleed-free", "plain", "MS is from 0 to 2147483647"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
     }
     EXPECT_TRUE(folderNames(folder).empty());
@@ -100,6 +102,7 @@ TEST(SnapshotHelp, DescribesTheOptions) {
 const RefusedArguments kExplorerRefusedArguments[] = {
     {"negative time", {"--time", "-5"}, "-5"},
     {"time with a unit", {"--time", "500ms"}, "500ms"},
+    {"time beyond its limit", {"--time", "2147483648"}, "from 0 to 2147483647"},
     {"time without a value", {"--time"}, "--time"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
@@ -137,8 +140,8 @@ TEST(ExplorerHelp, DescribesTheOptionsAndTheKeys) {
     EXPECT_EQ(
         runProgram(buildFolder() + "/velmora-explore", {"--help"}, folder, &output, kExitTimeout),
         0);
-    for (const char* named : {"--time", "--view", "visibility", "space", "right, left", "b ", "r ",
-                              "drag", "wheel", "h ", "Esc, q"}) {
+    for (const char* named : {"--time", "0 to 2147483647", "--view", "visibility", "space",
+                              "right, left", "b ", "r ", "drag", "wheel", "h ", "Esc, q"}) {
         EXPECT_NE(output.find(named), std::string::npos) << named << "\n" << output;
     }
     EXPECT_TRUE(folderNames(folder).empty());
@@ -164,6 +167,10 @@ const ScreenshotRefusal kScreenshotRefusals[] = {
     {"no arguments", {}, {}, 2, "window id"},
     {"one argument", {"12345"}, {}, 2, "window id"},
     {"window id not a number", {"Velmora", "shot.png"}, {}, 2, "Velmora"},
+    {"window id beyond 29 bits", {"0x20000000", "shot.png"}, {}, 2, "1 to 0x1fffffff"},
+    {"window id beyond 32 bits", {"4294967297", "shot.png"}, {}, 2, "1 to 0x1fffffff"},
+    {"window id with a sign", {"+12345", "shot.png"}, {}, 2, "+12345"},
+    {"hex window id without digits", {"0x", "shot.png"}, {}, 2, "'0x'"},
     {"output in a missing folder", {"12345", "missing/shot.png"}, {}, 2, "missing"},
     {"no display", {"12345", "shot.png"}, {"DISPLAY="}, 1, "no display"},
     {"no such window", {kAbsentWindow, "shot.png"}, {}, 1, "no window"},

@@ -16,6 +16,7 @@
 #include <GL/freeglut.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +45,11 @@ void printUsage(FILE* stream) {
                  "Usage: velmora-explore [--time MS] [--view NAME]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
-                 "  --time MS    start with the light paused at MS milliseconds after start-up\n"
+                 "  --time MS    start with the light paused at MS milliseconds after start-up,\n"
+                 "               0 to %d\n"
                  "  --view NAME  start with that view: %s\n"
                  "%s",
-                 pipelineViewNames().c_str(), kKeys);
+                 INT_MAX, pipelineViewNames().c_str(), kKeys);
 }
 
 struct ExploreOptions {

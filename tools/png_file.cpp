@@ -1,140 +1,13 @@
 #include "png_file.h"
 
-#include "app/standard_descriptors.h"
+#include "png_output.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// Standard output's own file, once keepStandardOutputForPng has moved the printing aside.
-int pngStandardOutput = STDOUT_FILENO;
-
-constexpr int kMaximumLinks = 40;
-
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
-// The file a picture for path goes to: path itself, or the end of the links it starts.
-struct OutputFile {
-    std::string path;
-    bool exists = false;
-    struct stat status {};
-};
-
-bool findOutputFile(const std::string& path, OutputFile* file, std::string* reason) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        *reason = "'" + path + "' is " + kindOf(status.st_mode) + ", not a regular file";
-        if (!S_ISDIR(status.st_mode)) *reason += " (- writes to standard output)";
-        return false;
-    }
-    // Links are followed by hand, so that one whose target does not exist yet names the
-    // file to create, as the shell's redirection would.
-    std::string current = path;
-    for (int link = 0;; ++link) {
-        if (lstat(current.c_str(), &file->status) != 0) {
-            if (errno != ENOENT) {
-                *reason = systemError("'" + path + "'");
-                return false;
-            }
-            break;
-        }
-        if (!S_ISLNK(file->status.st_mode)) {
-            file->exists = true;
-            break;
-        }
-        // A link in /proc (/dev/stdout leads there) stands for a file some process has open,
-        // not for a name to replace.
-        if (current.rfind("/proc/", 0) == 0) {
-            *reason = "'" + path +
-                      "' leads to a file a process has open (- writes to "
-                      "standard output)";
-            return false;
-        }
-        if (link == kMaximumLinks) {
-            errno = ELOOP;
-            *reason = systemError("'" + path + "'");
-            return false;
-        }
-        std::vector<char> target(PATH_MAX + 1, '\0');
-        const ssize_t length = readlink(current.c_str(), target.data(), PATH_MAX);
-        if (length < 0) {
-            *reason = systemError("cannot read the link '" + current + "'");
-            return false;
-        }
-        const std::string targetPath(target.data(), static_cast<size_t>(length));
-        current = targetPath[0] == '/' ? targetPath : folderOf(current) + "/" + targetPath;
-    }
-    if (nameOf(current).empty()) {
-        *reason = "'" + path + "' is a folder, not a file name";
-        return false;
-    }
-    file->path = current;
-    return true;
-}
-
-// A new, empty temporary file beside the output file, hidden by a leading dot, with the mode
-// (and, where allowed, the owner) that the output file has or that a new file would get.
-int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
-    const std::string folder = folderOf(file.path);
-    *temporaryPath = folder + "/." + nameOf(file.path) + ".XXXXXX";
-    const int fd = mkstemp(temporaryPath->data());
-    if (fd < 0) {
-        *reason = systemError("cannot create a file in '" + folder + "'");
-        return -1;
-    }
-    if (file.exists) {
-        fchmod(fd, file.status.st_mode & 07777);
-        // Only root may give a file away; anyone else's picture stays their own.
-        if (fchown(fd, file.status.st_uid, file.status.st_gid) != 0) errno = 0;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    return fd;
-}
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
 
 // The whole PNG file in memory, so that an encoding failure and a write failure (a full
 // disk, a closed pipe) are told apart.
@@ -166,80 +39,11 @@ bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std
     return encoded;
 }
 
-bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& bytes,
-                  std::string* reason) {
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    // A full disk may only show at the sync or the close.
-    bool written = writeAll(fd, bytes) && fsync(fd) == 0;
-    if (!written) *reason = systemError("cannot write '" + file.path + "'");
-    if (close(fd) != 0 && written) {
-        *reason = systemError("cannot write '" + file.path + "'");
-        written = false;
-    }
-    if (written && std::rename(temporaryPath.c_str(), file.path.c_str()) != 0) {
-        *reason = systemError("cannot rename the finished file to '" + file.path + "'");
-        written = false;
-    }
-    if (!written) unlink(temporaryPath.c_str());
-    return written;
-}
-
 }  // namespace
-
-bool canWritePngTo(const std::string& path, std::string* reason) {
-    if (path == "-") {
-        struct stat status {};
-        if (standardDescriptorWasClosed(STDOUT_FILENO) || fstat(STDOUT_FILENO, &status) != 0) {
-            *reason = "standard output is closed";
-            return false;
-        }
-        if (isatty(STDOUT_FILENO)) {
-            *reason = "standard output is a terminal, which shows no picture";
-            return false;
-        }
-        return true;
-    }
-    OutputFile file;
-    if (!findOutputFile(path, &file, reason)) return false;
-    if (file.exists && access(file.path.c_str(), W_OK) != 0) {
-        *reason = systemError("'" + path + "'");
-        return false;
-    }
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(temporaryPath.c_str());
-    return true;
-}
 
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
     std::vector<unsigned char> bytes;
-    if (!encodePng(picture, &bytes, reason)) return false;
-    if (path == "-") {
-        if (writeAll(pngStandardOutput, bytes)) return true;
-        *reason = systemError("cannot write the PNG to standard output");
-        return false;
-    }
-    // Looked up again: what stands at path may have changed since it was checked.
-    OutputFile file;
-    if (!findOutputFile(path, &file, reason)) return false;
-    return writePngFile(file, bytes, reason);
-}
-
-bool keepStandardOutputForPng(std::string* reason) {
-    std::fflush(stdout);
-    // Above the standard three, whichever of them are open: the copy must never be the
-    // descriptor the messages go to.
-    const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    if (fd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-        *reason = systemError("cannot keep standard output for the PNG");
-        return false;
-    }
-    pngStandardOutput = fd;
-    return true;
+    return encodePng(picture, &bytes, reason) && writePngBytes(path, bytes, reason);
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

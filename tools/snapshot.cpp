@@ -10,6 +10,7 @@
 #include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,8 +35,8 @@ void printUsage(FILE* stream) {
         "                        [--out FILE.png]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
-        "velmora-snapshot.png; - for standard output). Run it from the folder that\n"
-        "holds the shader files.\n"
+        "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
+        "to %d. Run it from the folder that holds the shader files.\n"
         "NAME is what to save (default frame):\n"
         "  frame       the demo's frame, %d x %d\n"
         "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
@@ -47,8 +48,8 @@ void printUsage(FILE* stream) {
         "NAME after --bound is the shadow's bound on the light (default bleed-free):\n"
         "  bleed-free  the demo's, dark where two shadows overlap\n"
         "  plain       Chebyshev's alone, which lets light bleed into such overlaps\n",
-        kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
-        kWindowHeight);
+        INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
+        kWindowWidth, kWindowHeight);
 }
 
 bool parseShadowBound(const std::string& name, ShadowBound* bound) {

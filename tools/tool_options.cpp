@@ -30,7 +30,7 @@ bool readToolOption(const char* toolName, int argc, char** argv, int* index,
 bool parseToolCount(const char* toolName, const ToolOption& option, long minimum, const char* unit,
                     int* count) {
     if (parseWholeNumber(option.value.c_str(), minimum, INT_MAX, count)) return true;
-    std::fprintf(stderr, "%s: %s takes a whole number of %s, %ld or more; '%s' is not one.\n",
-                 toolName, option.name.c_str(), unit, minimum, option.value.c_str());
+    std::fprintf(stderr, "%s: %s takes a whole number of %s from %ld to %d; '%s' is not one.\n",
+                 toolName, option.name.c_str(), unit, minimum, INT_MAX, option.value.c_str());
     return false;
 }

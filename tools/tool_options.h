@@ -17,7 +17,7 @@ struct ToolOption {
 bool readToolOption(const char* toolName, int argc, char** argv, int* index,
                     std::initializer_list<const char*> valueOptions, ToolOption* option);
 
-// The option's value as a whole number from minimum up; false, with the message printed, if
-// it is not one.
+// The option's value as a whole number from minimum to INT_MAX; false, with the message,
+// which names both limits, printed if it is not one.
 bool parseToolCount(const char* toolName, const ToolOption& option, long minimum, const char* unit,
                     int* count);
