@@ -5,14 +5,15 @@
 // point according to the blurred depth moments (variance shadow mapping). The light is
 // summed in linear terms and encoded for the display at the end, with a dither.
 
-uniform sampler2D ShadowMap;  // depth, depth squared, over the light's far plane
+// Blurred: depth and depth squared over the light's far plane, and the exponential moment.
+uniform sampler2D ShadowMap;
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
 // Draws the shadow term alone, 1 white and 0 black, in place of the shaded picture: a view
 // for seeing what the moments give. The demo leaves it off.
 uniform bool visibilityOnly;
 // Draws Chebyshev's bound alone, which lets light bleed where two casters overlap, in place
-// of the bleed-free bound: a view for comparing the two. The demo leaves it off.
+// of the smaller of the two bounds: a view for comparing them. The demo leaves it off.
 uniform bool plainBound;
 
 varying vec4 shadowCoord;
@@ -26,9 +27,14 @@ const float kFarPlane = 500.0;
 // 0.1 world units of spread, enough to absorb rounding between the two passes' matrices.
 const float kMinVariance = 4.0e-8;
 
-// Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: where
-// two occluders overlap, the bound over-estimates the light, and this cuts the bleed. Every
-// bit of cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
+// The exponential moment's range and strength, as the store shader writes it.
+const float kWarpNear = 16.0;
+const float kWarpFar = 144.0;
+const float kWarpPowers = 114.0;
+
+// Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: it
+// takes out the little light the bounds over-estimate in a penumbra's dark end. Every bit of
+// cut also steepens each penumbra (its dark tenth is cut off), so it stays small.
 const float kBleedCutoff = 0.1;
 
 // Linear light, chosen for the encoded picture. The light grazes the ground, whose far part
@@ -46,6 +52,38 @@ float linstep(float low, float high, float value)
     return clamp((value - low) / (high - low), 0.0, 1.0);
 }
 
+// Both bounds below bound the same share: of the depths z the filter gathered around the
+// point, the share p at or beyond the point's own depth d, which is how lit the point is.
+//
+// Chebyshev's one-sided inequality, from the mean M1 = E[z] and the variance
+// s2 = E[z^2] - M1^2: for d > M1,
+//     p <= s2 / (s2 + (d - M1)^2).
+// It is exact where the filter gathered two depths, an occluder's and the point's own, as at
+// a shadow's edge. Where it gathered two occluders at different depths, as where two shadows
+// overlap, their spread raises s2 and the bound lets light through the deep shadow of both.
+float chebyshevBound(vec2 moments, float depth)
+{
+    if (depth <= moments.x) return 1.0;
+    float variance = max(moments.y - moments.x * moments.x, kMinVariance);
+    float distance = depth - moments.x;
+    return variance / (variance + distance * distance);
+}
+
+// Markov's inequality on the exponential moment E[w], w = 2^(k (u - 1)), with u the depth
+// over the warp's range and k its powers of two: w is at least 2^(k (u_d - 1)) for the share
+// p of depths at or beyond the point's u_d, so
+//     p <= E[w] / 2^(k (u_d - 1)) = E[w] 2^(k (1 - u_d)).
+// An occluder at u_o adds its share times 2^(-k (u_d - u_o)): an occluder a few units in
+// front adds next to nothing, however many the filter gathered, so the deep shadow of two
+// overlapping casters stays dark. Near a contact, where an occluder lies within a unit or so
+// of the point, it is loose, and Chebyshev's bound is the tighter. Both bound the same p, so
+// their minimum does too: at a plain edge it is Chebyshev's, and the penumbra as wide.
+float exponentialBound(float warped, float lightDepth)
+{
+    float warpDepth = clamp((lightDepth - kWarpNear) / (kWarpFar - kWarpNear), 0.0, 1.0);
+    return min(warped * exp2(kWarpPowers * (1.0 - warpDepth)), 1.0);
+}
+
 // How lit the point is, from 0 (in shadow) to 1.
 float lightVisibility()
 {
@@ -59,18 +97,22 @@ float lightVisibility()
 
     // Level 1 of the map holds the unblurred moments that the blur started from: read the
     // blurred level 0 only.
-    vec2 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xy;
+    vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
     float depth = shadowCoord.w / kFarPlane;
-    if (depth <= moments.x) return 1.0;
+    if (plainBound) return linstep(kBleedCutoff, 1.0, chebyshevBound(moments.xy, depth));
 
-    // Chebyshev's inequality bounds the fraction of the filtered region nearer to the
-    // light than this point.
-    float variance = max(moments.y - moments.x * moments.x, kMinVariance);
-    float distance = depth - moments.x;
-    float upperBound = variance / (variance + distance * distance);
-    float plain = linstep(kBleedCutoff, 1.0, upperBound);
-    if (plainBound) return plain;
-    return plain;
+    // Where the light sees nothing, the map holds the cleared far plane, at depth 1: beside an
+    // occluder, a tenth of it drags the mean behind a point deep in the occluder's shadow,
+    // and Chebyshev's bound reads the point as lit. Every point lies nearer than the warp
+    // range's far end, so moving the far plane's share of the region there changes no
+    // point's share p, but keeps the mean near the scene. The exponential moment is 1 on the
+    // far plane and below 2^-17 at every depth the spot holds, so it is that share, to 2^-17.
+    float farShare = moments.z;
+    float farEnd = kWarpFar / kFarPlane;
+    moments.xy -= farShare * vec2(1.0 - farEnd, 1.0 - farEnd * farEnd);
+    float chebyshev = chebyshevBound(moments.xy, depth);
+    float bound = min(chebyshev, exponentialBound(moments.z, shadowCoord.w));
+    return linstep(kBleedCutoff, 1.0, bound);
 }
 
 // The display's encoding, a power of 1 / 2.2, of a light level from the ambient up to full

@@ -43,8 +43,8 @@ struct InstallTest : testing::Test {
 TEST_F(InstallTest, PutsTheProgramsTheShaderFilesAndTheLicenceInOneFolder) {
     std::vector<std::string> expected(std::begin(kShaderFiles), std::end(kShaderFiles));
     expected.push_back("LICENSE");
-    for (const char* program :
-         {"velmora", "velmora-snapshot", "velmora-screenshot", "velmora-bench"}) {
+    for (const char* program : {"velmora", "velmora-snapshot", "velmora-screenshot",
+                                "velmora-explore", "velmora-bench"}) {
         if (fs::exists(fs::path(buildFolder()) / program)) expected.push_back(program);
     }
     std::sort(expected.begin(), expected.end());

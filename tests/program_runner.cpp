@@ -139,6 +139,7 @@ int waitForExit(RunningProgram& running, double timeoutSeconds) {
             running.pid = -1;
             while (readSome(running, 100)) {
             }
+            if (WIFSIGNALED(status)) running.endSignal = WTERMSIG(status);
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (secondsSince(start) > timeoutSeconds) return -1;

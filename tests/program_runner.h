@@ -27,6 +27,7 @@ struct RunningProgram {
     int pid = -1;
     int stdoutFd = -1;   // read end of the program's standard output
     std::string output;  // what has been read from it so far
+    int endSignal = 0;   // the signal that ended it, once waitForExit has seen it end so
 };
 
 // Starts program (a path) with args in folder, with extra environment entries

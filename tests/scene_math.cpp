@@ -163,11 +163,16 @@ bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY) {
 }
 
 Vec3 cameraRayThrough(int pixelX, int pixelY) {
+    return cameraRayThrough(pixelX, pixelY, kWidth, kHeight);
+}
+
+Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight) {
     const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
     const double halfHeight = std::tan(kFieldOfViewY / 2);
-    const double ndcX = 2.0 * (pixelX + 0.5) / kWidth - 1;
-    const double ndcY = 2.0 * (pixelY + 0.5) / kHeight - 1;
-    return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
+    const double aspect = static_cast<double>(windowWidth) / windowHeight;
+    const double ndcX = 2.0 * (pixelX + 0.5) / windowWidth - 1;
+    const double ndcY = 2.0 * (pixelY + 0.5) / windowHeight - 1;
+    return normalized(basis.forward + (ndcX * halfHeight * aspect) * basis.right +
                       (ndcY * halfHeight) * basis.up);
 }
 

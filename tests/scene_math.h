@@ -29,6 +29,10 @@ bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY);
 // The camera's ray through the centre of window pixel (x, y).
 Vec3 cameraRayThrough(int pixelX, int pixelY);
 
+// The same in a window of another size, whose viewport fills it with the same vertical field
+// of view and the window's own aspect.
+Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight);
+
 // Where the camera ray from the eye along direction first meets an object (a cube or the
 // sphere, each grown by margin) or the ground square; kinds tell which.
 enum class FirstHit { nothing, ground, object };

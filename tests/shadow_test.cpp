@@ -1,3 +1,4 @@
+#include "blur_kernel.h"
 #include "fixed_clock_window.h"
 #include "gl_test_window.h"
 #include "ground_probes.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -83,21 +85,6 @@ TEST(Shadows, FallWhereTheGeometryPutsThem) {
     EXPECT_GE(contrast, 3.0);
 }
 
-// Where the shadows of two objects overlap, or a shadow falls far behind its caster, the
-// Chebyshev bound is at its loosest; those umbrae must be as dark as any other shadow.
-TEST(Shadows, UmbraeOfOverlappingAndDistantCastersStayDark) {
-    size_t checked = 0;
-    for (int elapsed : kElapsedTimes) {
-        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        const AngleFigures figures = measureAngle(elapsed);
-        for (double value : figures.bleedValues) {
-            EXPECT_LT(value - figures.darkLevel, 0.02 * kGroundGrey);
-        }
-        checked += figures.bleedValues.size();
-    }
-    EXPECT_GT(checked, 30u);
-}
-
 // Across the sphere's shadow edge the blurred moments give a gradual penumbra: ground right
 // at the silhouette, as the light sees it, takes values between shadow and light.
 TEST(Shadows, PenumbraIsSoft) {
@@ -127,49 +114,59 @@ TEST(Shadows, PenumbraIsSoft) {
 // The light angles the README's pictures and the figures below are taken at.
 const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
 
-// Whether the light's ray stops before the ground, on a grid of quarter texels over the
-// whole shadow map, with a summed-area table for counting the stopped cells in a window.
-struct StoppedGrid {
-    static constexpr int kPerTexel = 4;
-    static constexpr int kWidth = 512 * kPerTexel;
-    static constexpr int kHeight = 384 * kPerTexel;
-    std::vector<unsigned char> stopped;
-    std::vector<int> summed;  // (kWidth + 1) x (kHeight + 1)
+// Where something holds of the light's ray through the shadow map, on a grid of perTexel x
+// perTexel cells a texel over the whole map, with a summed-area table for counting the cells
+// where it holds in a window.
+struct TexelGrid {
+    int perTexel = 1;
+    int width = 0, height = 0;
+    std::vector<unsigned char> holds;
+    std::vector<int> summed;  // (width + 1) x (height + 1)
 
     bool at(int i, int j) const {
-        i = std::clamp(i, 0, kWidth - 1);
-        j = std::clamp(j, 0, kHeight - 1);
-        return stopped[static_cast<size_t>(j) * kWidth + i] != 0;
+        i = std::clamp(i, 0, width - 1);
+        j = std::clamp(j, 0, height - 1);
+        return holds[static_cast<size_t>(j) * width + i] != 0;
     }
-    // Stopped cells among columns [i0, i1) and rows [j0, j1).
+    // Cells where it holds among columns [i0, i1) and rows [j0, j1).
     int count(int i0, int j0, int i1, int j1) const {
         auto s = [&](int i, int j) {
-            return summed[static_cast<size_t>(std::clamp(j, 0, kHeight)) * (kWidth + 1) +
-                          std::clamp(i, 0, kWidth)];
+            return summed[static_cast<size_t>(std::clamp(j, 0, height)) * (width + 1) +
+                          std::clamp(i, 0, width)];
         };
         return s(i1, j1) - s(i0, j1) - s(i1, j0) + s(i0, j0);
     }
 };
 
-StoppedGrid stoppedGridAt(int elapsedMilliseconds) {
-    StoppedGrid grid;
-    grid.stopped.resize(static_cast<size_t>(StoppedGrid::kWidth) * StoppedGrid::kHeight);
-    grid.summed.assign(static_cast<size_t>(StoppedGrid::kWidth + 1) * (StoppedGrid::kHeight + 1),
-                       0);
-    for (int j = 0; j < StoppedGrid::kHeight; ++j) {
+TexelGrid texelGridOf(int perTexel, const std::function<bool(double, double)>& holdsAt) {
+    TexelGrid grid;
+    grid.perTexel = perTexel;
+    grid.width = 512 * perTexel;
+    grid.height = 384 * perTexel;
+    const size_t stride = static_cast<size_t>(grid.width) + 1;
+    grid.holds.resize(static_cast<size_t>(grid.width) * grid.height);
+    grid.summed.assign(stride * (grid.height + 1), 0);
+    for (int j = 0; j < grid.height; ++j) {
         int row = 0;
-        for (int i = 0; i < StoppedGrid::kWidth; ++i) {
-            const bool stopped =
-                lightStoppedAtTexel((i + 0.5) / StoppedGrid::kPerTexel,
-                                    (j + 0.5) / StoppedGrid::kPerTexel, elapsedMilliseconds);
-            grid.stopped[static_cast<size_t>(j) * StoppedGrid::kWidth + i] = stopped;
-            row += stopped;
-            grid.summed[static_cast<size_t>(j + 1) * (StoppedGrid::kWidth + 1) + i + 1] =
-                grid.summed[static_cast<size_t>(j) * (StoppedGrid::kWidth + 1) + i + 1] + row;
+        for (int i = 0; i < grid.width; ++i) {
+            const bool holds = holdsAt((i + 0.5) / perTexel, (j + 0.5) / perTexel);
+            grid.holds[static_cast<size_t>(j) * grid.width + i] = holds;
+            row += holds;
+            grid.summed[(j + 1) * stride + i + 1] = grid.summed[j * stride + i + 1] + row;
         }
     }
     return grid;
 }
+
+// Where the light's ray stops before the ground.
+TexelGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
+    return texelGridOf(perTexel, [&](double texelX, double texelY) {
+        return lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds);
+    });
+}
+
+// Edges are placed on a grid of quarter texels; deep shadow is judged on whole texels.
+constexpr int kEdgeCellsPerTexel = 4;
 
 // Texels either side of an edge that its penumbra and the plateaus beyond it span.
 constexpr double kEdgeReach = 8.0;
@@ -179,9 +176,9 @@ const double kMostEdgeSlope = std::tan(20.0 * 3.14159265358979 / 180);
 // The signed distance, in texels and positive on the lit side, from a map point to the one
 // straight stretch of shadow edge that crosses the map's x axis (alongX) or y axis near it;
 // false where there is no such edge: none near, several, a corner, or one turned too far.
-bool distanceToEdge(const StoppedGrid& grid, bool alongX, double texelX, double texelY,
+bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double texelY,
                     double* distance) {
-    const int k = StoppedGrid::kPerTexel;
+    const int k = grid.perTexel;
     const double along = alongX ? texelX : texelY;
     const double across = alongX ? texelY : texelX;
     auto stopped = [&](int a, int b) { return alongX ? grid.at(a, b) : grid.at(b, a); };
@@ -280,7 +277,7 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
     const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 2);
     const double shadow = shadowLevel(probes);
     const double perCosine = lightPerCosine(probes, shadow);
-    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds);
+    const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, kEdgeCellsPerTexel);
     std::vector<EdgeSample> alongX, alongY;
     for (const GroundProbe& probe : probes) {
         double texelX = 0, texelY = 0;
@@ -290,7 +287,7 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
         // The lighting pass cuts the light off sharply three texels from the map's edges.
         const double border = 3 + 2 * kEdgeReach;
         if (std::min({texelX, texelY, 512 - texelX, 384 - texelY}) < border) continue;
-        const int k = StoppedGrid::kPerTexel;
+        const int k = grid.perTexel;
         const int i = static_cast<int>(std::floor(texelX * k));
         const int j = static_cast<int>(std::floor(texelY * k));
         const int r = static_cast<int>(kEdgeReach) * k;
@@ -313,27 +310,215 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
     return widths;
 }
 
-// The shadows' edges are soft and the same along both axes of the shadow map: at least 4.5
-// texels from 10 to 90 % of the light, and x and y within a quarter of each other.
+// The light angles the penumbrae are measured at: the README's, and three where shadows
+// overlap.
+const int kEdgeTimes[] = {0, 1600, 2100, 3100, 4700, 8000, 9400, 9700, 12000};
+
+// The lighting shader's cut: shares of the light below it read as full shadow.
+constexpr double kLightingCutoff = 0.1;
+
+// The shadows' edges are as soft as the blur makes them and the same along both axes of the
+// shadow map. The floor is the filter's rise between two level depths less an allowance: 15 %
+// along x, where the ground's depth changes little across an edge, and 30 % along y, where
+// on the grazing ground it falls towards the light by 0.3 to 1.7 units a texel (the light's
+// rays meet the ground at 8 to 17 degrees) and the ground between a point and the edge,
+// nearer to the light than the point, counts as occluding to the bound.
 TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
     constexpr size_t kEnoughSamples = 150;
+    const double floorX = 0.85 * filteredEdgeRise(MapAxis::x, kLightingCutoff);
+    const double floorY = 0.7 * filteredEdgeRise(MapAxis::y, kLightingCutoff);
+    std::printf("  floors: %.2f texels along x, %.2f along y\n", floorX, floorY);
     int measured = 0;
-    for (int elapsed : kPictureTimes) {
+    for (int elapsed : kEdgeTimes) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
         const PenumbraWidths w = measurePenumbra(elapsed);
         std::printf("  %5d ms: penumbra %.2f texels along x (%zu samples), %.2f along y (%zu)\n",
                     elapsed, w.alongX, w.samplesX, w.alongY, w.samplesY);
         if (w.samplesX >= kEnoughSamples) {
-            EXPECT_GE(w.alongX, 4.5);
+            EXPECT_GE(w.alongX, floorX);
         }
         if (w.samplesY >= kEnoughSamples) {
-            EXPECT_GE(w.alongY, 4.5);
+            EXPECT_GE(w.alongY, floorY);
         }
         if (w.samplesX < kEnoughSamples || w.samplesY < kEnoughSamples) continue;
         ++measured;
         EXPECT_LE(std::max(w.alongX, w.alongY), 1.25 * std::min(w.alongX, w.alongY));
     }
-    EXPECT_GE(measured, 4);
+    EXPECT_GE(measured, 6);
+}
+
+// The light angles where two casters' shadows overlap on the ground, and so where Chebyshev's
+// bound alone lets light through: the front cube's and the sphere's from 2 to 4.2 s and more
+// faintly near 9.4 to 9.9 s; with angles where the overlaps are small or none.
+const int kOverlapTimes[] = {0, 2000, 2100, 3100, 4200, 4500, 7400, 9400, 9700, 9900, 10000, 12000};
+const int kBleedingTimes[] = {2000, 2100, 3100, 4200, 9400, 9700, 9900};
+
+// The texels the filter reaches either side of a map point: the blur's taps 3 texels out,
+// each reading two texels of the half-size level, whose texels are two wide, reach 5 texels;
+// the second pass's magnification from the half-size target 1.5 more, the lookup's bilinear
+// filter one more, and a texel's rounding the last half.
+constexpr int kFootprintTexels = 8;
+
+// Switches the lighting shader to its shadow term alone, or back to the shaded picture.
+void showShadowTermAlone(bool alone) {
+    const GLhandleARB program = renderResources.lightingProgram;
+    glEntryPoints.glUseProgramObjectARB(program);
+    glEntryPoints.glUniform1iARB(glEntryPoints.glGetUniformLocationARB(program, "visibilityOnly"),
+                                 alone ? 1 : 0);
+}
+
+struct DeepUmbrae {
+    std::vector<double> single, overlap;  // the picture's grey, 0 to 1
+    std::vector<double> overlapShadowTerm;
+    double outsideSpot = 0;  // the grey of the ground outside the spot
+};
+
+// Ground in the deep shadow of one caster and of two: the light's ray to the point crosses
+// one object, or two, and every ray the filter reaches around it, over the footprint of the
+// map point, is stopped by an object, well inside the spot.
+DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
+    drawFramesAt(elapsedMilliseconds);
+    const Picture picture = readWindowPicture();
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+
+    const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, 1);
+    const std::vector<GroundProbe> probes =
+        probeGround(elapsedMilliseconds, 4, [&](int x, int y) { return picture.at(x, y)[0]; });
+    DeepUmbrae umbrae;
+    std::vector<double> outside;
+    for (const GroundProbe& probe : probes) {
+        if (probe.lighting.outsideSpot) {
+            outside.push_back(probe.value);
+            continue;
+        }
+        double texelX = 0, texelY = 0;
+        if (probe.lighting.occluders == 0 ||
+            !shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY) ||
+            spotRadiusAt(texelX, texelY) > 0.9) {
+            continue;
+        }
+        const int r = kFootprintTexels;
+        const int i = static_cast<int>(std::floor(texelX));
+        const int j = static_cast<int>(std::floor(texelY));
+        if (grid.count(i - r, j - r, i + r + 1, j + r + 1) < (2 * r + 1) * (2 * r + 1)) continue;
+        if (probe.lighting.occluders == 1) {
+            umbrae.single.push_back(probe.value);
+        } else {
+            umbrae.overlap.push_back(probe.value);
+            umbrae.overlapShadowTerm.push_back(shadowTerm.at(probe.pixelX, probe.pixelY)[0]);
+        }
+    }
+    umbrae.outsideSpot = median(outside);
+    return umbrae;
+}
+
+// Where the shadows of two objects overlap, the Chebyshev bound is at its loosest: ground in
+// the deep shadow of both reads as deep as ground in the shadow of one, within 2 of the
+// picture's 255 levels, with a shadow term of at most 0.1, at every angle; and the deep
+// shadow of one object is as dark as the ground outside the spot.
+TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
+    constexpr double kLevel = 1.0 / 255;
+    size_t overlapping = 0;
+    for (int elapsed : kOverlapTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const DeepUmbrae umbrae = deepUmbraeAt(elapsed);
+        ASSERT_GT(umbrae.single.size(), 30u);
+        const double single = median(umbrae.single);
+        EXPECT_NEAR(single, umbrae.outsideSpot, kLevel);
+        double brightest = 0, strongestTerm = 0;
+        for (size_t n = 0; n < umbrae.overlap.size(); ++n) {
+            brightest = std::max(brightest, umbrae.overlap[n]);
+            strongestTerm = std::max(strongestTerm, umbrae.overlapShadowTerm[n]);
+        }
+        std::printf(
+            "  %5d ms: single umbra %5.1f of 255 (%zu points), overlap median %5.1f, "
+            "brightest %5.1f, largest shadow term %.2f (%zu points)\n",
+            elapsed, single * 255, umbrae.single.size(), median(umbrae.overlap) * 255,
+            brightest * 255, strongestTerm, umbrae.overlap.size());
+        if (umbrae.overlap.empty()) continue;
+        EXPECT_LE(brightest, single + 2 * kLevel);
+        EXPECT_LE(strongestTerm, 0.1);
+        if (std::find(std::begin(kBleedingTimes), std::end(kBleedingTimes), elapsed) !=
+            std::end(kBleedingTimes)) {
+            EXPECT_GT(umbrae.overlap.size(), 20u);
+        }
+        overlapping += umbrae.overlap.size();
+    }
+    EXPECT_GT(overlapping, 300u);
+}
+
+// Where the light's ray meets nothing: past the ground's far edge, where the map holds the
+// cleared far plane.
+TexelGrid skyGridAt(int elapsedMilliseconds) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    return texelGridOf(1, [&](double texelX, double texelY) {
+        Vec3 hit{};
+        return !lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds) &&
+               firstHitFrom(light, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0, &hit) ==
+                   FirstHit::nothing;
+    });
+}
+
+// Texels between a point and where the light sees nothing that leave the far plane's share
+// of the filter small.
+constexpr int kSkyClearanceTexels = 4;
+
+// At the ground's far edge the light's view of the ground ends. Ground there in an object's
+// shadow, with only the object and the far plane in its filter's reach and the far plane
+// some texels away, reads as dark as deep shadow: the far plane's depth must not drag the
+// moments' mean behind it. At 8 s the back cube's shadow runs over the edge.
+TEST(Shadows, ShadowAtTheGroundsFarEdgeStaysDark) {
+    constexpr int elapsed = 8000;
+    showShadowTermAlone(true);
+    drawFramesAt(elapsed);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    const TexelGrid stopped = stoppedGridAt(elapsed, 1);
+    const TexelGrid sky = skyGridAt(elapsed);
+    const std::vector<GroundProbe> probes =
+        probeGround(elapsed, 2, [&](int x, int y) { return shadowTerm.at(x, y)[0]; });
+    std::vector<double> terms;
+    for (const GroundProbe& probe : probes) {
+        double texelX = 0, texelY = 0;
+        if (probe.lighting.occluders == 0 ||
+            !shadowMapTexelOf(probe.point, elapsed, &texelX, &texelY) ||
+            spotRadiusAt(texelX, texelY) > 0.9) {
+            continue;
+        }
+        const int i = static_cast<int>(std::floor(texelX));
+        const int j = static_cast<int>(std::floor(texelY));
+        auto window = [&](const TexelGrid& grid, int r) {
+            return grid.count(i - r, j - r, i + r + 1, j + r + 1);
+        };
+        const int r = kFootprintTexels;
+        const int cells = (2 * r + 1) * (2 * r + 1);
+        const int skyNear = window(sky, kSkyClearanceTexels);
+        if (window(stopped, r) + window(sky, r) < cells || window(sky, r) == 0 || skyNear > 0) {
+            continue;
+        }
+        terms.push_back(probe.value);
+    }
+    const double largest = terms.empty() ? 0 : *std::max_element(terms.begin(), terms.end());
+    std::printf("  %5d ms: %zu points, largest shadow term %.2f\n", elapsed, terms.size(), largest);
+    EXPECT_GT(terms.size(), 10u);
+    EXPECT_LE(largest, 0.1);
+}
+
+// A shadow that falls far behind its caster is as dark as any other.
+TEST(Shadows, UmbraeOfDistantCastersStayDark) {
+    size_t checked = 0;
+    for (int elapsed : kElapsedTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const AngleFigures figures = measureAngle(elapsed);
+        for (double value : figures.bleedValues) {
+            EXPECT_LT(value - figures.darkLevel, 0.02 * kGroundGrey);
+        }
+        checked += figures.bleedValues.size();
+    }
+    EXPECT_GT(checked, 30u);
 }
 
 // The spot ring as the light pass leaves it in the moment map, before the blur: its depth

@@ -32,10 +32,12 @@ const RefusedArguments kRefusedArguments[] = {
     {"negative time", {"--time", "-5"}, "-5"},
     {"non-numeric time", {"--time", "soon"}, "soon"},
     {"time with a unit", {"--time", "500ms"}, "500ms"},
+    {"time beyond its limit", {"--time", "2147483648"}, "from 0 to 2147483647"},
     {"time without a value", {"--time"}, "--time"},
     {"no frames", {"--frames", "0"}, "--frames"},
     {"negative frame count", {"--frames", "-2"}, "--frames"},
     {"non-numeric frame count", {"--frames", "many"}, "many"},
+    {"frame count beyond its limit", {"--frames", "2147483648"}, "from 1 to 2147483647"},
     {"unknown option", {"--speed", "2"}, "--speed"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
@@ -90,8 +92,57 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     std::string output;
     EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
     for (const char* option : {"--time", "--frames", "--view", "--bound", "--out", "moments",
-                               "visibility", "bleed-free", "plain"}) {
+                               "visibility", "bleed-free", "plain", "MS is from 0 to 2147483647"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
+    }
+    EXPECT_TRUE(folderNames(folder).empty());
+    removeScratchFolder(folder);
+}
+
+const RefusedArguments kExplorerRefusedArguments[] = {
+    {"negative time", {"--time", "-5"}, "-5"},
+    {"time with a unit", {"--time", "500ms"}, "500ms"},
+    {"time beyond its limit", {"--time", "2147483648"}, "from 0 to 2147483647"},
+    {"time without a value", {"--time"}, "--time"},
+    {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
+    {"view without a name", {"--view"}, "--view"},
+    {"snapshot option", {"--frames", "2"}, "--frames"},
+    {"stray argument", {"picture.png"}, "picture.png"},
+};
+
+struct ExplorerArgumentsTest : testing::TestWithParam<RefusedArguments> {
+    std::string folder = makeScratchFolder();
+    ~ExplorerArgumentsTest() override { removeScratchFolder(folder); }
+};
+
+// Refused before any window opens: status 2 and one line on standard error naming what is
+// wrong.
+TEST_P(ExplorerArgumentsTest, RefusesBadArgumentsInOneLine) {
+    copyShaderFiles(folder);
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(buildFolder() + "/velmora-explore", GetParam().args,
+                                               folder, &output, &errors, kExitTimeout);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(errors.rfind("velmora-explore: ", 0), 0u) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.back(), '\n') << errors;
+    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, ExplorerArgumentsTest,
+                         testing::ValuesIn(kExplorerRefusedArguments), caseName<RefusedArguments>);
+
+TEST(ExplorerHelp, DescribesTheOptionsAndTheKeys) {
+    const std::string folder = makeScratchFolder();
+    std::string output;
+    EXPECT_EQ(
+        runProgram(buildFolder() + "/velmora-explore", {"--help"}, folder, &output, kExitTimeout),
+        0);
+    for (const char* named : {"--time", "0 to 2147483647", "--view", "visibility", "space",
+                              "right, left", "b ", "r ", "drag", "wheel", "h ", "Esc, q"}) {
+        EXPECT_NE(output.find(named), std::string::npos) << named << "\n" << output;
     }
     EXPECT_TRUE(folderNames(folder).empty());
     removeScratchFolder(folder);
@@ -116,6 +167,10 @@ const ScreenshotRefusal kScreenshotRefusals[] = {
     {"no arguments", {}, {}, 2, "window id"},
     {"one argument", {"12345"}, {}, 2, "window id"},
     {"window id not a number", {"Velmora", "shot.png"}, {}, 2, "Velmora"},
+    {"window id beyond 29 bits", {"0x20000000", "shot.png"}, {}, 2, "1 to 0x1fffffff"},
+    {"window id beyond 32 bits", {"4294967297", "shot.png"}, {}, 2, "1 to 0x1fffffff"},
+    {"window id with a sign", {"+12345", "shot.png"}, {}, 2, "+12345"},
+    {"hex window id without digits", {"0x", "shot.png"}, {}, 2, "'0x'"},
     {"output in a missing folder", {"12345", "missing/shot.png"}, {}, 2, "missing"},
     {"no display", {"12345", "shot.png"}, {"DISPLAY="}, 1, "no display"},
     {"no such window", {kAbsentWindow, "shot.png"}, {}, 1, "no window"},

@@ -23,6 +23,9 @@ constexpr double kRunTimeout = 30.0;
 constexpr double kWindowTimeout = 10.0;
 
 const char* const kSizeLines = "Shadow Map: 512x384\nPing-Pong FBO: 256x192\n";
+// The windows of the programs that run until Escape.
+const char* const kDemo = "Velmora";
+const char* const kExplorer = "Velmora explorer: .*";
 // Stands for the root window's id in a case's arguments.
 const char* const kRootWindow = "ROOT";
 
@@ -36,7 +39,7 @@ struct ClosedDescriptor {
     bool pngOnStandardOutput;
     const char* printed;
     const char* pictureFile;  // a file that must hold a PNG afterwards, or nullptr
-    bool demo;                // the demo, ended with Escape in its window
+    const char* window;       // a window's name (a pattern) to end it with Escape, or nullptr
 };
 
 std::ostream& operator<<(std::ostream& out, const ClosedDescriptor& closed) {
@@ -44,9 +47,36 @@ std::ostream& operator<<(std::ostream& out, const ClosedDescriptor& closed) {
 }
 
 const ClosedDescriptor kClosedDescriptors[] = {
-    {"demo without standard input", "velmora", {}, 0, 0, false, kSizeLines, nullptr, true},
-    {"demo without standard output", "velmora", {}, 1, 0, false, "", nullptr, true},
-    {"demo without standard error", "velmora", {}, 2, 0, false, kSizeLines, nullptr, true},
+    {"demo without standard input", "velmora", {}, 0, 0, false, kSizeLines, nullptr, kDemo},
+    {"demo without standard output", "velmora", {}, 1, 0, false, "", nullptr, kDemo},
+    {"demo without standard error", "velmora", {}, 2, 0, false, kSizeLines, nullptr, kDemo},
+    {"explorer without standard input",
+     "velmora-explore",
+     {"--time", "100"},
+     0,
+     0,
+     false,
+     kSizeLines,
+     nullptr,
+     kExplorer},
+    {"explorer without standard output",
+     "velmora-explore",
+     {"--time", "100"},
+     1,
+     0,
+     false,
+     "",
+     nullptr,
+     kExplorer},
+    {"explorer without standard error",
+     "velmora-explore",
+     {"--time", "100"},
+     2,
+     0,
+     false,
+     kSizeLines,
+     nullptr,
+     kExplorer},
     {"snapshot without standard input",
      "velmora-snapshot",
      {"--out", "-"},
@@ -55,7 +85,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      true,
      "",
      nullptr,
-     false},
+     nullptr},
     {"snapshot without standard output",
      "velmora-snapshot",
      {"--out", "out.png"},
@@ -64,7 +94,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      false,
      "",
      "out.png",
-     false},
+     nullptr},
     {"snapshot without standard error",
      "velmora-snapshot",
      {"--out", "-"},
@@ -73,7 +103,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      true,
      "",
      nullptr,
-     false},
+     nullptr},
     {"snapshot to a closed standard output",
      "velmora-snapshot",
      {"--out", "-"},
@@ -82,7 +112,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      false,
      "",
      nullptr,
-     false},
+     nullptr},
     {"soak without standard input",
      "velmora-bench",
      {"--soak", "20"},
@@ -91,7 +121,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      false,
      "Soak passed",
      nullptr,
-     false},
+     nullptr},
     {"soak without standard output",
      "velmora-bench",
      {"--soak", "20"},
@@ -100,7 +130,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      false,
      "",
      nullptr,
-     false},
+     nullptr},
     {"soak without standard error",
      "velmora-bench",
      {"--soak", "20"},
@@ -109,7 +139,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      false,
      "Soak passed",
      nullptr,
-     false},
+     nullptr},
     {"screenshot without standard input",
      "velmora-screenshot",
      {kRootWindow, "-"},
@@ -118,7 +148,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      true,
      "",
      nullptr,
-     false},
+     nullptr},
     {"screenshot without standard output",
      "velmora-screenshot",
      {kRootWindow, "out.png"},
@@ -127,7 +157,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      false,
      "",
      "out.png",
-     false},
+     nullptr},
     {"screenshot without standard error",
      "velmora-screenshot",
      {kRootWindow, "-"},
@@ -136,7 +166,7 @@ const ClosedDescriptor kClosedDescriptors[] = {
      true,
      "",
      nullptr,
-     false},
+     nullptr},
 };
 
 std::string rootWindowId() {
@@ -184,9 +214,9 @@ TEST_P(ClosedDescriptorTest, EndsAsItShouldWithNothingMixedIn) {
     std::string output;
     std::string errors;
     int status = -1;
-    if (closed.demo) {
+    if (closed.window) {
         RunningProgram running = startProgram("/bin/sh", args, folder);
-        const unsigned long window = findWindow("Velmora", kWindowTimeout);
+        const unsigned long window = findWindow(closed.window, kWindowTimeout);
         EXPECT_NE(window, 0u) << running.output;
         if (window != 0) pressKey(window, "Escape");
         status = waitForExit(running, kRunTimeout);

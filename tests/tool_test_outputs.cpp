@@ -6,6 +6,7 @@
 #include "socket_file.h"
 #include "test_case_names.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -233,6 +236,168 @@ TEST_P(WrittenOutputTest, ReplacesTheFileThePathLeadsTo) {
 INSTANTIATE_TEST_SUITE_P(Snapshot, WrittenOutputTest, testing::ValuesIn(kWrittenOutputs),
                          caseName<WrittenOutput>);
 
+// The unprivileged user that plants links when the tests run as root.
+constexpr uid_t kOtherUser = 65534;
+
+// Runs a command as the other user, with no groups of root's.
+int runAsOtherUser(const std::vector<std::string>& command, const std::string& folder) {
+    std::vector<std::string> args = {"--reuid=" + std::to_string(kOtherUser),
+                                     "--regid=" + std::to_string(kOtherUser), "--clear-groups"};
+    args.insert(args.end(), command.begin(), command.end());
+    std::string output;
+    return runProgram("/usr/bin/setpriv", args, folder, &output, kRunTimeout);
+}
+
+void plantLinkAsOtherUser(const std::string& folder, const char* target, const char* link) {
+    ASSERT_EQ(runAsOtherUser({"/bin/ln", "-s", target, link}, folder), 0) << link;
+    ASSERT_EQ(statusOf(folder + "/" + link).st_uid, kOtherUser) << link;
+}
+
+// Links around "shared", a folder that anyone may write to, in a folder that the other user
+// may reach; "victim.png" is root's. The snapshot, run by root, writes to "out.png" or
+// "shared/out.png".
+struct SharedFolderLink {
+    const char* what;
+    const char* outPath;
+    mode_t sharedMode;
+    bool sharedFolderOthers;  // "shared" belongs to the other user rather than to root
+    void (*make)(const std::string& folder);
+    bool refused;
+};
+
+std::ostream& operator<<(std::ostream& out, const SharedFolderLink& link) {
+    return out << link.what;
+}
+
+const SharedFolderLink kSharedFolderLinks[] = {
+    {"another user's link in a sticky shared folder", "shared/out.png", 01777, false,
+     [](const std::string& folder) {
+         plantLinkAsOtherUser(folder, "../victim.png", "shared/out.png");
+     },
+     true},
+    {"chain through another user's link in a sticky shared folder", "out.png", 01777, false,
+     [](const std::string& folder) {
+         plantLinkAsOtherUser(folder, "../victim.png", "shared/hop.png");
+         ASSERT_EQ(symlink("shared/hop.png", (folder + "/out.png").c_str()), 0);
+     },
+     true},
+    {"own link in a sticky shared folder", "shared/out.png", 01777, false,
+     [](const std::string& folder) {
+         ASSERT_EQ(symlink("../victim.png", (folder + "/shared/out.png").c_str()), 0);
+     },
+     false},
+    {"the folder owner's link in a sticky shared folder", "shared/out.png", 01777, true,
+     [](const std::string& folder) {
+         plantLinkAsOtherUser(folder, "../victim.png", "shared/out.png");
+     },
+     false},
+    {"another user's link in a shared folder that is not sticky", "shared/out.png", 0777, false,
+     [](const std::string& folder) {
+         plantLinkAsOtherUser(folder, "../victim.png", "shared/out.png");
+     },
+     false},
+};
+
+struct SharedFolderLinkTest : testing::TestWithParam<SharedFolderLink> {
+    std::string folder = makeScratchFolder();
+    ~SharedFolderLinkTest() override { removeScratchFolder(folder); }
+};
+
+// Whatever fs.protected_symlinks says: the tool follows links itself, so it applies the
+// kernel's rule to every link it follows. A refused link leaves root's file, the link and
+// the folders as they were.
+TEST_P(SharedFolderLinkTest, FollowsOnlyLinksTheKernelWouldFollow) {
+    const SharedFolderLink& link = GetParam();
+    if (!isRoot()) GTEST_SKIP() << "needs root, to plant links as a second user (uid 65534)";
+    copyShaderFiles(folder);
+    // The scratch folder is root's alone (0700): the other user must reach the shared one.
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    const std::string shared = folder + "/shared";
+    ASSERT_EQ(mkdir(shared.c_str(), 0755), 0);
+    if (link.sharedFolderOthers) {
+        ASSERT_EQ(chown(shared.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    ASSERT_EQ(chmod(shared.c_str(), link.sharedMode), 0);
+    writeOldFile(folder + "/victim.png", 0644);
+    link.make(folder);
+    const std::vector<std::string> namesBefore = folderNames(folder);
+    const std::vector<std::string> sharedBefore = folderNames(shared);
+
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), {"--out", link.outPath}, folder,
+                                               &output, &errors, kRunTimeout);
+    EXPECT_TRUE(S_ISLNK(statusOf(folder + "/" + link.outPath).st_mode));
+    EXPECT_EQ(folderNames(folder), namesBefore);
+    EXPECT_EQ(folderNames(shared), sharedBefore);
+    if (link.refused) {
+        EXPECT_EQ(status, 2) << errors;
+        EXPECT_NE(errors.find("sticky folder that anyone may write to"), std::string::npos)
+            << errors;
+        EXPECT_NE(errors.find("uid 65534"), std::string::npos) << errors;
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(readFile(folder + "/victim.png"), "the old content");
+    } else {
+        EXPECT_EQ(status, 0) << errors;
+        EXPECT_TRUE(holdsThePicture(folder + "/victim.png"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, SharedFolderLinkTest, testing::ValuesIn(kSharedFolderLinks),
+                         caseName<SharedFolderLink>);
+
+// A signal that ends the snapshot while it writes its file, and whether there was a file.
+struct InterruptedWrite {
+    const char* what;
+    int signal;
+    bool oldFile;
+};
+
+std::ostream& operator<<(std::ostream& out, const InterruptedWrite& interrupted) {
+    return out << interrupted.what;
+}
+
+const InterruptedWrite kInterruptedWrites[] = {
+    {"SIGTERM over an old file", SIGTERM, true},
+    {"SIGINT over an old file", SIGINT, true},
+    {"SIGHUP with no file yet", SIGHUP, false},
+};
+
+struct InterruptedWriteTest : testing::TestWithParam<InterruptedWrite> {
+    std::string folder = makeScratchFolder();
+    ~InterruptedWriteTest() override { removeScratchFolder(folder); }
+};
+
+// The signal arrives as the temporary file is synced: the tool removes it and ends by that
+// signal, and the old file, if any, is as it was.
+TEST_P(InterruptedWriteTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
+    const InterruptedWrite& interrupted = GetParam();
+    copyShaderFiles(folder);
+    if (interrupted.oldFile) writeOldFile(folder + "/out.png", 0644);
+    const std::vector<std::string> before = folderNames(folder);
+    // The sanitizer build wants its runtime first among the libraries; the preloaded one is
+    // first instead.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> environment = {
+        std::string("LD_PRELOAD=") + VELMORA_SIGNAL_AT_SYNC,
+        "VELMORA_SIGNAL_AT_SYNC=" + std::to_string(interrupted.signal),
+        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") +
+            ":verify_asan_link_order=0"};
+
+    RunningProgram running =
+        startProgram(snapshotPath(), {"--out", "out.png"}, folder, environment);
+    waitForExit(running, kRunTimeout);
+    killProgram(running);
+    EXPECT_EQ(running.endSignal, interrupted.signal) << running.output;
+    EXPECT_EQ(folderNames(folder), before);
+    if (interrupted.oldFile) {
+        EXPECT_EQ(readFile(folder + "/out.png"), "the old content");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, InterruptedWriteTest, testing::ValuesIn(kInterruptedWrites),
+                         caseName<InterruptedWrite>);
+
 struct ToolOutputTest : testing::Test {
     std::string folder = makeScratchFolder();
     ~ToolOutputTest() override { removeScratchFolder(folder); }
@@ -303,6 +468,110 @@ TEST_F(ToolOutputTest, ScreenshotWritesThePngAloneToStandardOutput) {
     ASSERT_TRUE(readPng(folder + "/stdout.png", &picture, &reason)) << reason;
     EXPECT_EQ(picture.width, width);
     EXPECT_EQ(picture.height, height);
+}
+
+struct ScreenSize {
+    unsigned long root = 0;
+    int width = 0;
+    int height = 0;
+};
+
+ScreenSize screenSize() {
+    ScreenSize screen;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return screen;
+    screen.root = DefaultRootWindow(display);
+    screen.width = DisplayWidth(display, DefaultScreen(display));
+    screen.height = DisplayHeight(display, DefaultScreen(display));
+    XCloseDisplay(display);
+    return screen;
+}
+
+std::string hexadecimal(unsigned long value, const char* prefix) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%lx", prefix, value);
+    return text;
+}
+
+// A spelling of the root window's id, and the status it must give.
+struct WindowIdSpelling {
+    const char* what;
+    std::string (*spell)(unsigned long root);
+    int status;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowIdSpelling& spelling) {
+    return out << spelling.what;
+}
+
+const WindowIdSpelling kWindowIdSpellings[] = {
+    {"decimal", [](unsigned long root) { return std::to_string(root); }, 0},
+    {"decimal after a zero", [](unsigned long root) { return "0" + std::to_string(root); }, 0},
+    {"hex after 0x", [](unsigned long root) { return hexadecimal(root, "0x"); }, 0},
+    {"hex after 0X", [](unsigned long root) { return hexadecimal(root, "0X"); }, 0},
+    // Not an X id at all: X ids have 29 bits, and this one must not be cut back to the root's.
+    {"root plus 2 to the 32", [](unsigned long root) { return std::to_string(root + (1ul << 32)); },
+     2},
+    {"root with bit 29 set", [](unsigned long root) { return hexadecimal(root | 1ul << 29, "0x"); },
+     2},
+};
+
+struct WindowIdSpellingTest : testing::TestWithParam<WindowIdSpelling> {
+    std::string folder = makeScratchFolder();
+    ~WindowIdSpellingTest() override { removeScratchFolder(folder); }
+};
+
+// The root window's whole picture for each accepted spelling; status 2, nothing saved and
+// the range named for an id that no X window can have.
+TEST_P(WindowIdSpellingTest, ScreenshotReadsTheIdAsWritten) {
+    const WindowIdSpelling& spelling = GetParam();
+    const ScreenSize screen = screenSize();
+    ASSERT_NE(screen.root, 0u);
+    std::string output;
+    std::string errors;
+    const int status =
+        runProgramReadingErrors(screenshotPath(), {spelling.spell(screen.root), "out.png"}, folder,
+                                &output, &errors, kRunTimeout);
+    EXPECT_EQ(status, spelling.status) << errors;
+    if (spelling.status != 0) {
+        EXPECT_NE(errors.find("1 to 0x1fffffff"), std::string::npos) << errors;
+        EXPECT_TRUE(folderNames(folder).empty());
+        return;
+    }
+    RgbPicture picture;
+    std::string reason;
+    ASSERT_TRUE(readPng(folder + "/out.png", &picture, &reason)) << reason;
+    EXPECT_EQ(picture.width, screen.width);
+    EXPECT_EQ(picture.height, screen.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screenshot, WindowIdSpellingTest, testing::ValuesIn(kWindowIdSpellings),
+                         caseName<WindowIdSpelling>);
+
+// The X server gives no pixels of a window that reaches past the screen's edge; the message
+// says that is why.
+TEST_F(ToolOutputTest, ScreenshotSaysAWindowMustLieWhollyOnTheScreen) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), screenWidth - 40, 10, 100, 100, 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+
+    std::string output;
+    std::string errors;
+    const int status =
+        runProgramReadingErrors(screenshotPath(), {std::to_string(window), "out.png"}, folder,
+                                &output, &errors, kRunTimeout);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_NE(errors.find("must lie wholly on the screen"), std::string::npos) << errors;
+    EXPECT_TRUE(folderNames(folder).empty());
 }
 
 // A full disk is told as what it is, with status 1.

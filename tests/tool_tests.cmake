@@ -9,20 +9,26 @@ endif()
 add_executable(velmora_tool_tests tool_test_png.cpp tool_test_arguments.cpp)
 target_link_libraries(velmora_tool_tests PRIVATE velmora_program_runner velmora_png
                       velmora_warnings GTest::gtest_main)
-add_dependencies(velmora_tool_tests velmora-snapshot velmora-screenshot)
+add_dependencies(velmora_tool_tests velmora-snapshot velmora-screenshot velmora-explore)
 gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 30)
 
 # The snapshot's pictures and the screenshot of the running demo, both in windows named
 # "Velmora" on the X display in DISPLAY; what the tools do with their output paths and with
-# shaders that break the frame; every program with a standard descriptor closed.
+# shaders that break the frame; every program with a standard descriptor closed; the explorer
+# driven with keys and the mouse.
 find_package(X11 REQUIRED)
+# Preloaded into a tool to interrupt it in the middle of writing its file.
+add_library(velmora_signal_at_sync MODULE signal_at_sync.cpp)
+target_link_libraries(velmora_signal_at_sync PRIVATE ${CMAKE_DL_LIBS} velmora_warnings)
 add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp
-               tool_test_outputs.cpp tool_test_descriptors.cpp)
+               tool_test_outputs.cpp tool_test_descriptors.cpp tool_test_explore.cpp)
+target_compile_definitions(velmora_tool_window_tests PRIVATE
+                           VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_png
                       velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
-                 velmora_shaders)
+                 velmora-explore velmora_shaders velmora_signal_at_sync)
 if(TARGET velmora-bench)
   add_dependencies(velmora_tool_window_tests velmora-bench)
 endif()

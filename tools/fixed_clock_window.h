@@ -1,7 +1,8 @@
 #pragma once
 
 // The demo's window with every GPU resource, for programs that draw the frames themselves
-// with the clock stopped: the snapshot tool, the benchmark and the in-process tests.
+// on a clock they set: stopped in the snapshot tool, the benchmark and the in-process tests,
+// set for every frame by the explorer.
 
 // Opens the window, printing the demo's size lines. GLUT sees only programName: the tool's
 // own options are not GLUT's. Returns false, with a message on standard error that starts

@@ -14,14 +14,6 @@ namespace {
 constexpr int kBadArguments = 2;
 constexpr int kNoPicture = 1;
 
-void printUsage(FILE* stream) {
-    std::fprintf(stream,
-                 "Usage: velmora-screenshot %s OUT.png\n"
-                 "Saves the current contents of the %s\n"
-                 "as a PNG file; - writes it to standard output.\n",
-                 kWindowArgument, kWindowHelp);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,9 +27,10 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return kBadArguments;
     }
-    if (!isWindowName(argv[1])) {
-        std::fprintf(stderr, "velmora-screenshot: '%s' is not a window id (a positive number).\n",
-                     argv[1]);
+    std::string form;
+    if (!isWindowName(argv[1], &form)) {
+        std::fprintf(stderr, "velmora-screenshot: '%s' is not a window id: %s.\n", argv[1],
+                     form.c_str());
         return kBadArguments;
     }
     const std::string outPath = argv[2];

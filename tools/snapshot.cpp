@@ -5,7 +5,7 @@
 #include "fixed_clock_window.h"
 #include "pipeline_views.h"
 #include "png_file.h"
-#include "whole_number.h"
+#include "tool_options.h"
 
 #include "app/program_arguments.h"
 #include "app/standard_descriptors.h"
@@ -36,8 +36,8 @@ void printUsage(FILE* stream) {
         "                        [--out FILE.png]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
-        "velmora-snapshot.png; - for standard output). Run it from the folder that\n"
-        "holds the shader files.\n"
+        "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
+        "to %d. Run it from the folder that holds the shader files.\n"
         "NAME is what to save (default frame):\n"
         "  frame       the demo's frame, %d x %d\n"
         "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
@@ -49,20 +49,8 @@ void printUsage(FILE* stream) {
         "NAME after --bound is the shadow's bound on the light (default bleed-free):\n"
         "  bleed-free  the demo's, dark where two shadows overlap\n"
         "  plain       Chebyshev's alone, which lets light bleed into such overlaps\n",
-        kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight, kWindowWidth,
-        kWindowHeight);
-}
-
-// The value of a numeric option, from minimum up; false, with the message printed, if it
-// is not one.
-bool parseCount(const std::string& option, const std::string& value, long minimum, const char* unit,
-                int* count) {
-    if (parseWholeNumber(value.c_str(), minimum, INT_MAX, count)) return true;
-    std::fprintf(stderr,
-                 "velmora-snapshot: %s takes a whole number of %s, %ld or more; '%s' is not "
-                 "one.\n",
-                 option.c_str(), unit, minimum, value.c_str());
-    return false;
+        INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
+        kWindowWidth, kWindowHeight);
 }
 
 bool parseShadowBound(const std::string& name, ShadowBound* bound) {
@@ -78,38 +66,32 @@ bool parseShadowBound(const std::string& name, ShadowBound* bound) {
 // Fills options from the command line; false, with the message printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
+    const char* const tool = "velmora-snapshot";
     for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
             *helpOnly = true;
             return true;
         }
-        std::string value;
-        const size_t equals = option.find('=');
-        if (option.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option = option.substr(0, equals);
-        } else if (option == "--time" || option == "--frames" || option == "--view" ||
-                   option == "--bound" || option == "--out") {
-            if (i + 1 == argc) {
-                std::fprintf(stderr, "velmora-snapshot: %s needs a value.\n", option.c_str());
-                return false;
-            }
-            value = argv[++i];
+        ToolOption option;
+        if (!readToolOption(tool, argc, argv, &i,
+                            {"--time", "--frames", "--view", "--bound", "--out"}, &option)) {
+            return false;
         }
-        if (option == "--time") {
-            if (!parseCount(option, value, 0, "milliseconds", &options->elapsedMilliseconds)) {
+        const std::string& value = option.value;
+        if (option.name == "--time") {
+            if (!parseToolCount(tool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
                 return false;
             }
-        } else if (option == "--frames") {
-            if (!parseCount(option, value, 1, "frames", &options->frames)) return false;
-        } else if (option == "--view") {
+        } else if (option.name == "--frames") {
+            if (!parseToolCount(tool, option, 1, "frames", &options->frames)) return false;
+        } else if (option.name == "--view") {
             if (!parsePipelineView(value, &options->view)) {
                 std::fprintf(stderr, "velmora-snapshot: there is no view '%s'; the views are %s.\n",
                              value.c_str(), pipelineViewNames().c_str());
                 return false;
             }
-        } else if (option == "--bound") {
+        } else if (option.name == "--bound") {
             if (!parseShadowBound(value, &options->bound)) {
                 std::fprintf(stderr,
                              "velmora-snapshot: there is no bound '%s'; the bounds are "
@@ -117,14 +99,14 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
                              value.c_str());
                 return false;
             }
-        } else if (option == "--out") {
+        } else if (option.name == "--out") {
             if (value.empty()) {
                 std::fprintf(stderr, "velmora-snapshot: --out needs a file name.\n");
                 return false;
             }
             options->outPath = value;
         } else {
-            std::fprintf(stderr, "velmora-snapshot: unknown argument '%s'.\n", argv[i]);
+            std::fprintf(stderr, "velmora-snapshot: unknown argument '%s'.\n", argument.c_str());
             printUsage(stderr);
             return false;
         }

@@ -5,16 +5,16 @@
 
 #include "png_file.h"
 
+#include <cstdio>
 #include <string>
 
 enum class Grab { done, noDisplay, failed };
 
-// The command line's WINDOW, and what it may be, for the usage text.
-extern const char* const kWindowArgument;
-extern const char* const kWindowHelp;
+// The usage text, which says what WINDOW is here.
+void printUsage(FILE* stream);
 
-// Whether text has the form of a window here; anything else is a bad argument.
-bool isWindowName(const char* text);
+// Whether text has the form of a window here; if not, *form says what that form is.
+bool isWindowName(const char* text, std::string* form);
 
 // The pixels of the window that text names, rows from the bottom. On failure *reason says
 // why: for noDisplay the whole message, for failed what stopped the reading.

@@ -4,12 +4,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-const char* const kWindowArgument = "WINDOW";
-const char* const kWindowHelp =
-    "window WINDOW: its title, or its handle (decimal,\nor hex with 0x)";
 
 namespace {
 
@@ -81,7 +78,19 @@ bool readScreen(POINT origin, int width, int height, RgbPicture* picture, std::s
 
 }  // namespace
 
-bool isWindowName(const char* text) { return *text != '\0'; }
+void printUsage(FILE* stream) {
+    std::fprintf(stream,
+                 "Usage: velmora-screenshot WINDOW OUT.png\n"
+                 "Saves what the screen shows over the inside of the window WINDOW (its title, or\n"
+                 "its handle in decimal or in hex after 0x) as a PNG file; - writes it to\n"
+                 "standard output.\n");
+}
+
+bool isWindowName(const char* text, std::string* form) {
+    if (*text != '\0') return true;
+    *form = "a window is named by its title or its handle";
+    return false;
+}
 
 Grab grabWindow(const char* text, RgbPicture* picture, std::string* reason) {
     const HWND window = findWindow(text);

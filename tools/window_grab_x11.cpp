@@ -3,11 +3,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-
-const char* const kWindowArgument = "WINDOW_ID";
-const char* const kWindowHelp = "X window WINDOW_ID (decimal, or hex with 0x)";
 
 namespace {
 
@@ -19,13 +16,57 @@ int recordXError(Display*, XErrorEvent* event) {
     return 0;
 }
 
+// X resource ids have 29 bits: the protocol keeps the top three clear.
+constexpr unsigned long kLargestXId = 0x1fffffff;
+
+int digitValue(char c, int base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Decimal, whatever zeros lead it, or hexadecimal after 0x; no sign, no spaces, and nothing
+// beyond the 29 bits of an X id.
 bool parseWindowId(const char* text, Window* window) {
-    if (*text == '\0' || *text == '-') return false;
-    errno = 0;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 0);
-    if (errno != 0 || *end != '\0' || value == 0) return false;
+    int base = 10;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text += 2;
+    }
+    if (*text == '\0') return false;
+    unsigned long value = 0;
+    for (; *text != '\0'; ++text) {
+        const int digit = digitValue(*text, base);
+        if (digit < 0) return false;
+        value = value * base + static_cast<unsigned long>(digit);
+        if (value > kLargestXId) return false;
+    }
+    if (value == 0) return false;
     *window = value;
+    return true;
+}
+
+// Why the window cannot be read whole, if it reaches past the screen's edge: the X server
+// gives a window's pixels only where all of it is on the screen.
+bool reachesPastTheScreen(Display* display, Window window, const XWindowAttributes& attributes,
+                          std::string* reason) {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child);
+    const int screenWidth = WidthOfScreen(attributes.screen);
+    const int screenHeight = HeightOfScreen(attributes.screen);
+    if (x >= 0 && y >= 0 && x + attributes.width <= screenWidth &&
+        y + attributes.height <= screenHeight) {
+        return false;
+    }
+    *reason =
+        "the window must lie wholly on the screen, and it reaches past the screen's "
+        "edge (" +
+        std::to_string(attributes.width) + " x " + std::to_string(attributes.height) + " at " +
+        std::to_string(x) + ", " + std::to_string(y) + " on a screen of " +
+        std::to_string(screenWidth) + " x " + std::to_string(screenHeight) + ")";
     return true;
 }
 
@@ -54,6 +95,7 @@ bool grabX11Window(Display* display, Window window, RgbPicture* picture, std::st
         *reason = "the window's visual is not a true-colour one";
         return false;
     }
+    if (reachesPastTheScreen(display, window, attributes, reason)) return false;
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     XSync(display, False);
@@ -81,9 +123,23 @@ bool grabX11Window(Display* display, Window window, RgbPicture* picture, std::st
 
 }  // namespace
 
-bool isWindowName(const char* text) {
+void printUsage(FILE* stream) {
+    std::fprintf(stream,
+                 "Usage: velmora-screenshot WINDOW_ID OUT.png\n"
+                 "Saves the current contents of the X window WINDOW_ID (decimal, or hex with 0x;\n"
+                 "1 to 0x%lx) as a PNG file; - writes it to standard output. The window must\n"
+                 "lie wholly on the screen.\n",
+                 kLargestXId);
+}
+
+bool isWindowName(const char* text, std::string* form) {
     Window window = 0;
-    return parseWindowId(text, &window);
+    if (parseWindowId(text, &window)) return true;
+    char largest[64];
+    std::snprintf(largest, sizeof largest, "1 to 0x%lx (%lu)", kLargestXId, kLargestXId);
+    *form =
+        std::string("X ids are whole numbers from ") + largest + ", in decimal or in hex after 0x";
+    return false;
 }
 
 Grab grabWindow(const char* text, RgbPicture* picture, std::string* reason) {

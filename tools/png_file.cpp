@@ -1,11 +1,16 @@
-#include "png_encoding.h"
-
 #include "png_file.h"
+
+#include "png_output.h"
 
 #include <png.h>
 
 #include <cstring>
+#include <vector>
 
+namespace {
+
+// The whole PNG file in memory, so that an encoding failure and a write failure (a full
+// disk, a closed pipe) are told apart.
 bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std::string* reason) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.rgb.size() != 3 * static_cast<size_t>(picture.width) * picture.height) {
@@ -32,6 +37,13 @@ bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std
     if (!encoded) *reason = std::string("cannot encode the PNG: ") + image.message;
     png_image_free(&image);
     return encoded;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
+    std::vector<unsigned char> bytes;
+    return encodePng(picture, &bytes, reason) && writePngBytes(path, bytes, reason);
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

@@ -1,6 +1,6 @@
 #include "png_file.h"
-
-#include "png_encoding.h"
+#include "png_output.h"
+#include "temporary_file.h"
 
 #include "app/standard_descriptors.h"
 
@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -52,6 +52,27 @@ struct OutputFile {
     struct stat status {};
 };
 
+// A link in a sticky folder that anyone may write to (/tmp, say), owned by neither this
+// user nor the folder's owner, may have been planted there to turn the write onto a file of
+// the planter's choosing. The kernel refuses to follow such a link for open
+// (fs.protected_symlinks); links are followed by hand here and the file renamed into place,
+// so the kernel never looks, and the same rule is kept here, for every link of a chain.
+bool plantedInSharedFolder(const std::string& path, const std::string& link,
+                           const struct stat& linkStatus, std::string* reason) {
+    const std::string folder = folderOf(link);
+    struct stat folderStatus {};
+    if (stat(folder.c_str(), &folderStatus) != 0) return false;
+    const bool shared = (folderStatus.st_mode & S_ISVTX) && (folderStatus.st_mode & S_IWOTH);
+    if (!shared || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folderStatus.st_uid) {
+        return false;
+    }
+    *reason = (link == path ? "" : "'" + path + "' leads to a link: ") + "'" + link +
+              "' is a link that uid " + std::to_string(linkStatus.st_uid) + " owns in '" + folder +
+              "', a sticky folder that anyone may write to; such a link, neither yours nor the "
+              "folder owner's, may have been planted there and is not followed";
+    return true;
+}
+
 bool findOutputFile(const std::string& path, OutputFile* file, std::string* reason) {
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -82,6 +103,7 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
                       "standard output)";
             return false;
         }
+        if (plantedInSharedFolder(path, current, file->status, reason)) return false;
         if (link == kMaximumLinks) {
             errno = ELOOP;
             *reason = systemError("'" + path + "'");
@@ -109,7 +131,7 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
 int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
     const std::string folder = folderOf(file.path);
     *temporaryPath = folder + "/." + nameOf(file.path) + ".XXXXXX";
-    const int fd = mkstemp(temporaryPath->data());
+    const int fd = createTemporaryFile(temporaryPath);
     if (fd < 0) {
         *reason = systemError("cannot create a file in '" + folder + "'");
         return -1;
@@ -154,6 +176,7 @@ bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& byte
         written = false;
     }
     if (!written) unlink(temporaryPath.c_str());
+    releaseTemporaryFile();
     return written;
 }
 
@@ -183,12 +206,12 @@ bool canWritePngTo(const std::string& path, std::string* reason) {
     if (fd < 0) return false;
     close(fd);
     unlink(temporaryPath.c_str());
+    releaseTemporaryFile();
     return true;
 }
 
-bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
-    std::vector<unsigned char> bytes;
-    if (!encodePng(picture, &bytes, reason)) return false;
+bool writePngBytes(const std::string& path, const std::vector<unsigned char>& bytes,
+                   std::string* reason) {
     if (path == "-") {
         if (writeAll(pngStandardOutput, bytes)) return true;
         *reason = systemError("cannot write the PNG to standard output");

@@ -1,6 +1,6 @@
 #include "png_file.h"
-
-#include "png_encoding.h"
+#include "png_output.h"
+#include "temporary_file.h"
 
 #include "app/standard_descriptors.h"
 #include "gpu/windows_text.h"
@@ -8,8 +8,10 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -93,35 +95,18 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
     return true;
 }
 
-// The folder part of a wide path, with its separator, for a name to be put beside it.
-std::wstring folderPrefixOf(const std::wstring& path) {
-    const size_t separator = path.find_last_of(L"/\\");
-    if (separator != std::wstring::npos) return path.substr(0, separator + 1);
-    if (path.size() >= 2 && path[1] == L':') return path.substr(0, 2);
-    return std::wstring();
-}
-
 // A new, empty temporary file beside the output file, its name starting with a dot. Windows
 // gives it the folder's inherited permissions, as it does any new file there.
-HANDLE createTemporaryBeside(const OutputFile& file, std::wstring* temporaryPath,
-                             std::string* reason) {
-    const std::wstring prefix = folderPrefixOf(file.path) + L"." +
-                                file.path.substr(folderPrefixOf(file.path).size()) + L".";
-    unsigned seed = GetCurrentProcessId() * 2654435761u ^ static_cast<unsigned>(GetTickCount64());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring suffix;
-        for (int i = 0; i < 6; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            suffix += static_cast<wchar_t>(L'a' + (seed >> 16) % 26);
-        }
-        *temporaryPath = prefix + suffix;
-        const HANDLE handle = CreateFileW(temporaryPath->c_str(), GENERIC_WRITE, 0, nullptr,
-                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) return handle;
-        if (GetLastError() != ERROR_FILE_EXISTS) break;
+int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
+    const std::string path = utf8Text(file.path.c_str());
+    const size_t name = nameStart(path);
+    *temporaryPath = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
+    const int fd = createTemporaryFile(temporaryPath);
+    if (fd < 0) {
+        *reason =
+            "cannot create a file in '" + folderOf(file.shownPath) + "': " + std::strerror(errno);
     }
-    *reason = lastError("cannot create a file in '" + folderOf(file.shownPath) + "'");
-    return INVALID_HANDLE_VALUE;
+    return fd;
 }
 
 bool writeAll(HANDLE handle, const std::vector<unsigned char>& bytes) {
@@ -137,24 +122,27 @@ bool writeAll(HANDLE handle, const std::vector<unsigned char>& bytes) {
 
 bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& bytes,
                   std::string* reason) {
-    std::wstring temporaryPath;
-    const HANDLE handle = createTemporaryBeside(file, &temporaryPath, reason);
-    if (handle == INVALID_HANDLE_VALUE) return false;
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     // A full disk may only show at the flush or the close.
     bool written = writeAll(handle, bytes) && FlushFileBuffers(handle);
     if (!written) *reason = lastError("cannot write '" + file.shownPath + "'");
-    if (!CloseHandle(handle) && written) {
-        *reason = lastError("cannot write '" + file.shownPath + "'");
+    if (_close(fd) != 0 && written) {
+        *reason = "cannot write '" + file.shownPath + "': " + std::strerror(errno);
         written = false;
     }
     // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
     // one step, and returns once the move is on the disk.
-    if (written && !MoveFileExW(temporaryPath.c_str(), file.path.c_str(),
+    const std::wstring temporary = wideText(temporaryPath);
+    if (written && !MoveFileExW(temporary.c_str(), file.path.c_str(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         *reason = lastError("cannot rename the finished file to '" + file.shownPath + "'");
         written = false;
     }
-    if (!written) DeleteFileW(temporaryPath.c_str());
+    if (!written) DeleteFileW(temporary.c_str());
+    releaseTemporaryFile();
     return written;
 }
 
@@ -197,17 +185,17 @@ bool canWritePngTo(const std::string& path, std::string* reason) {
         }
         CloseHandle(handle);
     }
-    std::wstring temporaryPath;
-    const HANDLE handle = createTemporaryBeside(file, &temporaryPath, reason);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(handle);
-    DeleteFileW(temporaryPath.c_str());
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    _close(fd);
+    DeleteFileW(wideText(temporaryPath).c_str());
+    releaseTemporaryFile();
     return true;
 }
 
-bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
-    std::vector<unsigned char> bytes;
-    if (!encodePng(picture, &bytes, reason)) return false;
+bool writePngBytes(const std::string& path, const std::vector<unsigned char>& bytes,
+                   std::string* reason) {
     if (path == "-") {
         // Written to the handle itself, past the C runtime's text mode, which would turn
         // every \n byte into \r\n.

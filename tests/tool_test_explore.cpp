@@ -1,0 +1,416 @@
+// velmora-explore driven as a user drives it: real keys and mouse events through xdotool,
+// its window grabbed with velmora-screenshot and compared with velmora-snapshot's pictures
+// of the same moment, and with what the scene's geometry puts in a resized window.
+
+#include "png_file.h"
+#include "program_runner.h"
+#include "scene_math.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 768;
+constexpr double kRunTimeout = 60.0;
+// Start-up compiles the shaders on the CPU, slower still in the sanitizer build.
+constexpr double kWindowTimeout = 30.0;
+// How long a key or a resize may take to show in the window.
+constexpr double kShowTimeout = 15.0;
+
+// A paused light at a time when the cubes' and the sphere's shadows fall across the view.
+constexpr int kPausedTime = 3100;
+// One step of the arrow keys: 1/48 of the light's circle of 4 pi seconds, to the nearest
+// millisecond.
+const int kStepMilliseconds = static_cast<int>(std::lround(4000.0 * 3.14159265358979323846 / 48.0));
+
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[512];
+    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, count);
+    }
+    pclose(pipe);
+    return output;
+}
+
+int xdotool(const std::string& arguments) {
+    const int status = std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Pixels that differ between two pictures of one size; all of them if the sizes differ.
+size_t differingPixels(const RgbPicture& a, const RgbPicture& b) {
+    if (a.width != b.width || a.height != b.height) return static_cast<size_t>(-1);
+    size_t differing = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3) {
+        if (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) {
+            ++differing;
+        }
+    }
+    return differing;
+}
+
+// A map's texels scaled up by a whole factor, nearest-neighbour.
+RgbPicture scaledUp(const RgbPicture& map, int factor) {
+    RgbPicture scaled;
+    scaled.width = map.width * factor;
+    scaled.height = map.height * factor;
+    scaled.rgb.resize(3 * static_cast<size_t>(scaled.width) * scaled.height);
+    for (int y = 0; y < scaled.height; ++y) {
+        for (int x = 0; x < scaled.width; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                scaled.rgb[3 * (static_cast<size_t>(y) * scaled.width + x) + c] =
+                    map.rgb[3 * (static_cast<size_t>(y / factor) * map.width + x / factor) + c];
+            }
+        }
+    }
+    return scaled;
+}
+
+// The title's figures: the light's time in seconds, and the frames per second; -1 if the
+// title has none.
+double lightInTitle(const std::string& title) {
+    const size_t at = title.find("light at ");
+    if (at == std::string::npos) return -1;
+    return std::strtod(title.c_str() + at + 9, nullptr);
+}
+
+double framesPerSecondInTitle(const std::string& title) {
+    const size_t end = title.find(" fps, ");
+    const size_t start = title.rfind(", ", end);
+    if (end == std::string::npos || start == std::string::npos) return -1;
+    char* parsed = nullptr;
+    const double figure = std::strtod(title.c_str() + start + 2, &parsed);
+    return parsed == title.c_str() + end ? figure : -1;
+}
+
+struct ExploreTest : testing::Test {
+    std::string folder = makeScratchFolder();
+    RunningProgram explorer;
+    unsigned long window = 0;
+    int grabs = 0;
+
+    ExploreTest() { copyShaderFiles(folder); }
+    ~ExploreTest() override {
+        killProgram(explorer);
+        removeScratchFolder(folder);
+    }
+
+    void start(const std::vector<std::string>& args) {
+        explorer = startProgram(buildFolder() + "/velmora-explore", args, folder);
+        // By its process: the window of the test before may still be closing.
+        const auto started = std::chrono::steady_clock::now();
+        do {
+            const std::string ids =
+                commandOutput("xdotool search --onlyvisible --pid " + std::to_string(explorer.pid) +
+                              " --name '^Velmora explorer: ' 2>/dev/null");
+            window = std::strtoul(ids.c_str(), nullptr, 10);
+            if (window != 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        } while (secondsSince(started) < kWindowTimeout);
+        ASSERT_NE(window, 0u) << explorer.output;
+    }
+
+    std::string title() {
+        std::string name = commandOutput("xdotool getwindowname " + std::to_string(window));
+        while (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    // The title once it holds text; the title is set after the frame it describes is shown.
+    std::string waitForTitle(const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string shown;
+        do {
+            shown = title();
+            if (shown.find(text) != std::string::npos) return shown;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (secondsSince(start) < kShowTimeout);
+        ADD_FAILURE() << "the title never showed '" << text << "'; it shows '" << shown << "'";
+        return shown;
+    }
+
+    RgbPicture grab() {
+        const std::string name = "grab" + std::to_string(grabs++) + ".png";
+        std::string output;
+        EXPECT_EQ(runProgram(buildFolder() + "/velmora-screenshot", {std::to_string(window), name},
+                             folder, &output, kRunTimeout),
+                  0)
+            << output;
+        RgbPicture picture;
+        std::string reason;
+        EXPECT_TRUE(readPng(folder + "/" + name, &picture, &reason)) << reason;
+        return picture;
+    }
+
+    // Grabs the window until done says the picture is there, for up to kShowTimeout; the
+    // last grab either way.
+    RgbPicture grabUntil(const std::function<bool(const RgbPicture&)>& done) {
+        const auto start = std::chrono::steady_clock::now();
+        RgbPicture picture;
+        do {
+            picture = grab();
+            if (done(picture)) return picture;
+        } while (secondsSince(start) < kShowTimeout);
+        return picture;
+    }
+
+    void expectShown(const RgbPicture& expected, const std::string& what) {
+        const RgbPicture shown =
+            grabUntil([&](const RgbPicture& p) { return differingPixels(p, expected) == 0; });
+        EXPECT_EQ(differingPixels(shown, expected), 0u)
+            << what << ": the window shows " << shown.width << " x " << shown.height;
+    }
+
+    void press(const std::string& key) { ASSERT_EQ(pressKey(window, key), 0) << key; }
+
+    RgbPicture snapshot(const std::vector<std::string>& args) {
+        const std::string name = "snapshot" + std::to_string(grabs++) + ".png";
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"--out", name});
+        std::string output;
+        EXPECT_EQ(
+            runProgram(buildFolder() + "/velmora-snapshot", all, folder, &output, kRunTimeout), 0)
+            << output;
+        RgbPicture picture;
+        std::string reason;
+        EXPECT_TRUE(readPng(folder + "/" + name, &picture, &reason)) << reason;
+        return picture;
+    }
+};
+
+// With the light paused the explorer draws what the snapshot saves for that moment, through
+// the same passes and the same fixed clock: to the bit, for the frame and the visibility view
+// alike. The map views show the snapshot's 512 x 384 texels each as 2 x 2 pixels. The arrow
+// key moves the light a 48th of its circle on, and the bound key switches the shader's bound,
+// each to the snapshot of that time and bound; a drag, a key and the wheel move the camera and
+// r brings it back.
+TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
+    const std::string time = std::to_string(kPausedTime);
+    const std::string stepped = std::to_string(kPausedTime + kStepMilliseconds);
+    const RgbPicture frame = snapshot({"--time", time});
+    start({"--time", time});
+    if (HasFatalFailure()) return;
+
+    const std::string shown = waitForTitle("paused");
+    EXPECT_NE(shown.find("Velmora explorer: frame, light at 3.100 s, paused, "), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("bleed-free"), std::string::npos) << shown;
+    EXPECT_GE(framesPerSecondInTitle(shown), 0.0) << shown;
+    expectShown(frame, "the frame");
+
+    press("5");
+    waitForTitle("visibility");
+    expectShown(snapshot({"--time", time, "--view", "visibility"}), "the visibility view");
+    for (const auto& [key, view] : {std::pair<const char*, const char*>{"2", "moments"},
+                                    {"3", "blurred"},
+                                    {"4", "variance"}}) {
+        press(key);
+        waitForTitle(view);
+        const RgbPicture map = snapshot({"--time", time, "--view", view});
+        ASSERT_EQ(map.width * 2, kWindowWidth);
+        ASSERT_EQ(map.height * 2, kWindowHeight);
+        expectShown(scaledUp(map, 2), view);
+    }
+
+    press("1");
+    press("Right");
+    char steppedTitle[40];
+    std::snprintf(steppedTitle, sizeof steppedTitle, "light at %.3f s",
+                  (kPausedTime + kStepMilliseconds) / 1000.0);
+    waitForTitle(steppedTitle);
+    expectShown(snapshot({"--time", stepped}), "a step on");
+    press("b");
+    waitForTitle("plain");
+    expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "the plain bound");
+    press("b");
+    waitForTitle("bleed-free");
+    press("Left");
+    waitForTitle("light at 3.100 s");
+    expectShown(frame, "a step back");
+
+    ASSERT_EQ(
+        xdotool("mousemove --window " + std::to_string(window) +
+                " 500 400 mousedown 1 mousemove --window " + std::to_string(window) +
+                " 560 420 mousemove --window " + std::to_string(window) + " 620 440 mouseup 1"),
+        0);
+    const RgbPicture turned =
+        grabUntil([&](const RgbPicture& p) { return differingPixels(p, frame) > 10000; });
+    EXPECT_GT(differingPixels(turned, frame), 10000u) << "the drag did not turn the view";
+    press("r");
+    expectShown(frame, "the reset camera");
+    for (const char* zoom : {"minus", "click 4"}) {
+        SCOPED_TRACE(zoom);
+        if (std::string(zoom).rfind("click", 0) == 0) {
+            ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window) + " 500 400 " + zoom),
+                      0);
+        } else {
+            press(zoom);
+        }
+        const RgbPicture zoomed =
+            grabUntil([&](const RgbPicture& p) { return differingPixels(p, frame) > 10000; });
+        EXPECT_GT(differingPixels(zoomed, frame), 10000u) << "the camera did not move";
+        press("r");
+        expectShown(frame, "the reset camera");
+    }
+
+    press("h");
+    EXPECT_TRUE(waitForOutput(explorer, "space", kShowTimeout)) << explorer.output;
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// Space stops the light where it stands, the pictures staying the same across grabs, and
+// starts it again from there; the title follows, with a frame rate once half a second has
+// passed.
+TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
+    start({});
+    if (HasFatalFailure()) return;
+    waitForTitle("running");
+    const RgbPicture first = grab();
+    const RgbPicture moving =
+        grabUntil([&](const RgbPicture& p) { return differingPixels(p, first) > 0; });
+    EXPECT_GT(differingPixels(moving, first), 0u) << "the light does not move";
+
+    press("space");
+    const double pausedAt = lightInTitle(waitForTitle("paused"));
+    const RgbPicture held = grab();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(differingPixels(grab(), held), 0u);
+    EXPECT_EQ(lightInTitle(title()), pausedAt);
+
+    press("space");
+    const std::string resumed = waitForTitle("running");
+    EXPECT_GE(lightInTitle(resumed), pausedAt);
+    EXPECT_LT(lightInTitle(resumed), pausedAt + kShowTimeout);
+    const RgbPicture released =
+        grabUntil([&](const RgbPicture& p) { return differingPixels(p, held) > 0; });
+    EXPECT_GT(differingPixels(released, held), 0u) << "the light did not start again";
+
+    const std::string shown = title();
+    EXPECT_GT(framesPerSecondInTitle(shown), 0.0) << shown;
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// Whether the pixel shows the white clear, where the camera sees past the ground.
+bool isSky(const RgbPicture& picture, int x, int y) {
+    const unsigned char* rgb = &picture.rgb[3 * (static_cast<size_t>(y) * picture.width + x)];
+    return rgb[0] >= 250 && rgb[1] >= 250 && rgb[2] >= 250;
+}
+
+// What the camera sees through pixel (x, y) of a window of that size, if every ray within two
+// pixels of it sees the same: the sky or the ground, clear of the objects; nothing otherwise.
+enum class Clearly { sky, ground, unsure };
+Clearly clearlySeen(int x, int y, int width, int height) {
+    FirstHit seen = FirstHit::object;
+    for (int dy = -2; dy <= 2; dy += 2) {
+        for (int dx = -2; dx <= 2; dx += 2) {
+            Vec3 hit{};
+            const FirstHit here =
+                firstHitAlong(cameraRayThrough(x + dx, y + dy, width, height), 0.5, &hit);
+            const bool first = dx == -2 && dy == -2;
+            if (here == FirstHit::object || (!first && here != seen)) return Clearly::unsure;
+            seen = here;
+        }
+    }
+    return seen == FirstHit::nothing ? Clearly::sky : Clearly::ground;
+}
+
+// A resized window is filled with the scene seen through the same vertical field of view and
+// the window's own aspect: the sky and the ground fall where the geometry puts them for that
+// window, across all of it. A picture cropped to the old size, or stretched, puts the
+// ground's far edge elsewhere. A map view is scaled to fit, its aspect kept.
+TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const struct { int width, height; } sizes[] = {{640, 480}, {1100, 600}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " " +
+                          std::to_string(size.width) + " " + std::to_string(size.height)),
+                  0);
+        // Grabs of the new size until two in a row agree: the paused frame drawn for it.
+        RgbPicture previous;
+        const RgbPicture picture = grabUntil([&](const RgbPicture& p) {
+            const bool settled = p.width == size.width && p.height == size.height &&
+                                 differingPixels(p, previous) == 0;
+            previous = p;
+            return settled;
+        });
+        ASSERT_EQ(picture.width, size.width);
+        ASSERT_EQ(picture.height, size.height);
+        int sky = 0;
+        int ground = 0;
+        for (int y = 2; y < size.height - 2; y += 6) {
+            for (int x = 2; x < size.width - 2; x += 6) {
+                const Clearly seen = clearlySeen(x, y, size.width, size.height);
+                if (seen == Clearly::unsure) continue;
+                seen == Clearly::sky ? ++sky : ++ground;
+                EXPECT_EQ(isSky(picture, x, y), seen == Clearly::sky) << x << ", " << y;
+            }
+        }
+        EXPECT_GT(sky, 100);
+        EXPECT_GT(ground, 1000);
+    }
+
+    // A map view in the wide window: the texels scaled by the one factor that fits the map's
+    // height, each pixel the texel under its centre, between margins of one colour that no
+    // grey of the map has.
+    press("2");
+    waitForTitle("moments");
+    const RgbPicture map = snapshot({"--time", std::to_string(kPausedTime), "--view", "moments"});
+    ASSERT_EQ(map.width, 512);
+    ASSERT_EQ(map.height, 384);
+    const double scale = 600.0 / map.height;
+    const int left = (1100 - static_cast<int>(std::lround(map.width * scale))) / 2;
+    const auto misplaced = [&](const RgbPicture& shown) {
+        if (shown.width != 1100 || shown.height != 600) return size_t{1};
+        size_t count = 0;
+        const unsigned char* margin = &shown.rgb[0];
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x) {
+                const unsigned char* rgb =
+                    &shown.rgb[3 * (static_cast<size_t>(y) * shown.width + x)];
+                const double texelX = (x - left + 0.5) / scale;
+                const double texelY = (y + 0.5) / scale;
+                if (texelX < 0 || texelX >= map.width) {
+                    count += !std::equal(rgb, rgb + 3, margin);
+                    continue;
+                }
+                // A pixel centre on a texel's edge may take either texel.
+                const double edgeX = texelX - std::floor(texelX);
+                const double edgeY = texelY - std::floor(texelY);
+                if (edgeX < 0.01 || edgeX > 0.99 || edgeY < 0.01 || edgeY > 0.99) continue;
+                const unsigned char* texel = &map.rgb[3 * (static_cast<size_t>(texelY) * map.width +
+                                                           static_cast<size_t>(texelX))];
+                count += !std::equal(rgb, rgb + 3, texel);
+            }
+        }
+        return count + (margin[0] == margin[2]);
+    };
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) { return misplaced(p) == 0; });
+    EXPECT_EQ(misplaced(shown), 0u);
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+}  // namespace

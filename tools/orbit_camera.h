@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/frame.h"
+
+#include <array>
+
+// The explorer's camera: it circles cameraTarget, the centre the demo's camera looks at, at
+// an angle round the vertical, a height angle and a distance.
+struct Orbit {
+    double azimuth;    // radians round the vertical axis, from +x towards +z
+    double elevation;  // radians above the horizontal
+    double distance;   // world units from cameraTarget
+};
+
+// Limits that keep the scene in view, clear of the near plane, and the camera above the
+// ground.
+constexpr double kOrbitNearest = 22.0;
+constexpr double kOrbitFarthest = 160.0;
+constexpr double kOrbitLowestDegrees = 10.0;
+constexpr double kOrbitHighestDegrees = 85.0;
+
+// The demo's camera, at cameraEye.
+Orbit demoOrbit();
+
+// Where the camera stands; for demoOrbit, cameraEye exactly.
+std::array<float, 3> orbitEye(const Orbit& orbit);
+
+// The orbit after the mouse is dragged by dx pixels to the right and dy pixels down: the
+// scene turns with the mouse, and dragging down raises the camera.
+Orbit draggedOrbit(const Orbit& orbit, int dx, int dy);
+
+// The orbit after steps of the wheel or of + and -: positive steps come nearer.
+Orbit zoomedOrbit(const Orbit& orbit, int steps);
+
+// The camera pass for a window of that size: the viewport fills it, the vertical field of
+// view stays the demo's and the horizontal one follows the window's aspect, so that nothing
+// is cropped or stretched. For the demo's orbit and window, demoCameraView() exactly.
+CameraView orbitCameraView(const Orbit& orbit, int windowWidth, int windowHeight);
