@@ -29,8 +29,8 @@ const float kMinVariance = 4.0e-8;
 
 // The exponential moment's range and strength, as the store shader writes it.
 const float kWarpNear = 16.0;
-const float kWarpFar = 128.0;
-const float kWarpPowers = 100.0;
+const float kWarpFar = 144.0;
+const float kWarpPowers = 114.0;
 
 // Upper bounds below this are taken as full shadow, and the rest rescaled to [0, 1]: it
 // takes out the little light the bounds over-estimate in a penumbra's dark end. Every bit of
@@ -99,8 +99,18 @@ float lightVisibility()
     // blurred level 0 only.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
     float depth = shadowCoord.w / kFarPlane;
+    if (plainBound) return linstep(kBleedCutoff, 1.0, chebyshevBound(moments.xy, depth));
+
+    // Where the light sees nothing, the map holds the cleared far plane, at depth 1: beside an
+    // occluder, a tenth of it drags the mean behind a point deep in the occluder's shadow,
+    // and Chebyshev's bound reads the point as lit. Every point lies nearer than the warp
+    // range's far end, so moving the far plane's share of the region there changes no
+    // point's share p, but keeps the mean near the scene. The exponential moment is 1 on the
+    // far plane and below 2^-17 at every depth the spot holds, so it is that share, to 2^-17.
+    float farShare = moments.z;
+    float farEnd = kWarpFar / kFarPlane;
+    moments.xy -= farShare * vec2(1.0 - farEnd, 1.0 - farEnd * farEnd);
     float chebyshev = chebyshevBound(moments.xy, depth);
-    if (plainBound) return linstep(kBleedCutoff, 1.0, chebyshev);
     float bound = min(chebyshev, exponentialBound(moments.z, shadowCoord.w));
     return linstep(kBleedCutoff, 1.0, bound);
 }

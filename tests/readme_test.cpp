@@ -24,6 +24,8 @@ constexpr int kMapHeight = 384;
 // The block runs the benchmark and a soak as well: a minute or more on a loaded machine.
 constexpr double kToolsTimeout = 280.0;
 constexpr double kScriptTimeout = 20.0;
+// Longer than the waits inside the Exploring script, which end the explorer themselves.
+constexpr double kExploringTimeout = 60.0;
 
 const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
 
@@ -140,6 +142,53 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
         EXPECT_EQ(picture.height, mapView ? kMapHeight : kHeight) << line;
         if (frame) expectSkyCornersWhite(picture);
     }
+    removeScratchFolder(folder);
+}
+
+// The Exploring block, run as printed but in the background, from a scratch folder like the
+// Tools block's: the explorer opens paused at the time it names, and q ends it with status 0.
+TEST(ReadmeExploring, CommandWorksAsPrinted) {
+    const std::vector<std::string> block = codeBlockUnder("### Exploring");
+    ASSERT_FALSE(block.empty()) << "no sh block under \"### Exploring\" in the README";
+    ASSERT_TRUE(startsWith(block.back(), "./velmora-explore --time 8000")) << block.back();
+
+    const std::string folder = makeScratchFolder();
+    const std::string build = folder + "/build";
+    fs::create_directory(build);
+    copyShaderFiles(build);
+    fs::create_symlink(fs::path(buildFolder()) / "velmora-explore",
+                       fs::path(build) / "velmora-explore");
+    // The last line, its comment left out, goes to the background; the script ends the
+    // explorer itself if anything fails, so that nothing outlives it.
+    std::string script = "set -e\n";
+    for (size_t i = 0; i + 1 < block.size(); ++i) script += block[i] + "\n";
+    script += block.back().substr(0, block.back().find('#')) + " &\n";
+    script +=
+        "explorer=$!\n"
+        "trap 'kill $explorer 2>/dev/null || true' EXIT\n"
+        "window=$(timeout 15 xdotool search --sync --onlyvisible --pid $explorer"
+        " --name '^Velmora explorer: ' | head -n 1)\n"
+        "paused='light at 8.000 s, paused'\n"
+        "for i in $(seq 150); do\n"
+        "    xdotool getwindowname \"$window\" | grep -q \"$paused\" && break\n"
+        "    sleep 0.1\n"
+        "done\n"
+        "xdotool getwindowname \"$window\" | grep -q \"$paused\"\n"
+        "xdotool windowfocus --sync \"$window\" key q\n"
+        "for i in $(seq 150); do\n"
+        "    kill -0 $explorer 2>/dev/null || break\n"
+        "    sleep 0.1\n"
+        "done\n"
+        "kill -0 $explorer 2>/dev/null && exit 1\n"
+        "wait $explorer\n";
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(
+        "/usr/bin/env",
+        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
+         script},
+        folder, &output, &errors, kExploringTimeout);
+    EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
     removeScratchFolder(folder);
 }
 

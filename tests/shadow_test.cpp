@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -113,21 +114,21 @@ TEST(Shadows, PenumbraIsSoft) {
 // The light angles the README's pictures and the figures below are taken at.
 const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
 
-// Whether the light's ray stops before the ground, on a grid of perTexel x perTexel cells a
-// texel over the whole shadow map, with a summed-area table for counting the stopped cells
-// in a window.
-struct StoppedGrid {
+// Where something holds of the light's ray through the shadow map, on a grid of perTexel x
+// perTexel cells a texel over the whole map, with a summed-area table for counting the cells
+// where it holds in a window.
+struct TexelGrid {
     int perTexel = 1;
     int width = 0, height = 0;
-    std::vector<unsigned char> stopped;
+    std::vector<unsigned char> holds;
     std::vector<int> summed;  // (width + 1) x (height + 1)
 
     bool at(int i, int j) const {
         i = std::clamp(i, 0, width - 1);
         j = std::clamp(j, 0, height - 1);
-        return stopped[static_cast<size_t>(j) * width + i] != 0;
+        return holds[static_cast<size_t>(j) * width + i] != 0;
     }
-    // Stopped cells among columns [i0, i1) and rows [j0, j1).
+    // Cells where it holds among columns [i0, i1) and rows [j0, j1).
     int count(int i0, int j0, int i1, int j1) const {
         auto s = [&](int i, int j) {
             return summed[static_cast<size_t>(std::clamp(j, 0, height)) * (width + 1) +
@@ -137,25 +138,31 @@ struct StoppedGrid {
     }
 };
 
-StoppedGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
-    StoppedGrid grid;
+TexelGrid texelGridOf(int perTexel, const std::function<bool(double, double)>& holdsAt) {
+    TexelGrid grid;
     grid.perTexel = perTexel;
     grid.width = 512 * perTexel;
     grid.height = 384 * perTexel;
     const size_t stride = static_cast<size_t>(grid.width) + 1;
-    grid.stopped.resize(static_cast<size_t>(grid.width) * grid.height);
+    grid.holds.resize(static_cast<size_t>(grid.width) * grid.height);
     grid.summed.assign(stride * (grid.height + 1), 0);
     for (int j = 0; j < grid.height; ++j) {
         int row = 0;
         for (int i = 0; i < grid.width; ++i) {
-            const bool stopped = lightStoppedAtTexel((i + 0.5) / perTexel, (j + 0.5) / perTexel,
-                                                     elapsedMilliseconds);
-            grid.stopped[static_cast<size_t>(j) * grid.width + i] = stopped;
-            row += stopped;
+            const bool holds = holdsAt((i + 0.5) / perTexel, (j + 0.5) / perTexel);
+            grid.holds[static_cast<size_t>(j) * grid.width + i] = holds;
+            row += holds;
             grid.summed[(j + 1) * stride + i + 1] = grid.summed[j * stride + i + 1] + row;
         }
     }
     return grid;
+}
+
+// Where the light's ray stops before the ground.
+TexelGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
+    return texelGridOf(perTexel, [&](double texelX, double texelY) {
+        return lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds);
+    });
 }
 
 // Edges are placed on a grid of quarter texels; deep shadow is judged on whole texels.
@@ -169,7 +176,7 @@ const double kMostEdgeSlope = std::tan(20.0 * 3.14159265358979 / 180);
 // The signed distance, in texels and positive on the lit side, from a map point to the one
 // straight stretch of shadow edge that crosses the map's x axis (alongX) or y axis near it;
 // false where there is no such edge: none near, several, a corner, or one turned too far.
-bool distanceToEdge(const StoppedGrid& grid, bool alongX, double texelX, double texelY,
+bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double texelY,
                     double* distance) {
     const int k = grid.perTexel;
     const double along = alongX ? texelX : texelY;
@@ -270,7 +277,7 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
     const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 2);
     const double shadow = shadowLevel(probes);
     const double perCosine = lightPerCosine(probes, shadow);
-    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds, kEdgeCellsPerTexel);
+    const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, kEdgeCellsPerTexel);
     std::vector<EdgeSample> alongX, alongY;
     for (const GroundProbe& probe : probes) {
         double texelX = 0, texelY = 0;
@@ -377,7 +384,7 @@ DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
     const Picture shadowTerm = readWindowPicture();
     showShadowTermAlone(false);
 
-    const StoppedGrid grid = stoppedGridAt(elapsedMilliseconds, 1);
+    const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, 1);
     const std::vector<GroundProbe> probes =
         probeGround(elapsedMilliseconds, 4, [&](int x, int y) { return picture.at(x, y)[0]; });
     DeepUmbrae umbrae;
@@ -441,6 +448,63 @@ TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
         overlapping += umbrae.overlap.size();
     }
     EXPECT_GT(overlapping, 300u);
+}
+
+// Where the light's ray meets nothing: past the ground's far edge, where the map holds the
+// cleared far plane.
+TexelGrid skyGridAt(int elapsedMilliseconds) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    return texelGridOf(1, [&](double texelX, double texelY) {
+        Vec3 hit{};
+        return !lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds) &&
+               firstHitFrom(light, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0, &hit) ==
+                   FirstHit::nothing;
+    });
+}
+
+// Texels between a point and where the light sees nothing that leave the far plane's share
+// of the filter small.
+constexpr int kSkyClearanceTexels = 4;
+
+// At the ground's far edge the light's view of the ground ends. Ground there in an object's
+// shadow, with only the object and the far plane in its filter's reach and the far plane
+// some texels away, reads as dark as deep shadow: the far plane's depth must not drag the
+// moments' mean behind it. At 8 s the back cube's shadow runs over the edge.
+TEST(Shadows, ShadowAtTheGroundsFarEdgeStaysDark) {
+    constexpr int elapsed = 8000;
+    showShadowTermAlone(true);
+    drawFramesAt(elapsed);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    const TexelGrid stopped = stoppedGridAt(elapsed, 1);
+    const TexelGrid sky = skyGridAt(elapsed);
+    const std::vector<GroundProbe> probes =
+        probeGround(elapsed, 2, [&](int x, int y) { return shadowTerm.at(x, y)[0]; });
+    std::vector<double> terms;
+    for (const GroundProbe& probe : probes) {
+        double texelX = 0, texelY = 0;
+        if (probe.lighting.occluders == 0 ||
+            !shadowMapTexelOf(probe.point, elapsed, &texelX, &texelY) ||
+            spotRadiusAt(texelX, texelY) > 0.9) {
+            continue;
+        }
+        const int i = static_cast<int>(std::floor(texelX));
+        const int j = static_cast<int>(std::floor(texelY));
+        auto window = [&](const TexelGrid& grid, int r) {
+            return grid.count(i - r, j - r, i + r + 1, j + r + 1);
+        };
+        const int r = kFootprintTexels;
+        const int cells = (2 * r + 1) * (2 * r + 1);
+        const int skyNear = window(sky, kSkyClearanceTexels);
+        if (window(stopped, r) + window(sky, r) < cells || window(sky, r) == 0 || skyNear > 0) {
+            continue;
+        }
+        terms.push_back(probe.value);
+    }
+    const double largest = terms.empty() ? 0 : *std::max_element(terms.begin(), terms.end());
+    std::printf("  %5d ms: %zu points, largest shadow term %.2f\n", elapsed, terms.size(), largest);
+    EXPECT_GT(terms.size(), 10u);
+    EXPECT_LE(largest, 0.1);
 }
 
 // A shadow that falls far behind its caster is as dark as any other.
