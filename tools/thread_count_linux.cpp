@@ -1,4 +1,4 @@
-#include "process_facts.h"
+#include "thread_count.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -6,11 +6,8 @@
 #include <fstream>
 #include <string>
 
-bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
-
-long onlineCpuCount() { return sysconf(_SC_NPROCESSORS_ONLN); }
-
-int countProcessThreadsNamed(const char* prefix) {
+// Each thread's name is in /proc/self/task/ID/comm.
+int countThreadsNamed(const char* prefix) {
     int count = 0;
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks) return -1;
@@ -24,3 +21,5 @@ int countProcessThreadsNamed(const char* prefix) {
     closedir(tasks);
     return count;
 }
+
+long countOnlineCpus() { return sysconf(_SC_NPROCESSORS_ONLN); }
