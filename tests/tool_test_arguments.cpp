@@ -1,6 +1,8 @@
 #include "program_runner.h"
 #include "test_case_names.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +149,50 @@ TEST(ExplorerHelp, DescribesTheOptionsAndTheKeys) {
     EXPECT_TRUE(folderNames(folder).empty());
     removeScratchFolder(folder);
 }
+
+// Google Benchmark itself ends some of these in an exception (status 134) or in its help text
+// with status 0.
+const RefusedArguments kBenchRefusedArguments[] = {
+    {"negative repetitions", {"--benchmark_repetitions=-5"}, "--benchmark_repetitions"},
+    {"repetitions beyond the limit", {"--benchmark_repetitions=2147483647"}, "from 1 to 1000"},
+    {"no repetitions", {"--benchmark_repetitions=0"}, "--benchmark_repetitions"},
+    {"unknown format", {"--benchmark_format=xml"}, "--benchmark_format takes console, json or csv"},
+    {"unknown output format", {"--benchmark_out_format=xml"}, "--benchmark_out_format"},
+    {"unknown time unit", {"--benchmark_time_unit=h"}, "--benchmark_time_unit"},
+    {"unknown flag", {"--benchmark_speed=2"}, "--benchmark_speed"},
+    {"no rounds", {"--rounds", "0"}, "--rounds"},
+    {"rounds beyond the limit", {"--rounds", "2147483648"}, "from 1 to 2147483647"},
+    {"soak of no frames", {"--soak", "0"}, "FRAMES"},
+    {"output file in a missing folder",
+     {"--benchmark_out=missing/results.json"},
+     "No such file or directory"},
+};
+
+struct BenchArgumentsTest : testing::TestWithParam<RefusedArguments> {
+    std::string folder = makeScratchFolder();
+    ~BenchArgumentsTest() override { removeScratchFolder(folder); }
+};
+
+// Refused before any window opens: status 2, a message naming what is wrong, and the folder
+// as it was.
+TEST_P(BenchArgumentsTest, RefusesBadArgumentsBeforeAnyWindow) {
+    const std::string bench = buildFolder() + "/velmora-bench";
+    if (access(bench.c_str(), X_OK) != 0) GTEST_SKIP() << bench << " is not built";
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderNames(folder);
+    std::string output;
+    std::string errors;
+    EXPECT_EQ(
+        runProgramReadingErrors(bench, GetParam().args, folder, &output, &errors, kExitTimeout), 2)
+        << output << errors;
+    EXPECT_NE(errors.find("velmora-bench: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(folderNames(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, BenchArgumentsTest, testing::ValuesIn(kBenchRefusedArguments),
+                         caseName<RefusedArguments>);
 
 struct ScreenshotRefusal {
     const char* what;

@@ -191,13 +191,86 @@ TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
     }
 }
 
+// Where the results go, and what the run must end with.
+struct BenchOutput {
+    const char* what;
+    std::vector<std::string> args;
+    bool standardOutputFull;  // standard output is /dev/full
+    int status;
+    const char* errorsNamed;  // what standard error must hold, or nullptr
+    const char* fileHolds;    // what results.txt must hold afterwards, or nullptr
+};
+
+std::ostream& operator<<(std::ostream& out, const BenchOutput& output) {
+    return out << output.what;
+}
+
+// One round at one light time: a run of a few seconds.
+const std::vector<std::string> kShortRun = {"--rounds", "1", "--benchmark_repetitions=1",
+                                            "--benchmark_filter=light_ms:5000"};
+
+std::vector<std::string> shortRunWith(std::vector<std::string> args) {
+    args.insert(args.begin(), kShortRun.begin(), kShortRun.end());
+    return args;
+}
+
+const BenchOutput kBenchOutputs[] = {
+    {"JSON file", shortRunWith({"--benchmark_out=results.txt"}), false, 0, nullptr,
+     "\"benchmarks\""},
+    {"console file",
+     shortRunWith({"--benchmark_out=results.txt", "--benchmark_out_format=console"}), false, 0,
+     nullptr, "round/light_ms:5000"},
+    {"file on a full disk", shortRunWith({"--benchmark_out=/dev/full"}), false, 1,
+     "cannot write the results to '/dev/full': No space left on device", nullptr},
+    {"full standard output", kShortRun, true, 1,
+     "cannot write the results to standard output: No space left on device", nullptr},
+    {"soak on a full standard output",
+     {"--soak", "5"},
+     true,
+     1,
+     "cannot write the results to standard output: No space left on device",
+     nullptr},
+};
+
+struct BenchOutputTest : testing::TestWithParam<BenchOutput> {
+    std::string folder = makeScratchFolder();
+    ~BenchOutputTest() override { removeScratchFolder(folder); }
+};
+
+// Results that cannot be written are a failure, with the reason; those that can are whole.
+TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
+    const BenchOutput& benchOutput = GetParam();
+    copyShaderFiles(folder);
+    std::vector<std::string> args = benchOutput.args;
+    std::string program = benchPath();
+    if (benchOutput.standardOutputFull) {
+        args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >/dev/full", program});
+        program = "/bin/sh";
+    }
+    std::string output;
+    std::string errors;
+    EXPECT_EQ(runProgramReadingErrors(program, args, folder, &output, &errors, kRunTimeout),
+              benchOutput.status)
+        << output << errors;
+    if (benchOutput.errorsNamed) {
+        EXPECT_TRUE(contains(errors, benchOutput.errorsNamed)) << errors;
+    }
+    if (benchOutput.fileHolds) {
+        EXPECT_TRUE(contains(readFile(folder + "/results.txt"), benchOutput.fileHolds))
+            << readFile(folder + "/results.txt");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, BenchOutputTest, testing::ValuesIn(kBenchOutputs),
+                         caseName<BenchOutput>);
+
 // The bench's own options and Google Benchmark's, before any window opens.
 TEST(BenchHelp, ListsItsOwnOptionsAndGoogleBenchmarksFlags) {
     const std::string folder = makeScratchFolder();
     std::string output;
     EXPECT_EQ(runProgram(benchPath(), {"--help"}, folder, &output, kHelpTimeout), 0);
     for (const char* part : {"--soak", "--rounds", "Google Benchmark", "--benchmark_filter",
-                             "--benchmark_repetitions"}) {
+                             "--benchmark_repetitions", "at most 1000"}) {
         EXPECT_TRUE(contains(output, part)) << part << "\n" << output;
     }
     EXPECT_FALSE(contains(output, "Shadow Map:")) << output;

@@ -10,6 +10,9 @@ add_executable(velmora_tool_tests tool_test_png.cpp tool_test_arguments.cpp)
 target_link_libraries(velmora_tool_tests PRIVATE velmora_program_runner velmora_png
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_tests velmora-snapshot velmora-screenshot velmora-explore)
+if(TARGET velmora-bench)
+  add_dependencies(velmora_tool_tests velmora-bench)
+endif()
 gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 30)
 
 # The snapshot's pictures and the screenshot of the running demo, both in windows named
