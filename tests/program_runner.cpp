@@ -105,6 +105,10 @@ RunningProgram startProgram(const std::string& program, const std::vector<std::s
     RunningProgram running;
     running.pid = fork();
     if (running.pid == 0) {
+        // A group of its own, so that killProgram also ends what the program started
+        // (xvfb-run's display and the program under it), which would otherwise hold the
+        // output pipe open and keep the test waiting.
+        setpgid(0, 0);
         dup2(pipeFds[1], STDOUT_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
@@ -116,6 +120,7 @@ RunningProgram startProgram(const std::string& program, const std::vector<std::s
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    setpgid(running.pid, running.pid);  // as the child does, whichever runs first
     close(pipeFds[1]);
     running.stdoutFd = pipeFds[0];
     return running;
@@ -148,7 +153,7 @@ int waitForExit(RunningProgram& running, double timeoutSeconds) {
 
 void killProgram(RunningProgram& running) {
     if (running.pid > 0) {
-        kill(running.pid, SIGKILL);
+        if (kill(-running.pid, SIGKILL) != 0) kill(running.pid, SIGKILL);
         waitpid(running.pid, nullptr, 0);
         running.pid = -1;
     }

@@ -43,7 +43,7 @@ bool waitForOutput(RunningProgram& running, const std::string& text, double time
 // Returns its exit status, or -1 if it is still running (or ended by a signal).
 int waitForExit(RunningProgram& running, double timeoutSeconds);
 
-// Ends a program that is still running (SIGKILL) and reaps it.
+// Ends a program that is still running, with all it started (SIGKILL), and reaps it.
 void killProgram(RunningProgram& running);
 
 // Runs program to its end (killed after timeoutSeconds) and returns its exit status, with
