@@ -553,4 +553,46 @@ TEST(SpotMask, CoversTheMapOutsideTheSpot) {
     drawFramesAt(3000);
 }
 
+// The moment map after a frame, the blurred full-size level and the unblurred half-size one
+// below it: every value finite, and the exponential between the store shader's nearest value,
+// 2^-114, a normal float, and the cleared far plane's 1, so that no average of it rests on a
+// denormal, which the driver may flush to 0. The blur's second pass mixes the black border of
+// its clamped source into the texels within its reach of the map's edge, far outside the
+// spot: there the exponential is only normal.
+TEST(Moments, StayFiniteAndNormalThroughTheBlurAndTheMipmaps) {
+    const float nearest = std::ldexp(1.0f, -114);
+    // The second pass's side taps, 3 texels out, each a bilinear fetch of the half-size source.
+    constexpr int kBlurReachTexels = 5;
+    for (int elapsed : {0, 3100, 8000}) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        drawFramesAt(elapsed);
+        glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
+        glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (int level : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "level " << level);
+            const int width = 512 >> level, height = 384 >> level;
+            std::vector<float> texels(3 * width * height);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_FLOAT, texels.data());
+            const int margin = level == 0 ? kBlurReachTexels : 0;
+            size_t notFinite = 0, belowNearest = 0, denormal = 0, aboveOne = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const float* texel = &texels[3 * (static_cast<size_t>(y) * width + x)];
+                    for (int c = 0; c < 3; ++c) notFinite += !std::isfinite(texel[c]);
+                    const float warped = texel[2];
+                    denormal += std::fpclassify(warped) == FP_SUBNORMAL || warped == 0;
+                    aboveOne += warped > 1;
+                    const bool read = std::min({x, y, width - 1 - x, height - 1 - y}) >= margin;
+                    belowNearest += read && warped < nearest * (1 - 1e-5f);
+                }
+            }
+            EXPECT_EQ(notFinite, 0u);
+            EXPECT_EQ(denormal, 0u);
+            EXPECT_EQ(aboveOne, 0u);
+            EXPECT_EQ(belowNearest, 0u);
+        }
+    }
+}
+
 }  // namespace
