@@ -114,7 +114,9 @@ bool writeAll(HANDLE handle, const std::vector<unsigned char>& bytes) {
     while (written < bytes.size()) {
         DWORD count = 0;
         const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1 << 30));
-        if (!WriteFile(handle, bytes.data() + written, wanted, &count, nullptr)) return false;
+        if (!WriteFile(handle, bytes.data() + written, wanted, &count, nullptr) || count == 0) {
+            return false;
+        }
         written += count;
     }
     return true;
@@ -215,7 +217,7 @@ bool keepStandardOutputForPng(std::string* reason) {
     // The standard three are open (ensureStandardDescriptors), so the copy is above them.
     const int fd = _dup(1);
     if (fd < 0 || _dup2(2, 1) != 0) {
-        *reason = lastError("cannot keep standard output for the PNG");
+        *reason = std::string("cannot keep standard output for the PNG: ") + std::strerror(errno);
         return false;
     }
     pngStandardOutput = fd;
