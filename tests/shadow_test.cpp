@@ -160,8 +160,9 @@ TexelGrid texelGridOf(int perTexel, const std::function<bool(double, double)>& h
 
 // Where the light's ray stops before the ground.
 TexelGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
     return texelGridOf(perTexel, [&](double texelX, double texelY) {
-        return lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds);
+        return lightStoppedAtTexel(texelX, texelY, view);
     });
 }
 
@@ -453,12 +454,12 @@ TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
 // Where the light's ray meets nothing: past the ground's far edge, where the map holds the
 // cleared far plane.
 TexelGrid skyGridAt(int elapsedMilliseconds) {
-    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    const LightView view = lightViewAt(elapsedMilliseconds);
     return texelGridOf(1, [&](double texelX, double texelY) {
         Vec3 hit{};
-        return !lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds) &&
-               firstHitFrom(light, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0, &hit) ==
-                   FirstHit::nothing;
+        return !lightStoppedAtTexel(texelX, texelY, view) &&
+               firstHitFrom(view.position, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0,
+                            &hit) == FirstHit::nothing;
     });
 }
 
