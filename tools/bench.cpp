@@ -15,6 +15,7 @@
 #include "soak.h"
 
 #include "app/frame.h"
+#include "app/program_arguments.h"
 #include "app/standard_descriptors.h"
 
 #include <GL/freeglut.h>
@@ -164,6 +165,7 @@ bool initializeBenchmark(const BenchOptions& options) {
 
 int main(int argc, char** argv) {
     ensureStandardDescriptors();
+    argv = utf8Arguments(argc, argv);
     const auto programStart = std::chrono::steady_clock::now();
     BenchOptions options;
     if (!parseBenchOptions(argc, argv, &options)) return kBadArguments;

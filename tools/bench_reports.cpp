@@ -1,9 +1,9 @@
 #include "bench_reports.h"
 
-#include <unistd.h>
+#include "terminal.h"
 
 BenchReporter::BenchReporter()
-    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+    : ConsoleReporter(standardOutputIsTerminal() ? OO_ColorTabular : OO_Tabular) {}
 
 bool BenchReporter::ReportContext(const Context& context) {
     std::ostringstream text;

@@ -10,6 +10,7 @@
 #include "tool_options.h"
 
 #include "app/frame.h"
+#include "app/program_arguments.h"
 #include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 
@@ -225,6 +226,7 @@ void onReshape(int width, int height) {
 
 int main(int argc, char** argv) {
     ensureStandardDescriptors();
+    argv = utf8Arguments(argc, argv);
     ExploreOptions options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, &options, &helpOnly)) return kBadArguments;

@@ -7,6 +7,7 @@
 #include "png_file.h"
 #include "tool_options.h"
 
+#include "app/program_arguments.h"
 #include "app/standard_descriptors.h"
 #include "gpu/gpu.h"
 
@@ -117,6 +118,7 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
 
 int main(int argc, char** argv) {
     ensureStandardDescriptors();
+    argv = utf8Arguments(argc, argv);
     SnapshotOptions options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, &options, &helpOnly)) return kBadArguments;

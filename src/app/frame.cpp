@@ -1,12 +1,13 @@
 #include "app/frame.h"
 
+#include "app/line_buffering.h"
 #include "gpu/gpu.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,7 @@ std::int64_t advanceFrameClock(FrameClock* clock, int reading) {
 }
 
 void startUp(int* argc, char** argv) {
-    // Line-buffered, so every message reaches a pipe or file even if the program is killed.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    bufferStandardOutputByLine();
 
     glutInit(argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_ALPHA | GLUT_DOUBLE | GLUT_DEPTH);

@@ -1,7 +1,7 @@
 #include "app/frame.h"
 #include "app/standard_descriptors.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 int main(int argc, char** argv) {
     ensureStandardDescriptors();

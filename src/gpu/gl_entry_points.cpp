@@ -1,6 +1,6 @@
 #include "gpu/gl_entry_points.h"
 
-#include <GL/glx.h>
+#include "gpu/gl_proc_address.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,16 +54,16 @@ std::vector<std::string> missingGlSupport(const char* extensions, const char* ve
 }
 
 void initGlEntryPoints() {
-    // glXGetProcAddressARB answers every name with a callable stub, so the extension
-    // string is the only trustworthy sign of support.
+    // glXGetProcAddressARB answers every name with a callable stub, and neither lookup
+    // promises that the driver supports what it names: the extension string is the only
+    // trustworthy sign of support.
     std::vector<std::string> missing = missingGlSupport(
         reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
         reinterpret_cast<const char*>(glGetString(GL_VERSION)),
         reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION_ARB)));
 
-#define VELMORA_LOOK_UP_ENTRY(type, name)                                                      \
-    glEntryPoints.name =                                                                       \
-        reinterpret_cast<type>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(#name))); \
+#define VELMORA_LOOK_UP_ENTRY(type, name)                              \
+    glEntryPoints.name = reinterpret_cast<type>(glProcAddress(#name)); \
     if (!glEntryPoints.name) missing.push_back(#name);
     VELMORA_GL_ENTRY_POINTS(VELMORA_LOOK_UP_ENTRY)
 #undef VELMORA_LOOK_UP_ENTRY

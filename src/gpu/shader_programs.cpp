@@ -1,10 +1,7 @@
 #include "gpu/gpu.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "gpu/shader_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +10,6 @@
 RenderResources renderResources;
 
 namespace {
-
-std::string workingFolder() {
-    std::vector<char> folder(4096, '\0');
-    if (!getcwd(folder.data(), folder.size())) return "the working folder";
-    return folder.data();
-}
 
 // The driver's info log of a shader or program object; never empty, so the line printed in
 // its place always says something.
@@ -41,38 +32,17 @@ GLhandleARB buildProgram(const char* vertexPath, const char* fragmentPath) {
 
 ShaderSourceText readShaderSourceText(const char* path) {
     ShaderSourceText source;
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        source.reason = std::strerror(errno);
-        return source;
-    }
-    auto refuse = [&](const char* reason) {
-        source.reason = reason;
-        close(fd);
-        return source;
-    };
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return refuse(std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
-
     // One byte beyond the capacity tells a file that fits from one that would be cut short.
-    std::vector<char> buffer(kShaderSourceCapacity + 1, '\0');
-    size_t count = 0;
-    while (count < buffer.size()) {
-        const ssize_t got = read(fd, buffer.data() + count, buffer.size() - count);
-        if (got == 0) break;
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return refuse(std::strerror(errno));
-        count += static_cast<size_t>(got);
+    std::string bytes;
+    if (!readShaderFileBytes(path, kShaderSourceCapacity + 1, &bytes, &source.reason)) {
+        return source;
     }
-    close(fd);
-    if (count >= kShaderSourceCapacity) {
+    if (bytes.size() >= kShaderSourceCapacity) {
         source.status = ShaderFileStatus::tooLarge;
         return source;
     }
     source.status = ShaderFileStatus::read;
-    source.text = buffer.data();
+    source.text = bytes.c_str();
     return source;
 }
 

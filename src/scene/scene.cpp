@@ -2,7 +2,7 @@
 
 #include "gpu/gpu.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 void beginObjectOffset(float dx, float dy, float dz) {
     glPushMatrix();

@@ -1,0 +1,3 @@
+#include "app/program_arguments.h"
+
+char** utf8Arguments(int, char** argv) { return argv; }
