@@ -191,11 +191,14 @@ bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double te
         const int b = static_cast<int>(std::floor((across + step) * k));
         int flips = 0;
         double crossing = 0;
-        for (int a = first; a < last; ++a) {
-            if (stopped(a, b) != stopped(a + 1, b)) {
+        bool previous = stopped(first, b);
+        for (int a = first; a < last && flips <= 1; ++a) {
+            const bool next = stopped(a + 1, b);
+            if (next != previous) {
                 ++flips;
                 crossing = static_cast<double>(a + 1) / k;
             }
+            previous = next;
         }
         if (flips != 1) return false;
         offsets.push_back(step);
