@@ -75,7 +75,7 @@ float chebyshevBound(vec2 moments, float depth)
 //     p <= E[w] / 2^(k (u_d - 1)) = E[w] 2^(k (1 - u_d)).
 // An occluder at u_o adds its share times 2^(-k (u_d - u_o)): an occluder a few units in
 // front adds next to nothing, however many the filter gathered, so the deep shadow of two
-// overlapping casters stays dark. Near a contact, where an occluder lies within a unit or so
+// overlapping casters stays dark. Near a contact, where an occluder lies within a few units
 // of the point, it is loose, and Chebyshev's bound is the tighter. Both bound the same p, so
 // their minimum does too: at a plain edge it is Chebyshev's, and the penumbra as wide.
 float exponentialBound(float warped, float lightDepth)

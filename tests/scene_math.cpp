@@ -107,8 +107,13 @@ double spotRadiusOf(Vec3 point, Vec3 light) {
 }
 
 // Whether a point of the spot ring's frame (x from -512 to 512, y from -384 to 384) lies
-// inside the spot's polygon, whose 32 corners lie on that ellipse.
+// inside the spot's polygon, whose 32 corners lie on that ellipse. Scaled to a circle, the
+// polygon is a regular one inscribed in it, holding the circle cos(pi / 32) as wide: only
+// between the two are its edges needed.
 bool insideSpotPolygon(double x, double y) {
+    const double radius = std::sqrt((x / 384) * (x / 384) + (y / 379) * (y / 379));
+    if (radius > 1) return false;
+    if (radius < std::cos(kPi / 32)) return true;
     struct Corner {
         double x, y;
     };
@@ -308,7 +313,13 @@ bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, doubl
     return true;
 }
 
-bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) {
+LightView lightViewAt(int elapsedMilliseconds) {
+    const Vec3 position = lightPositionAt(elapsedMilliseconds);
+    const ViewBasis basis = viewBasis(position, kLightTarget);
+    return {position, basis.forward, basis.right, basis.up};
+}
+
+bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view) {
     if (texelX < kMapEdgeTexels || texelX > kMapWidth - kMapEdgeTexels || texelY < kMapEdgeTexels ||
         texelY > kMapHeight - kMapEdgeTexels) {
         return true;
@@ -317,13 +328,15 @@ bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) 
     const double ndcY = 2 * texelY / kMapHeight - 1;
     if (!insideSpotPolygon(ndcX * 512, ndcY * 384)) return true;
 
-    const Vec3 light = lightPositionAt(elapsedMilliseconds);
-    const ViewBasis basis = viewBasis(light, kLightTarget);
     const double halfHeight = std::tan(kFieldOfViewY / 2);
-    const Vec3 direction = normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
-                                      (ndcY * halfHeight) * basis.up);
-    const double groundT = direction.y < 0 ? (kGroundHeight - light.y) / direction.y : 1e30;
-    return rayHitsObject(light, direction, groundT);
+    const Vec3 direction = normalized(view.forward + (ndcX * halfHeight * kAspect) * view.right +
+                                      (ndcY * halfHeight) * view.up);
+    const double groundT = direction.y < 0 ? (kGroundHeight - view.position.y) / direction.y : 1e30;
+    return rayHitsObject(view.position, direction, groundT);
+}
+
+bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) {
+    return lightStoppedAtTexel(texelX, texelY, lightViewAt(elapsedMilliseconds));
 }
 
 Vec3 objectNormalAt(Vec3 surfacePoint) {

@@ -76,6 +76,13 @@ bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, doubl
 // polygon, or by the margin of three texels along the map's edges that the lighting pass
 // keeps dark.
 bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds);
+// The same for many points of one moment's map, with the light's place and view worked out
+// once.
+struct LightView {
+    Vec3 position, forward, right, up;
+};
+LightView lightViewAt(int elapsedMilliseconds);
+bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view);
 
 // The outward normal of the cube or sphere surface nearest to a point on it.
 Vec3 objectNormalAt(Vec3 surfacePoint);

@@ -160,8 +160,9 @@ TexelGrid texelGridOf(int perTexel, const std::function<bool(double, double)>& h
 
 // Where the light's ray stops before the ground.
 TexelGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
     return texelGridOf(perTexel, [&](double texelX, double texelY) {
-        return lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds);
+        return lightStoppedAtTexel(texelX, texelY, view);
     });
 }
 
@@ -190,11 +191,14 @@ bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double te
         const int b = static_cast<int>(std::floor((across + step) * k));
         int flips = 0;
         double crossing = 0;
-        for (int a = first; a < last; ++a) {
-            if (stopped(a, b) != stopped(a + 1, b)) {
+        bool previous = stopped(first, b);
+        for (int a = first; a < last && flips <= 1; ++a) {
+            const bool next = stopped(a + 1, b);
+            if (next != previous) {
                 ++flips;
                 crossing = static_cast<double>(a + 1) / k;
             }
+            previous = next;
         }
         if (flips != 1) return false;
         offsets.push_back(step);
@@ -453,12 +457,12 @@ TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
 // Where the light's ray meets nothing: past the ground's far edge, where the map holds the
 // cleared far plane.
 TexelGrid skyGridAt(int elapsedMilliseconds) {
-    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    const LightView view = lightViewAt(elapsedMilliseconds);
     return texelGridOf(1, [&](double texelX, double texelY) {
         Vec3 hit{};
-        return !lightStoppedAtTexel(texelX, texelY, elapsedMilliseconds) &&
-               firstHitFrom(light, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0, &hit) ==
-                   FirstHit::nothing;
+        return !lightStoppedAtTexel(texelX, texelY, view) &&
+               firstHitFrom(view.position, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0,
+                            &hit) == FirstHit::nothing;
     });
 }
 
