@@ -38,6 +38,36 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::string readme() { return readFile(std::string(VELMORA_SOURCE_FOLDER) + "/README.md"); }
 
+// A build/ folder inside folder, as the README's commands expect: the shader files, and links
+// to the programs in the real build folder. False, with the failure reported, if one is not
+// built.
+bool linkBuildFolder(const std::string& folder, const std::vector<std::string>& programs) {
+    const std::string build = folder + "/build";
+    fs::create_directory(build);
+    copyShaderFiles(build);
+    for (const std::string& program : programs) {
+        if (!fs::exists(fs::path(buildFolder()) / program)) {
+            ADD_FAILURE() << program << " is not built";
+            return false;
+        }
+        fs::create_symlink(fs::path(buildFolder()) / program, fs::path(build) / program);
+    }
+    return true;
+}
+
+// Runs script with bash in folder on a virtual display of its own, as a user without an X
+// display would, and expects it to end with status 0.
+void runOnOwnDisplay(const std::string& script, const std::string& folder, double timeoutSeconds) {
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(
+        "/usr/bin/env",
+        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
+         script},
+        folder, &output, &errors, timeoutSeconds);
+    EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
+}
+
 // The lines of the first sh code block under the heading.
 std::vector<std::string> codeBlockUnder(const std::string& heading) {
     std::vector<std::string> block;
@@ -96,14 +126,8 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
     }
 
     const std::string folder = makeScratchFolder();
-    const std::string build = folder + "/build";
-    fs::create_directory(build);
-    copyShaderFiles(build);
-    for (const char* program :
-         {"velmora", "velmora-snapshot", "velmora-screenshot", "velmora-bench"}) {
-        ASSERT_TRUE(fs::exists(fs::path(buildFolder()) / program)) << program << " is not built";
-        fs::create_symlink(fs::path(buildFolder()) / program, fs::path(build) / program);
-    }
+    ASSERT_TRUE(linkBuildFolder(
+        folder, {"velmora", "velmora-snapshot", "velmora-screenshot", "velmora-bench"}));
     std::string script = "set -e\n";
     for (const std::string& line : block) script += line + "\n";
     script +=
@@ -112,14 +136,7 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
         "    xdotool windowfocus --sync \"$window\" key Escape\n"
         "    wait $!\n"
         "fi\n";
-    std::string output;
-    std::string errors;
-    const int status = runProgramReadingErrors(
-        "/usr/bin/env",
-        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
-         script},
-        folder, &output, &errors, kToolsTimeout);
-    EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
+    runOnOwnDisplay(script, folder, kToolsTimeout);
 
     // Every picture a command names is there, the window's size; the snapshot shows the
     // scene, with the sky above the ground's far edge in the top corners.
@@ -153,11 +170,7 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
     ASSERT_TRUE(startsWith(block.back(), "./velmora-explore --time 8000")) << block.back();
 
     const std::string folder = makeScratchFolder();
-    const std::string build = folder + "/build";
-    fs::create_directory(build);
-    copyShaderFiles(build);
-    fs::create_symlink(fs::path(buildFolder()) / "velmora-explore",
-                       fs::path(build) / "velmora-explore");
+    ASSERT_TRUE(linkBuildFolder(folder, {"velmora-explore"}));
     // The last line, its comment left out, goes to the background; the script ends the
     // explorer itself if anything fails, so that nothing outlives it.
     std::string script = "set -e\n";
@@ -181,14 +194,7 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
         "done\n"
         "kill -0 $explorer 2>/dev/null && exit 1\n"
         "wait $explorer\n";
-    std::string output;
-    std::string errors;
-    const int status = runProgramReadingErrors(
-        "/usr/bin/env",
-        {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
-         script},
-        folder, &output, &errors, kExploringTimeout);
-    EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
+    runOnOwnDisplay(script, folder, kExploringTimeout);
     removeScratchFolder(folder);
 }
 
