@@ -120,7 +120,7 @@ std::string explorerTitle(std::int64_t lightMilliseconds) {
     std::snprintf(title, sizeof title, "Velmora explorer: %s, light at %.3f s, %s, %.1f fps, %s",
                   pipelineViewName(explorer.view), static_cast<double>(lightMilliseconds) / 1000.0,
                   explorer.light.paused ? "paused" : "running", explorer.frameRate.framesPerSecond,
-                  explorer.bound == ShadowBound::bleedFree ? "bleed-free" : "plain");
+                  shadowBoundName(explorer.bound));
     return title;
 }
 

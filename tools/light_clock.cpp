@@ -1,17 +1,13 @@
 #include "light_clock.h"
 
+#include "scene/viewpoints.h"
+
 #include <cmath>
-
-namespace {
-
-// The light goes once round in 4 pi seconds: one radian every two seconds.
-constexpr double kTurnMilliseconds = 4000.0 * 3.14159265358979323846;
-
-}  // namespace
 
 std::int64_t steppedLightTime(std::int64_t startMilliseconds, int steps) {
     const int withinTurn = steps % kLightStepsPerTurn;
-    return startMilliseconds + std::llround(withinTurn * kTurnMilliseconds / kLightStepsPerTurn);
+    return startMilliseconds +
+           std::llround(withinTurn * kLightTurnMilliseconds / kLightStepsPerTurn);
 }
 
 std::int64_t lightTime(const LightClock& clock, std::int64_t now) {

@@ -165,6 +165,13 @@ RgbPicture greyPicture(const std::vector<float>& texels,
     return picture;
 }
 
+// The frame a view starts from, into the back buffer: the demo's, or for the visibility view
+// its shadow term with the sky painted.
+void drawViewFrame(PipelineView view, const CameraView& camera) {
+    drawFrame(camera);
+    if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
+}
+
 // The map view of the frame just drawn, whose map holds the blurred moments.
 RgbPicture mapViewPicture(PipelineView view) {
     if (view == PipelineView::variance) return greyPicture(readMomentTexels(), varianceGrey, {});
@@ -206,6 +213,20 @@ const char* pipelineViewName(PipelineView view) {
     return "";
 }
 
+bool parseShadowBound(const std::string& name, ShadowBound* bound) {
+    for (ShadowBound named : {ShadowBound::bleedFree, ShadowBound::plain}) {
+        if (name == shadowBoundName(named)) {
+            *bound = named;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* shadowBoundName(ShadowBound bound) {
+    return bound == ShadowBound::plain ? "plain" : "bleed-free";
+}
+
 bool isMapView(PipelineView view) {
     return view != PipelineView::frame && view != PipelineView::visibility;
 }
@@ -221,8 +242,7 @@ bool prepareLightingForView(PipelineView view) {
 }
 
 void drawPipelineView(PipelineView view, const CameraView& camera) {
-    drawFrame(camera);
-    if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
+    drawViewFrame(view, camera);
     if (!isMapView(view)) return;
     const RgbPicture map = mapViewPicture(view);
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -236,8 +256,7 @@ RgbPicture renderPipelineView(PipelineView view, int frames) {
         drawFrame(camera);
         glutSwapBuffers();
     }
-    drawFrame(camera);
-    if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
+    drawViewFrame(view, camera);
     const RgbPicture picture = isMapView(view) ? mapViewPicture(view) : readBackBuffer();
     glutSwapBuffers();
     return picture;

@@ -6,6 +6,7 @@
 #include "png_file.h"
 
 #include "app/frame.h"
+#include "gpu/gpu.h"
 
 #include <string>
 
@@ -25,6 +26,13 @@ bool parsePipelineView(const std::string& name, PipelineView* view);
 
 // The name of a view, as the command line gives it.
 const char* pipelineViewName(PipelineView view);
+
+// The bound a command-line name stands for, "bleed-free" or "plain"; false if there is none
+// of that name.
+bool parseShadowBound(const std::string& name, ShadowBound* bound);
+
+// The name of a bound, as the command line gives it.
+const char* shadowBoundName(ShadowBound bound);
 
 // Whether the view shows the shadow map's texels rather than the camera's view.
 bool isMapView(PipelineView view);

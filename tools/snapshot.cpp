@@ -53,16 +53,6 @@ void printUsage(FILE* stream) {
         kWindowWidth, kWindowHeight);
 }
 
-bool parseShadowBound(const std::string& name, ShadowBound* bound) {
-    if (name == "bleed-free")
-        *bound = ShadowBound::bleedFree;
-    else if (name == "plain")
-        *bound = ShadowBound::plain;
-    else
-        return false;
-    return true;
-}
-
 // Fills options from the command line; false, with the message printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {

@@ -12,11 +12,13 @@ float lightPosition[4] = {3.0f, 15.0f, 0.0f, 1.0f};
 const float lightTarget[3] = {0.0f, 0.0f, -5.0f};
 
 float lightCircleX(std::int64_t elapsedMilliseconds) {
-    return static_cast<float>(std::cos(static_cast<double>(elapsedMilliseconds) / 2000.0) * 50.0);
+    return static_cast<float>(
+        std::cos(static_cast<double>(elapsedMilliseconds) / kLightMillisecondsPerRadian) * 50.0);
 }
 
 float lightCircleZ(std::int64_t elapsedMilliseconds) {
-    return static_cast<float>(std::sin(static_cast<double>(elapsedMilliseconds) / 2000.0) * 50.0);
+    return static_cast<float>(
+        std::sin(static_cast<double>(elapsedMilliseconds) / kLightMillisecondsPerRadian) * 50.0);
 }
 
 void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,

@@ -12,6 +12,9 @@ extern const float lightTarget[3];
 
 // The light circles the vertical axis on a radius of 50, one radian every two seconds,
 // starting at x = 50, z = 0 and moving towards positive z.
+constexpr double kLightMillisecondsPerRadian = 2000.0;
+constexpr double kLightTurnMilliseconds =
+    2.0 * 3.14159265358979323846 * kLightMillisecondsPerRadian;
 float lightCircleX(std::int64_t elapsedMilliseconds);
 float lightCircleZ(std::int64_t elapsedMilliseconds);
 
