@@ -1,6 +1,7 @@
 #include "bench_options.h"
 
 #include "soak.h"
+#include "tool_options.h"
 #include "whole_number.h"
 
 #include <benchmark/benchmark.h>
@@ -86,11 +87,9 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
             return true;
         }
         if (std::strcmp(argv[i], "--rounds") == 0) {
-            if (i + 1 == argc || !parseWholeNumber(argv[i + 1], 1, INT_MAX, &options->rounds)) {
-                std::fprintf(stderr,
-                             "velmora-bench: --rounds takes a whole number of rounds from 1 to "
-                             "%d; '%s' is not one.\n",
-                             INT_MAX, i + 1 == argc ? "" : argv[i + 1]);
+            // A missing count is told as an empty one.
+            const ToolOption rounds = {argv[i], i + 1 == argc ? "" : argv[i + 1]};
+            if (!parseToolCount("velmora-bench", rounds, 1, "rounds", &options->rounds)) {
                 return false;
             }
             ++i;
