@@ -16,29 +16,33 @@ constexpr int kSoakWarmUpFrames = 5;
 constexpr long kSoakMemoryGrowthLimitKiB = 8 * 1024;
 constexpr int kFailed = 1;
 
+void renderFrameAt(int elapsedMilliseconds) {
+    setFixedClock(elapsedMilliseconds);
+    renderFrame();
+    glutMainLoopEvent();
+}
+
+// The memory in use once the driver has done every frame asked of it; the errors they left
+// are added to *errors.
+MemoryInUse memoryAfterFrames(int* errors, GLenum* firstError) {
+    glFinish();
+    *errors += drainGlErrors(firstError);
+    return readMemoryInUse();
+}
+
 }  // namespace
 
 int runSoak(int frames) {
     GLenum firstError = GL_NO_ERROR;
     int errors = drainGlErrors(&firstError);
-    setFixedClock(0);
-    for (int i = 0; i < kSoakWarmUpFrames; ++i) {
-        renderFrame();
-        glutMainLoopEvent();
-    }
-    glFinish();
-    errors += drainGlErrors(&firstError);
-    const MemoryInUse start = readMemoryInUse();
+    for (int i = 0; i < kSoakWarmUpFrames; ++i) renderFrameAt(0);
+    const MemoryInUse start = memoryAfterFrames(&errors, &firstError);
 
     for (int frame = 0; frame < frames; ++frame) {
-        setFixedClock(frame * kSoakStepMilliseconds);
-        renderFrame();
-        glutMainLoopEvent();
+        renderFrameAt(frame * kSoakStepMilliseconds);
         errors += drainGlErrors(&firstError);
     }
-    glFinish();
-    errors += drainGlErrors(&firstError);
-    const MemoryInUse end = readMemoryInUse();
+    const MemoryInUse end = memoryAfterFrames(&errors, &firstError);
 
     std::printf("Soak: %d frames, the clock at 0 to %d ms in steps of %d ms\n", frames,
                 (frames - 1) * kSoakStepMilliseconds, kSoakStepMilliseconds);
