@@ -59,6 +59,8 @@ struct Repetition {
     std::array<double, kRatioCount> ratios{};
     std::array<double, kSwapPairCount> swapSeconds{};
 };
+
+// The middle value, or the mean of the middle two.
 double medianOf(std::vector<double> values);
 
 // A repetition's figures from its rounds.
