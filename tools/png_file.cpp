@@ -41,9 +41,15 @@ bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std
 
 }  // namespace
 
+bool canWritePngTo(const std::string& path, std::string* reason) {
+    return path == "-" ? canWritePngToStandardOutput(reason) : canWritePngToFile(path, reason);
+}
+
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
     std::vector<unsigned char> bytes;
-    return encodePng(picture, &bytes, reason) && writePngBytes(path, bytes, reason);
+    if (!encodePng(picture, &bytes, reason)) return false;
+    return path == "-" ? writePngToStandardOutput(bytes, reason)
+                       : writePngToFile(path, bytes, reason);
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {
