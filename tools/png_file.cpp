@@ -1,6 +1,9 @@
 #include "png_file.h"
 
 #include "png_output.h"
+#include "terminal.h"
+
+#include "app/standard_descriptors.h"
 
 #include <png.h>
 
@@ -42,7 +45,16 @@ bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std
 }  // namespace
 
 bool canWritePngTo(const std::string& path, std::string* reason) {
-    return path == "-" ? canWritePngToStandardOutput(reason) : canWritePngToFile(path, reason);
+    if (path != "-") return canWritePngToFile(path, reason);
+    if (standardDescriptorWasClosed(1) || !standardOutputIsOpen()) {
+        *reason = "standard output is closed";
+        return false;
+    }
+    if (standardOutputIsTerminal()) {
+        *reason = "standard output is a terminal, which shows no picture";
+        return false;
+    }
+    return true;
 }
 
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-// canWritePngTo for "-" and for a file name.
-bool canWritePngToStandardOutput(std::string* reason);
+// Whether standard output names an open file, for canWritePngTo's "-".
+bool standardOutputIsOpen();
+
+// canWritePngTo for a file name.
 bool canWritePngToFile(const std::string& path, std::string* reason);
 
 // writePng's writing of the encoded file, to standard output and to a file name.

@@ -2,8 +2,6 @@
 #include "png_output.h"
 #include "temporary_file.h"
 
-#include "app/standard_descriptors.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,17 +159,9 @@ bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
-bool canWritePngToStandardOutput(std::string* reason) {
+bool standardOutputIsOpen() {
     struct stat status {};
-    if (standardDescriptorWasClosed(STDOUT_FILENO) || fstat(STDOUT_FILENO, &status) != 0) {
-        *reason = "standard output is closed";
-        return false;
-    }
-    if (isatty(STDOUT_FILENO)) {
-        *reason = "standard output is a terminal, which shows no picture";
-        return false;
-    }
-    return true;
+    return fstat(STDOUT_FILENO, &status) == 0;
 }
 
 bool canWritePngToFile(const std::string& path, std::string* reason) {

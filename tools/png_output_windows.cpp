@@ -2,7 +2,6 @@
 #include "png_output.h"
 #include "temporary_file.h"
 
-#include "app/standard_descriptors.h"
 #include "gpu/windows_text.h"
 
 #include <io.h>
@@ -131,20 +130,7 @@ HANDLE standardOutputHandle() {
 
 }  // namespace
 
-bool canWritePngToStandardOutput(std::string* reason) {
-    const HANDLE output = standardOutputHandle();
-    if (standardDescriptorWasClosed(1) || output == INVALID_HANDLE_VALUE) {
-        *reason = "standard output is closed";
-        return false;
-    }
-    // Only a console has a console mode; NUL, which _isatty takes for a terminal, has none.
-    DWORD mode = 0;
-    if (GetConsoleMode(output, &mode)) {
-        *reason = "standard output is a terminal, which shows no picture";
-        return false;
-    }
-    return true;
-}
+bool standardOutputIsOpen() { return standardOutputHandle() != INVALID_HANDLE_VALUE; }
 
 bool canWritePngToFile(const std::string& path, std::string* reason) {
     OutputFile file;
