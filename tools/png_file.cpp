@@ -1,6 +1,9 @@
 #include "png_file.h"
 
 #include "png_output.h"
+#include "terminal.h"
+
+#include "app/standard_descriptors.h"
 
 #include <png.h>
 
@@ -41,9 +44,24 @@ bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std
 
 }  // namespace
 
+bool canWritePngTo(const std::string& path, std::string* reason) {
+    if (path != "-") return canWritePngToFile(path, reason);
+    if (standardDescriptorWasClosed(1) || !standardOutputIsOpen()) {
+        *reason = "standard output is closed";
+        return false;
+    }
+    if (standardOutputIsTerminal()) {
+        *reason = "standard output is a terminal, which shows no picture";
+        return false;
+    }
+    return true;
+}
+
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
     std::vector<unsigned char> bytes;
-    return encodePng(picture, &bytes, reason) && writePngBytes(path, bytes, reason);
+    if (!encodePng(picture, &bytes, reason)) return false;
+    return path == "-" ? writePngToStandardOutput(bytes, reason)
+                       : writePngToFile(path, bytes, reason);
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

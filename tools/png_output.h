@@ -1,12 +1,19 @@
 #pragma once
 
-// Where a PNG file goes, on each platform: the checks of the output path, the atomic replace
-// of the file and standard output kept for the picture. canWritePngTo and
-// keepStandardOutputForPng (png_file.h) are defined with it.
+// Where a PNG file goes, the part each platform does its own way: the checks of standard
+// output and of the output file, the atomic replace of the file, and standard output kept
+// for the picture (keepStandardOutputForPng in png_file.h is defined with these).
 
 #include <string>
 #include <vector>
 
-// Writes an encoded PNG file to path as writePng describes.
-bool writePngBytes(const std::string& path, const std::vector<unsigned char>& bytes,
-                   std::string* reason);
+// Whether standard output names an open file, for canWritePngTo's "-".
+bool standardOutputIsOpen();
+
+// canWritePngTo for a file name.
+bool canWritePngToFile(const std::string& path, std::string* reason);
+
+// writePng's writing of the encoded file, to standard output and to a file name.
+bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason);
+bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                    std::string* reason);

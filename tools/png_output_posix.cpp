@@ -2,8 +2,6 @@
 #include "png_output.h"
 #include "temporary_file.h"
 
-#include "app/standard_descriptors.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,8 +157,40 @@ bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
     return true;
 }
 
-bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& bytes,
-                  std::string* reason) {
+}  // namespace
+
+bool standardOutputIsOpen() {
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0;
+}
+
+bool canWritePngToFile(const std::string& path, std::string* reason) {
+    OutputFile file;
+    if (!findOutputFile(path, &file, reason)) return false;
+    if (file.exists && access(file.path.c_str(), W_OK) != 0) {
+        *reason = systemError("'" + path + "'");
+        return false;
+    }
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(temporaryPath.c_str());
+    releaseTemporaryFile();
+    return true;
+}
+
+bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason) {
+    if (writeAll(pngStandardOutput, bytes)) return true;
+    *reason = systemError("cannot write the PNG to standard output");
+    return false;
+}
+
+bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                    std::string* reason) {
+    // Looked up again: what stands at path may have changed since it was checked.
+    OutputFile file;
+    if (!findOutputFile(path, &file, reason)) return false;
     std::string temporaryPath;
     const int fd = openTemporaryBeside(file, &temporaryPath, reason);
     if (fd < 0) return false;
@@ -178,49 +208,6 @@ bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& byte
     if (!written) unlink(temporaryPath.c_str());
     releaseTemporaryFile();
     return written;
-}
-
-}  // namespace
-
-bool canWritePngTo(const std::string& path, std::string* reason) {
-    if (path == "-") {
-        struct stat status {};
-        if (standardDescriptorWasClosed(STDOUT_FILENO) || fstat(STDOUT_FILENO, &status) != 0) {
-            *reason = "standard output is closed";
-            return false;
-        }
-        if (isatty(STDOUT_FILENO)) {
-            *reason = "standard output is a terminal, which shows no picture";
-            return false;
-        }
-        return true;
-    }
-    OutputFile file;
-    if (!findOutputFile(path, &file, reason)) return false;
-    if (file.exists && access(file.path.c_str(), W_OK) != 0) {
-        *reason = systemError("'" + path + "'");
-        return false;
-    }
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(temporaryPath.c_str());
-    releaseTemporaryFile();
-    return true;
-}
-
-bool writePngBytes(const std::string& path, const std::vector<unsigned char>& bytes,
-                   std::string* reason) {
-    if (path == "-") {
-        if (writeAll(pngStandardOutput, bytes)) return true;
-        *reason = systemError("cannot write the PNG to standard output");
-        return false;
-    }
-    // Looked up again: what stands at path may have changed since it was checked.
-    OutputFile file;
-    if (!findOutputFile(path, &file, reason)) return false;
-    return writePngFile(file, bytes, reason);
 }
 
 bool keepStandardOutputForPng(std::string* reason) {

@@ -2,7 +2,6 @@
 #include "png_output.h"
 #include "temporary_file.h"
 
-#include "app/standard_descriptors.h"
 #include "gpu/windows_text.h"
 
 #include <io.h>
@@ -122,32 +121,6 @@ bool writeAll(HANDLE handle, const std::vector<unsigned char>& bytes) {
     return true;
 }
 
-bool writePngFile(const OutputFile& file, const std::vector<unsigned char>& bytes,
-                  std::string* reason) {
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    // A full disk may only show at the flush or the close.
-    bool written = writeAll(handle, bytes) && FlushFileBuffers(handle);
-    if (!written) *reason = lastError("cannot write '" + file.shownPath + "'");
-    if (_close(fd) != 0 && written) {
-        *reason = "cannot write '" + file.shownPath + "': " + std::strerror(errno);
-        written = false;
-    }
-    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
-    // one step, and returns once the move is on the disk.
-    const std::wstring temporary = wideText(temporaryPath);
-    if (written && !MoveFileExW(temporary.c_str(), file.path.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = lastError("cannot rename the finished file to '" + file.shownPath + "'");
-        written = false;
-    }
-    if (!written) DeleteFileW(temporary.c_str());
-    releaseTemporaryFile();
-    return written;
-}
-
 HANDLE standardOutputHandle() {
     const std::intptr_t handle = _get_osfhandle(pngStandardOutput);
     // -2: the descriptor is there, but the process was started with no standard output.
@@ -157,22 +130,9 @@ HANDLE standardOutputHandle() {
 
 }  // namespace
 
-bool canWritePngTo(const std::string& path, std::string* reason) {
-    if (path == "-") {
-        const HANDLE output = standardOutputHandle();
-        if (standardDescriptorWasClosed(1) || output == INVALID_HANDLE_VALUE) {
-            *reason = "standard output is closed";
-            return false;
-        }
-        // Only a console has a console mode; NUL, which _isatty takes for a terminal, has
-        // none.
-        DWORD mode = 0;
-        if (GetConsoleMode(output, &mode)) {
-            *reason = "standard output is a terminal, which shows no picture";
-            return false;
-        }
-        return true;
-    }
+bool standardOutputIsOpen() { return standardOutputHandle() != INVALID_HANDLE_VALUE; }
+
+bool canWritePngToFile(const std::string& path, std::string* reason) {
     OutputFile file;
     if (!findOutputFile(path, &file, reason)) return false;
     if (file.exists) {
@@ -196,20 +156,42 @@ bool canWritePngTo(const std::string& path, std::string* reason) {
     return true;
 }
 
-bool writePngBytes(const std::string& path, const std::vector<unsigned char>& bytes,
-                   std::string* reason) {
-    if (path == "-") {
-        // Written to the handle itself, past the C runtime's text mode, which would turn
-        // every \n byte into \r\n.
-        const HANDLE output = standardOutputHandle();
-        if (output != INVALID_HANDLE_VALUE && writeAll(output, bytes)) return true;
-        *reason = lastError("cannot write the PNG to standard output");
-        return false;
-    }
+bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason) {
+    // Written to the handle itself, past the C runtime's text mode, which would turn every
+    // \n byte into \r\n.
+    const HANDLE output = standardOutputHandle();
+    if (output != INVALID_HANDLE_VALUE && writeAll(output, bytes)) return true;
+    *reason = lastError("cannot write the PNG to standard output");
+    return false;
+}
+
+bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                    std::string* reason) {
     // Looked up again: what stands at path may have changed since it was checked.
     OutputFile file;
     if (!findOutputFile(path, &file, reason)) return false;
-    return writePngFile(file, bytes, reason);
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    // A full disk may only show at the flush or the close.
+    bool written = writeAll(handle, bytes) && FlushFileBuffers(handle);
+    if (!written) *reason = lastError("cannot write '" + file.shownPath + "'");
+    if (_close(fd) != 0 && written) {
+        *reason = "cannot write '" + file.shownPath + "': " + std::strerror(errno);
+        written = false;
+    }
+    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
+    // one step, and returns once the move is on the disk.
+    const std::wstring temporary = wideText(temporaryPath);
+    if (written && !MoveFileExW(temporary.c_str(), file.path.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *reason = lastError("cannot rename the finished file to '" + file.shownPath + "'");
+        written = false;
+    }
+    if (!written) DeleteFileW(temporary.c_str());
+    releaseTemporaryFile();
+    return written;
 }
 
 bool keepStandardOutputForPng(std::string* reason) {

@@ -1,4 +1,5 @@
 #pragma once
 
-// Whether standard output is a terminal, which gets Google Benchmark's coloured table.
+// Whether standard output is a terminal: it gets Google Benchmark's coloured table, and no
+// picture.
 bool standardOutputIsTerminal();
