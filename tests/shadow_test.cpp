@@ -421,8 +421,9 @@ DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
 
 // Where the shadows of two objects overlap, the Chebyshev bound is at its loosest: ground in
 // the deep shadow of both reads as deep as ground in the shadow of one, within 2 of the
-// picture's 255 levels, with a shadow term of at most 0.1, at every angle; and the deep
-// shadow of one object is as dark as the ground outside the spot.
+// picture's 255 levels, with a shadow term at most the lighting's cut, at every angle; and
+// the deep shadow of one object is as dark as the ground outside the spot. At the angles
+// where the shadows overlap most, enough points lie in both.
 TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
     constexpr double kLevel = 1.0 / 255;
     size_t overlapping = 0;
@@ -442,14 +443,14 @@ TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
             "brightest %5.1f, largest shadow term %.2f (%zu points)\n",
             elapsed, single * 255, umbrae.single.size(), median(umbrae.overlap) * 255,
             brightest * 255, strongestTerm, umbrae.overlap.size());
-        if (umbrae.overlap.empty()) continue;
-        EXPECT_LE(brightest, single + 2 * kLevel);
-        EXPECT_LE(strongestTerm, 0.1);
         if (std::find(std::begin(kBleedingTimes), std::end(kBleedingTimes), elapsed) !=
             std::end(kBleedingTimes)) {
             EXPECT_GT(umbrae.overlap.size(), 20u);
         }
         overlapping += umbrae.overlap.size();
+        if (umbrae.overlap.empty()) continue;
+        EXPECT_LE(brightest, single + 2 * kLevel);
+        EXPECT_LE(strongestTerm, kLightingCutoff);
     }
     EXPECT_GT(overlapping, 300u);
 }
@@ -508,7 +509,7 @@ TEST(Shadows, ShadowAtTheGroundsFarEdgeStaysDark) {
     const double largest = terms.empty() ? 0 : *std::max_element(terms.begin(), terms.end());
     std::printf("  %5d ms: %zu points, largest shadow term %.2f\n", elapsed, terms.size(), largest);
     EXPECT_GT(terms.size(), 10u);
-    EXPECT_LE(largest, 0.1);
+    EXPECT_LE(largest, kLightingCutoff);
 }
 
 // A shadow that falls far behind its caster is as dark as any other.

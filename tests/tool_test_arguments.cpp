@@ -30,6 +30,27 @@ std::ostream& operator<<(std::ostream& out, const RefusedArguments& refused) {
     return out << refused.what;
 }
 
+// Runs the program with the case's arguments in folder, which holds the shader files, so that
+// accepted arguments would draw and save: refused before any window opens, with status 2, a
+// message on standard error after the program's name naming what is wrong, nothing on
+// standard output, and the folder as it was. Returns the message.
+std::string expectRefused(const std::string& program, const RefusedArguments& refused,
+                          const std::string& folder) {
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderNames(folder);
+    std::string output;
+    std::string errors;
+    EXPECT_EQ(
+        runProgramReadingErrors(program, refused.args, folder, &output, &errors, kExitTimeout), 2)
+        << output << errors;
+    EXPECT_NE(errors.find(fs::path(program).filename().string() + ": "), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find(refused.named), std::string::npos) << errors;
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(folderNames(folder), before);
+    return errors;
+}
+
 const RefusedArguments kRefusedArguments[] = {
     {"negative time", {"--time", "-5"}, "-5"},
     {"non-numeric time", {"--time", "soon"}, "soon"},
@@ -55,21 +76,9 @@ struct SnapshotArgumentsTest : testing::TestWithParam<RefusedArguments> {
     ~SnapshotArgumentsTest() override { removeScratchFolder(folder); }
 };
 
-// Refused before any window opens: status 2, a message on standard error naming what is
-// wrong, no size lines, and the folder as it was, with no picture and no temporary file.
-// The shader files are there, so accepted arguments would have made a picture.
+// No size lines, no picture and no temporary file.
 TEST_P(SnapshotArgumentsTest, RefusesBadArgumentsAndWritesNothing) {
-    copyShaderFiles(folder);
-    const std::vector<std::string> before = folderNames(folder);
-    std::string output;
-    std::string errors;
-    const int status = runProgramReadingErrors(snapshotPath(), GetParam().args, folder, &output,
-                                               &errors, kExitTimeout);
-    EXPECT_EQ(status, 2);
-    EXPECT_NE(errors.find("velmora-snapshot: "), std::string::npos) << errors;
-    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
-    EXPECT_EQ(output, "");
-    EXPECT_EQ(folderNames(folder), before);
+    expectRefused(snapshotPath(), GetParam(), folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, SnapshotArgumentsTest, testing::ValuesIn(kRefusedArguments),
@@ -117,20 +126,13 @@ struct ExplorerArgumentsTest : testing::TestWithParam<RefusedArguments> {
     ~ExplorerArgumentsTest() override { removeScratchFolder(folder); }
 };
 
-// Refused before any window opens: status 2 and one line on standard error naming what is
-// wrong.
+// The message is one line, its first.
 TEST_P(ExplorerArgumentsTest, RefusesBadArgumentsInOneLine) {
-    copyShaderFiles(folder);
-    std::string output;
-    std::string errors;
-    const int status = runProgramReadingErrors(buildFolder() + "/velmora-explore", GetParam().args,
-                                               folder, &output, &errors, kExitTimeout);
-    EXPECT_EQ(status, 2);
+    const std::string errors =
+        expectRefused(buildFolder() + "/velmora-explore", GetParam(), folder);
     EXPECT_EQ(errors.rfind("velmora-explore: ", 0), 0u) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_EQ(errors.back(), '\n') << errors;
-    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
-    EXPECT_EQ(output, "");
+    EXPECT_FALSE(errors.empty() || errors.back() != '\n') << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Explorer, ExplorerArgumentsTest,
@@ -173,22 +175,10 @@ struct BenchArgumentsTest : testing::TestWithParam<RefusedArguments> {
     ~BenchArgumentsTest() override { removeScratchFolder(folder); }
 };
 
-// Refused before any window opens: status 2, a message naming what is wrong, and the folder
-// as it was.
 TEST_P(BenchArgumentsTest, RefusesBadArgumentsBeforeAnyWindow) {
     const std::string bench = buildFolder() + "/velmora-bench";
     if (access(bench.c_str(), X_OK) != 0) GTEST_SKIP() << bench << " is not built";
-    copyShaderFiles(folder);
-    const std::vector<std::string> before = folderNames(folder);
-    std::string output;
-    std::string errors;
-    EXPECT_EQ(
-        runProgramReadingErrors(bench, GetParam().args, folder, &output, &errors, kExitTimeout), 2)
-        << output << errors;
-    EXPECT_NE(errors.find("velmora-bench: "), std::string::npos) << errors;
-    EXPECT_NE(errors.find(GetParam().named), std::string::npos) << errors;
-    EXPECT_EQ(output, "");
-    EXPECT_EQ(folderNames(folder), before);
+    expectRefused(bench, GetParam(), folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchArgumentsTest, testing::ValuesIn(kBenchRefusedArguments),

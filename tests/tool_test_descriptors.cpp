@@ -30,7 +30,7 @@ const char* const kExplorer = "Velmora explorer: .*";
 const char* const kRootWindow = "ROOT";
 
 struct ClosedDescriptor {
-    const char* what;
+    std::string what;
     const char* program;
     std::vector<std::string> args;
     int closed;  // 0, 1 or 2
@@ -46,128 +46,59 @@ std::ostream& operator<<(std::ostream& out, const ClosedDescriptor& closed) {
     return out << closed.what;
 }
 
-const ClosedDescriptor kClosedDescriptors[] = {
-    {"demo without standard input", "velmora", {}, 0, 0, false, kSizeLines, nullptr, kDemo},
-    {"demo without standard output", "velmora", {}, 1, 0, false, "", nullptr, kDemo},
-    {"demo without standard error", "velmora", {}, 2, 0, false, kSizeLines, nullptr, kDemo},
-    {"explorer without standard input",
-     "velmora-explore",
-     {"--time", "100"},
-     0,
-     0,
-     false,
-     kSizeLines,
-     nullptr,
-     kExplorer},
-    {"explorer without standard output",
-     "velmora-explore",
-     {"--time", "100"},
-     1,
-     0,
-     false,
-     "",
-     nullptr,
-     kExplorer},
-    {"explorer without standard error",
-     "velmora-explore",
-     {"--time", "100"},
-     2,
-     0,
-     false,
-     kSizeLines,
-     nullptr,
-     kExplorer},
-    {"snapshot without standard input",
-     "velmora-snapshot",
-     {"--out", "-"},
-     0,
-     0,
-     true,
-     "",
-     nullptr,
-     nullptr},
-    {"snapshot without standard output",
-     "velmora-snapshot",
-     {"--out", "out.png"},
-     1,
-     0,
-     false,
-     "",
-     "out.png",
-     nullptr},
-    {"snapshot without standard error",
-     "velmora-snapshot",
-     {"--out", "-"},
-     2,
-     0,
-     true,
-     "",
-     nullptr,
-     nullptr},
-    {"snapshot to a closed standard output",
-     "velmora-snapshot",
-     {"--out", "-"},
-     1,
-     2,
-     false,
-     "",
-     nullptr,
-     nullptr},
-    {"soak without standard input",
-     "velmora-bench",
-     {"--soak", "20"},
-     0,
-     0,
-     false,
-     "Soak passed",
-     nullptr,
-     nullptr},
-    {"soak without standard output",
-     "velmora-bench",
-     {"--soak", "20"},
-     1,
-     0,
-     false,
-     "",
-     nullptr,
-     nullptr},
-    {"soak without standard error",
-     "velmora-bench",
-     {"--soak", "20"},
-     2,
-     0,
-     false,
-     "Soak passed",
-     nullptr,
-     nullptr},
-    {"screenshot without standard input",
-     "velmora-screenshot",
-     {kRootWindow, "-"},
-     0,
-     0,
-     true,
-     "",
-     nullptr,
-     nullptr},
-    {"screenshot without standard output",
-     "velmora-screenshot",
-     {kRootWindow, "out.png"},
-     1,
-     0,
-     false,
-     "",
-     "out.png",
-     nullptr},
-    {"screenshot without standard error",
-     "velmora-screenshot",
-     {kRootWindow, "-"},
-     2,
-     0,
-     true,
-     "",
-     nullptr,
-     nullptr},
+// A program as it runs with all its descriptors open.
+struct DescriptorProgram {
+    const char* what;
+    const char* program;
+    std::vector<std::string> args;  // a picture's path, "-" for standard output, comes last
+    const char* printed;            // what standard output holds, or nullptr for one PNG file
+    const char* window;             // as in ClosedDescriptor
 };
+
+// Each program with each descriptor closed in turn. With standard output closed, a picture
+// goes to a file instead, which must then hold it; and a picture sent to the closed standard
+// output is refused with status 2.
+std::vector<ClosedDescriptor> closedDescriptors() {
+    const DescriptorProgram programs[] = {
+        {"demo", "velmora", {}, kSizeLines, kDemo},
+        {"explorer", "velmora-explore", {"--time", "100"}, kSizeLines, kExplorer},
+        {"snapshot", "velmora-snapshot", {"--out", "-"}, nullptr, nullptr},
+        {"soak", "velmora-bench", {"--soak", "20"}, "Soak passed", nullptr},
+        {"screenshot", "velmora-screenshot", {kRootWindow, "-"}, nullptr, nullptr},
+    };
+    const char* const descriptors[] = {"input", "output", "error"};
+    std::vector<ClosedDescriptor> cases;
+    for (const DescriptorProgram& program : programs) {
+        const bool picture = program.printed == nullptr;
+        for (int closed = 0; closed < 3; ++closed) {
+            ClosedDescriptor run{
+                std::string(program.what) + " without standard " + descriptors[closed],
+                program.program,
+                program.args,
+                closed,
+                0,
+                picture && closed != 1,
+                picture || closed == 1 ? "" : program.printed,
+                nullptr,
+                program.window};
+            if (picture && closed == 1) {
+                run.args.back() = "out.png";
+                run.pictureFile = "out.png";
+            }
+            cases.push_back(run);
+        }
+    }
+    cases.push_back({"snapshot to a closed standard output",
+                     "velmora-snapshot",
+                     {"--out", "-"},
+                     1,
+                     2,
+                     false,
+                     "",
+                     nullptr,
+                     nullptr});
+    return cases;
+}
 
 std::string rootWindowId() {
     Display* display = XOpenDisplay(nullptr);
@@ -243,7 +174,7 @@ TEST_P(ClosedDescriptorTest, EndsAsItShouldWithNothingMixedIn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ClosedDescriptorTest, testing::ValuesIn(kClosedDescriptors),
+INSTANTIATE_TEST_SUITE_P(Programs, ClosedDescriptorTest, testing::ValuesIn(closedDescriptors()),
                          caseName<ClosedDescriptor>);
 
 }  // namespace

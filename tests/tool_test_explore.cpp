@@ -51,6 +51,13 @@ int xdotool(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What the title says of the light at a time: seconds to the millisecond.
+std::string lightAtText(int milliseconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "light at %.3f s", milliseconds / 1000.0);
+    return text;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -210,7 +217,8 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     if (HasFatalFailure()) return;
 
     const std::string shown = waitForTitle("paused");
-    EXPECT_NE(shown.find("Velmora explorer: frame, light at 3.100 s, paused, "), std::string::npos)
+    EXPECT_NE(shown.find("Velmora explorer: frame, " + lightAtText(kPausedTime) + ", paused, "),
+              std::string::npos)
         << shown;
     EXPECT_NE(shown.find("bleed-free"), std::string::npos) << shown;
     EXPECT_GE(framesPerSecondInTitle(shown), 0.0) << shown;
@@ -232,10 +240,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
 
     press("1");
     press("Right");
-    char steppedTitle[40];
-    std::snprintf(steppedTitle, sizeof steppedTitle, "light at %.3f s",
-                  (kPausedTime + kStepMilliseconds) / 1000.0);
-    waitForTitle(steppedTitle);
+    waitForTitle(lightAtText(kPausedTime + kStepMilliseconds));
     expectShown(snapshot({"--time", stepped}), "a step on");
     press("b");
     waitForTitle("plain");
@@ -243,7 +248,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     press("b");
     waitForTitle("bleed-free");
     press("Left");
-    waitForTitle("light at 3.100 s");
+    waitForTitle(lightAtText(kPausedTime));
     expectShown(frame, "a step back");
 
     ASSERT_EQ(
@@ -380,10 +385,11 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     const RgbPicture map = snapshot({"--time", std::to_string(kPausedTime), "--view", "moments"});
     ASSERT_EQ(map.width, 512);
     ASSERT_EQ(map.height, 384);
-    const double scale = 600.0 / map.height;
-    const int left = (1100 - static_cast<int>(std::lround(map.width * scale))) / 2;
+    const auto& wide = sizes[1];
+    const double scale = static_cast<double>(wide.height) / map.height;
+    const int left = (wide.width - static_cast<int>(std::lround(map.width * scale))) / 2;
     const auto misplaced = [&](const RgbPicture& shown) {
-        if (shown.width != 1100 || shown.height != 600) return size_t{1};
+        if (shown.width != wide.width || shown.height != wide.height) return size_t{1};
         size_t count = 0;
         const unsigned char* margin = &shown.rgb[0];
         for (int y = 0; y < shown.height; ++y) {

@@ -41,6 +41,13 @@ struct stat statusOf(const std::string& path) {
     return status;
 }
 
+// The same of what a link leads to.
+struct stat targetStatusOf(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status;
+}
+
 // Everything about a directory entry that writing through it would change.
 bool sameEntry(const struct stat& a, const struct stat& b) {
     return a.st_ino == b.st_ino && a.st_mode == b.st_mode && a.st_rdev == b.st_rdev &&
@@ -110,11 +117,7 @@ TEST_P(RefusedOutputTest, NamesWhatIsThereAndLeavesItAlone) {
     refused.make(folder);
     const std::string outPath = folder + "/out.png";
     const struct stat before = statusOf(outPath);
-    const struct stat targetBefore = [&] {
-        struct stat status {};
-        stat(outPath.c_str(), &status);
-        return status;
-    }();
+    const struct stat targetBefore = targetStatusOf(outPath);
     const std::vector<std::string> namesBefore = folderNames(folder);
 
     std::string output;
@@ -129,9 +132,7 @@ TEST_P(RefusedOutputTest, NamesWhatIsThereAndLeavesItAlone) {
     EXPECT_NE(errors.find("'out.png'"), std::string::npos) << errors;
     EXPECT_EQ(output, "");
     EXPECT_TRUE(sameEntry(statusOf(outPath), before));
-    struct stat targetAfter {};
-    stat(outPath.c_str(), &targetAfter);
-    EXPECT_TRUE(sameEntry(targetAfter, targetBefore));
+    EXPECT_TRUE(sameEntry(targetStatusOf(outPath), targetBefore));
     EXPECT_EQ(folderNames(folder), namesBefore);
 }
 
@@ -447,29 +448,6 @@ TEST_F(ToolOutputTest, SnapshotWritesThePngAloneToStandardOutput) {
     EXPECT_NE(errors.find("Saved"), std::string::npos) << errors;
 }
 
-TEST_F(ToolOutputTest, ScreenshotWritesThePngAloneToStandardOutput) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const Window root = DefaultRootWindow(display);
-    const int width = DisplayWidth(display, DefaultScreen(display));
-    const int height = DisplayHeight(display, DefaultScreen(display));
-    XCloseDisplay(display);
-
-    std::string output;
-    std::string errors;
-    ASSERT_EQ(runProgramReadingErrors(screenshotPath(), {std::to_string(root), "-"}, folder,
-                                      &output, &errors, kRunTimeout),
-              0)
-        << errors;
-    EXPECT_TRUE(folderNames(folder).empty());
-    writeFile(folder + "/stdout.png", output);
-    RgbPicture picture;
-    std::string reason;
-    ASSERT_TRUE(readPng(folder + "/stdout.png", &picture, &reason)) << reason;
-    EXPECT_EQ(picture.width, width);
-    EXPECT_EQ(picture.height, height);
-}
-
 struct ScreenSize {
     unsigned long root = 0;
     int width = 0;
@@ -485,6 +463,24 @@ ScreenSize screenSize() {
     screen.height = DisplayHeight(display, DefaultScreen(display));
     XCloseDisplay(display);
     return screen;
+}
+
+TEST_F(ToolOutputTest, ScreenshotWritesThePngAloneToStandardOutput) {
+    const ScreenSize screen = screenSize();
+    ASSERT_NE(screen.root, 0u);
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(runProgramReadingErrors(screenshotPath(), {std::to_string(screen.root), "-"}, folder,
+                                      &output, &errors, kRunTimeout),
+              0)
+        << errors;
+    EXPECT_TRUE(folderNames(folder).empty());
+    writeFile(folder + "/stdout.png", output);
+    RgbPicture picture;
+    std::string reason;
+    ASSERT_TRUE(readPng(folder + "/stdout.png", &picture, &reason)) << reason;
+    EXPECT_EQ(picture.width, screen.width);
+    EXPECT_EQ(picture.height, screen.height);
 }
 
 std::string hexadecimal(unsigned long value, const char* prefix) {
