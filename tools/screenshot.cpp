@@ -4,6 +4,7 @@
 #include "png_file.h"
 #include "window_grab.h"
 
+#include "app/program_arguments.h"
 #include "app/standard_descriptors.h"
 
 #include <cstdio>
@@ -18,6 +19,7 @@ constexpr int kNoPicture = 1;
 
 int main(int argc, char** argv) {
     ensureStandardDescriptors();
+    argv = utf8Arguments(argc, argv);
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         printUsage(stdout);
         return 0;
