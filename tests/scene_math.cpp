@@ -111,7 +111,7 @@ double spotRadiusOf(Vec3 point, Vec3 light) {
 // polygon is a regular one inscribed in it, holding the circle cos(pi / 32) as wide: only
 // between the two are its edges needed.
 bool insideSpotPolygon(double x, double y) {
-    const double radius = std::sqrt((x / 384) * (x / 384) + (y / 379) * (y / 379));
+    const double radius = std::hypot(x / 384, y / 379);
     if (radius > 1) return false;
     if (radius < std::cos(kPi / 32)) return true;
     struct Corner {

@@ -295,7 +295,9 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
     EXPECT_GT(differingPixels(moving, first), 0u) << "the light does not move";
 
     press("space");
-    const double pausedAt = lightInTitle(waitForTitle("paused"));
+    const std::string paused = waitForTitle("paused");
+    const double pausedAt = lightInTitle(paused);
+    ASSERT_GE(pausedAt, 0.0) << paused;
     const RgbPicture held = grab();
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(differingPixels(grab(), held), 0u);
