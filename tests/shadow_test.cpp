@@ -2,6 +2,7 @@
 #include "fixed_clock_window.h"
 #include "gl_test_window.h"
 #include "ground_probes.h"
+#include "pipeline_views.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -363,12 +364,10 @@ const int kBleedingTimes[] = {2000, 2100, 3100, 4200, 9400, 9700, 9900};
 // filter one more, and a texel's rounding the last half.
 constexpr int kFootprintTexels = 8;
 
-// Switches the lighting shader to its shadow term alone, or back to the shaded picture.
+// Switches the lighting shader to its shadow term alone, as the visibility view draws it,
+// or back to the shaded frame.
 void showShadowTermAlone(bool alone) {
-    const GLhandleARB program = renderResources.lightingProgram;
-    glEntryPoints.glUseProgramObjectARB(program);
-    glEntryPoints.glUniform1iARB(glEntryPoints.glGetUniformLocationARB(program, "visibilityOnly"),
-                                 alone ? 1 : 0);
+    ASSERT_TRUE(prepareLightingForView(alone ? PipelineView::visibility : PipelineView::frame));
 }
 
 struct DeepUmbrae {
