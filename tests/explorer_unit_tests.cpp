@@ -1,9 +1,9 @@
 // The explorer's pieces that need no window: the light's clock, the orbiting camera fitted to
 // the window, and the frame rate.
 
-#include "frame_rate.h"
-#include "light_clock.h"
-#include "orbit_camera.h"
+#include "explore/frame_rate.h"
+#include "explore/light_clock.h"
+#include "explore/orbit_camera.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"

@@ -1,6 +1,6 @@
 #include "gl_test_window.h"
 
-#include "fixed_clock_window.h"
+#include "window/fixed_clock_window.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"

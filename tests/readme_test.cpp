@@ -1,5 +1,5 @@
 #include "ground_probes.h"
-#include "png_file.h"
+#include "output/png_file.h"
 #include "program_runner.h"
 #include "sky_corners.h"
 

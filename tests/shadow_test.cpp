@@ -1,8 +1,8 @@
 #include "blur_kernel.h"
-#include "fixed_clock_window.h"
 #include "gl_test_window.h"
 #include "ground_probes.h"
-#include "pipeline_views.h"
+#include "pipeline_views/pipeline_views.h"
+#include "window/fixed_clock_window.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"

@@ -3,7 +3,7 @@
 // The frame's top corners, where the camera's rays pass over the far edge of the ground:
 // the window's white clear shows there.
 
-#include "png_file.h"
+#include "output/png_file.h"
 #include "scene_math.h"
 
 #include <gtest/gtest.h>

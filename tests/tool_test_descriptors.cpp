@@ -1,7 +1,7 @@
 // Every program started with one of its standard descriptors closed, as the shell's `>&-`
 // leaves it: it must neither hang nor mix its messages into a picture.
 
-#include "png_file.h"
+#include "output/png_file.h"
 #include "program_runner.h"
 #include "test_case_names.h"
 

@@ -2,7 +2,7 @@
 // its window grabbed with velmora-screenshot and compared with velmora-snapshot's pictures
 // of the same moment, and with what the scene's geometry puts in a resized window.
 
-#include "png_file.h"
+#include "output/png_file.h"
 #include "program_runner.h"
 #include "scene_math.h"
 

@@ -1,7 +1,7 @@
 // What the tools do with the output path they are given, and what they leave behind when
 // the frame cannot be drawn as it should.
 
-#include "png_file.h"
+#include "output/png_file.h"
 #include "program_runner.h"
 #include "socket_file.h"
 #include "test_case_names.h"

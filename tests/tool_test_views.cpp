@@ -2,7 +2,7 @@
 // checked against what the scene's geometry puts in the light's view and the camera's.
 
 #include "ground_probes.h"
-#include "png_file.h"
+#include "output/png_file.h"
 #include "program_runner.h"
 
 #include <gtest/gtest.h>

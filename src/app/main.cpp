@@ -1,5 +1,5 @@
 #include "app/frame.h"
-#include "app/standard_descriptors.h"
+#include "platform/standard_descriptors.h"
 
 #include <GL/freeglut.h>
 

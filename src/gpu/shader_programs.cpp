@@ -1,6 +1,6 @@
 #include "gpu/gpu.h"
 
-#include "gpu/shader_file.h"
+#include "platform/file_bytes.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,0 @@
-#include "app/program_arguments.h"
-
-char** utf8Arguments(int, char** argv) { return argv; }

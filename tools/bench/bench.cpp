@@ -1,0 +1,193 @@
+// velmora-bench [--rounds N] [Google Benchmark flags]: times the demo's frame and each of
+// its passes against a pass floor (the same frame with the cheapest shaders) and a bare frame
+// of the same scene, at fixed light angles, all interleaved, and sums up medians and spreads
+// over repeated runs. velmora-bench --soak [FRAMES] renders many frames and checks for GL
+// errors and growing memory instead.
+
+#include "bench/bench_figures.h"
+#include "bench/bench_floor.h"
+#include "bench/bench_options.h"
+#include "bench/bench_reports.h"
+#include "bench/bench_summary.h"
+#include "bench/gl_errors.h"
+#include "bench/soak.h"
+#include "output/results_file.h"
+#include "window/fixed_clock_window.h"
+
+#include "app/frame.h"
+#include "platform/program_arguments.h"
+#include "platform/standard_descriptors.h"
+
+#include <GL/freeglut.h>
+#include <GL/glu.h>
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBadArguments = 2;
+constexpr int kFailed = 1;
+
+// Light angles to time the frame at: 2.5 and 6 radians round the circle.
+const int kBenchElapsedTimes[] = {5000, 12000};
+constexpr int kWarmUpFrames = 5;
+
+// What the timed runs leave behind them.
+struct BenchRecord {
+    TimedRuns runs;
+    GLenum firstGlError = GL_NO_ERROR;
+};
+
+BenchRecord benchRecord;
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Clears the pending GL errors, keeping the first of the run; true if there were any.
+bool noteGlError() { return drainGlErrors(&benchRecord.firstGlError) > 0; }
+
+// Every figure once at the light time, so that no timed run is the first of its kind.
+void warmUp(int elapsedMilliseconds) {
+    setFixedClock(elapsedMilliseconds);
+    for (int i = 0; i < kWarmUpFrames; ++i) renderFrame();
+    for (const Figure& figure : kFigures) figure.work();
+    glFinish();
+    glutMainLoopEvent();
+}
+
+// One repetition: state's iterations are rounds. Only the work between the two glFinish
+// calls is timed: the driver has nothing queued when the clock starts and has finished
+// everything when it stops. Each round starts one figure further on, so that no figure
+// always follows the same one (a swap, say).
+void timeRounds(benchmark::State& state) {
+    const int elapsed = static_cast<int>(state.range(0));
+    warmUp(elapsed);
+    if (noteGlError()) {
+        state.SkipWithError("the warm-up frames left a GL error");
+        return;
+    }
+    std::vector<Round> rounds;
+    for (auto _ : state) {
+        Round round{};
+        double roundSeconds = 0;
+        for (size_t k = 0; k < kFigureCount; ++k) {
+            const size_t index = (rounds.size() + k) % kFigureCount;
+            glFinish();
+            const auto start = std::chrono::steady_clock::now();
+            kFigures[index].work();
+            glFinish();
+            round[index] = secondsSince(start);
+            roundSeconds += round[index];
+        }
+        state.SetIterationTime(roundSeconds);
+        glutMainLoopEvent();
+        rounds.push_back(round);
+    }
+    if (noteGlError()) {
+        state.SkipWithError("the timed frames left a GL error");
+        return;
+    }
+    const Repetition repetition = summariseRounds(rounds);
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        state.counters[kFigures[k].counter] = repetition.seconds[k] * 1000;
+    }
+    benchRecord.runs.repetitions[elapsed].push_back(repetition);
+}
+
+// Any format but the console's is left to Google Benchmark's own display reporters; the
+// file of --benchmark_out is written here, once the runs are over.
+int runBenchmarks(const BenchOptions& options, double startUpSeconds) {
+    for (const int elapsed : kBenchElapsedTimes) {
+        warmUp(elapsed);
+        if (noteGlError()) break;
+    }
+    std::unique_ptr<KeptReport> kept;
+    if (!options.outPath.empty()) kept = std::make_unique<KeptReport>(options.outFormat);
+    if (benchRecord.firstGlError == GL_NO_ERROR) {
+        benchmark::RegisterBenchmark("round", timeRounds)
+            ->ArgName("light_ms")
+            ->Arg(kBenchElapsedTimes[0])
+            ->Arg(kBenchElapsedTimes[1])
+            ->Iterations(options.rounds)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        BenchReporter console;
+        benchmark::RunSpecifiedBenchmarks(options.summaryOnStandardError ? nullptr : &console,
+                                          kept.get());
+    }
+    benchmark::Shutdown();
+    if (benchRecord.firstGlError != GL_NO_ERROR) {
+        std::fprintf(stderr, "velmora-bench: a frame left a GL error (0x%04x, %s); no figures.\n",
+                     benchRecord.firstGlError,
+                     reinterpret_cast<const char*>(gluErrorString(benchRecord.firstGlError)));
+        return kFailed;
+    }
+    std::string reason;
+    if (kept && !writeResults(options.outPath, kept->text.str(), &reason)) {
+        std::fprintf(stderr, "velmora-bench: cannot write the results to %s.\n", reason.c_str());
+        return kFailed;
+    }
+    benchRecord.runs.rounds = options.rounds;
+    printSummary(options.summaryOnStandardError ? stderr : stdout, benchRecord.runs,
+                 startUpSeconds);
+    return 0;
+}
+
+// What was printed on standard output is lost when it cannot be written (a full disk): that
+// is a failure too.
+int withStandardOutputWritten(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    std::fprintf(stderr, "velmora-bench: cannot write the results to standard output: %s.\n",
+                 std::strerror(errno));
+    return kFailed;
+}
+
+// Google Benchmark reads its flags from a C command line.
+bool initializeBenchmark(const BenchOptions& options) {
+    std::vector<char*> args;
+    for (const std::string& arg : options.benchmarkArgs)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    int argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&argc, args.data(), printBenchHelp);
+    return !benchmark::ReportUnrecognizedArguments(argc, args.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ensureStandardDescriptors();
+    argv = utf8Arguments(argc, argv);
+    const auto programStart = std::chrono::steady_clock::now();
+    BenchOptions options;
+    if (!parseBenchOptions(argc, argv, &options)) return kBadArguments;
+    if (options.help) {
+        printBenchHelp();
+        return 0;
+    }
+    std::string reason;
+    if (!options.outPath.empty() && !canWriteResultsTo(options.outPath, &reason)) {
+        std::fprintf(stderr, "velmora-bench: cannot write the output file %s.\n", reason.c_str());
+        return kBadArguments;
+    }
+    if (options.soak) {
+        if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+        return withStandardOutputWritten(runSoak(options.soakFrames));
+    }
+    if (!initializeBenchmark(options)) return kBadArguments;
+    if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+    if (!buildFloorResources()) return kFailed;
+    // From the start of main, with the window, the targets and the compiled shaders, to
+    // the first finished frame.
+    renderFrame();
+    glFinish();
+    return withStandardOutputWritten(runBenchmarks(options, secondsSince(programStart)));
+}

@@ -1,0 +1,71 @@
+#include "bench/bench_figures.h"
+
+#include "bench/bench_floor.h"
+
+#include "app/frame.h"
+#include "shadow/light_pass.h"
+#include "shadow/moment_blur.h"
+
+#include <algorithm>
+
+// The frames leave the swap out, so the ratios between them count the same kind of work;
+// the "+swap" figures add it to each.
+const Figure kFigures[kFigureCount] = {
+    {"full frame", "full_ms", drawFrame},
+    {"pass floor", "floor_ms", drawFloorFrame},
+    {"bare frame", "bare_ms", drawBareFrame},
+    {"light pass", "light_ms", renderLightPass},
+    {"blur", "blur_ms", blurMomentTexture},
+    {"camera pass", "camera_ms", renderCameraPass},
+    {"full frame+swap", "full+swap_ms", renderFrame},
+    {"pass floor+swap", "floor+swap_ms", drawFloorFrameAndSwap},
+    {"bare frame+swap", "bare+swap_ms", drawBareFrameAndSwap},
+};
+
+const Ratio kRatios[kRatioCount] = {
+    {"full / floor", kFullFrame, kFloorFrame},
+    {"full / bare", kFullFrame, kBareFrame},
+    {"full / floor, with the swap", kFullFrameSwap, kFloorFrameSwap},
+    {"full / bare, with the swap", kFullFrameSwap, kBareFrameSwap},
+};
+
+const SwapPair kSwapPairs[kSwapPairCount] = {
+    {"full", kFullFrame, kFullFrameSwap},
+    {"floor", kFloorFrame, kFloorFrameSwap},
+    {"bare", kBareFrame, kBareFrameSwap},
+};
+
+double medianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+namespace {
+
+template <typename Take>
+double medianOverRounds(const std::vector<Round>& rounds, Take take) {
+    std::vector<double> values;
+    for (const Round& round : rounds) values.push_back(take(round));
+    return medianOf(values);
+}
+
+}  // namespace
+
+Repetition summariseRounds(const std::vector<Round>& rounds) {
+    Repetition repetition;
+    for (size_t k = 0; k < kFigureCount; ++k) {
+        repetition.seconds[k] = medianOverRounds(rounds, [k](const Round& r) { return r[k]; });
+    }
+    for (size_t j = 0; j < kRatioCount; ++j) {
+        const Ratio& ratio = kRatios[j];
+        repetition.ratios[j] = medianOverRounds(
+            rounds, [&](const Round& r) { return r[ratio.over] / r[ratio.under]; });
+    }
+    for (size_t j = 0; j < kSwapPairCount; ++j) {
+        const SwapPair& pair = kSwapPairs[j];
+        repetition.swapSeconds[j] = medianOverRounds(
+            rounds, [&](const Round& r) { return r[pair.withSwap] - r[pair.frame]; });
+    }
+    return repetition;
+}

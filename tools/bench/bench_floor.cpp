@@ -1,0 +1,147 @@
+#include "bench/bench_floor.h"
+
+#include "app/frame.h"
+#include "gpu/gpu.h"
+#include "scene/scene.h"
+#include "scene/viewpoints.h"
+
+#include <GL/freeglut.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+// The pass floor: the demo's frame, every pass with its clear, mipmap rebuild and draw into
+// the same targets, but with fragment shaders that do no more than one texture fetch (the
+// moment store none: it writes the depth as it comes). What the full frame costs beyond it
+// is the shading itself.
+const char* const kFloorMomentStoreVertex = R"(#version 120
+// The light's eye-space depth over the far plane, as the demo's moment store keeps it.
+varying float lightDepth;
+void main()
+{
+    lightDepth = -(gl_ModelViewMatrix * gl_Vertex).z / 500.0;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+const char* const kFloorMomentStoreFragment = R"(#version 120
+// The two moments without the demo's slope term.
+varying float lightDepth;
+void main()
+{
+    gl_FragColor = vec4(lightDepth, lightDepth * lightDepth, 0.0, 1.0);
+}
+)";
+
+const char* const kFloorBlurVertex = R"(#version 120
+varying vec2 texCoord;
+void main()
+{
+    texCoord = gl_MultiTexCoord0.xy;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+const char* const kFloorBlurFragment = R"(#version 120
+// One fetch at the centre tap: the source copied, not blurred.
+uniform sampler2D textureSource;
+varying vec2 texCoord;
+void main()
+{
+    gl_FragColor = vec4(texture2D(textureSource, texCoord).rgb, 1.0);
+}
+)";
+
+const char* const kFloorLightingVertex = R"(#version 120
+varying vec4 shadowCoord;
+void main()
+{
+    shadowCoord = gl_TextureMatrix[7] * gl_Vertex;
+    gl_FrontColor = gl_Color;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+}
+)";
+
+const char* const kFloorLightingFragment = R"(#version 120
+#extension GL_ARB_shader_texture_lod : require
+// One fetch of the map's level 0, where the demo's lighting reads it, kept alive by
+// darkening the colour with it.
+uniform sampler2D ShadowMap;
+varying vec4 shadowCoord;
+void main()
+{
+    float moment = texture2DLod(ShadowMap, shadowCoord.xy / shadowCoord.w, 0.0).x;
+    gl_FragColor = vec4(gl_Color.rgb * moment, gl_Color.a);
+}
+)";
+
+// The demo's targets with the floor's programs and their own uniform locations: uniform
+// locations belong to a program, so the floor frame swaps this whole record in.
+RenderResources floorResources;
+
+// The floor's texts are the bench's own, so a failure is the driver's: its log is printed
+// and the bench stops.
+GLhandleARB buildFloorProgram(const char* name, const char* vertexText, const char* fragmentText,
+                              bool* ok) {
+    const std::string vertexName = std::string("the pass floor's ") + name + " vertex shader";
+    const std::string fragmentName = std::string("the pass floor's ") + name + " fragment shader";
+    const GLhandleARB program = linkShaderProgram(
+        compileShaderText(vertexName.c_str(), vertexText, GL_VERTEX_SHADER_ARB), vertexName.c_str(),
+        compileShaderText(fragmentName.c_str(), fragmentText, GL_FRAGMENT_SHADER_ARB),
+        fragmentName.c_str());
+    *ok = shaderProgramLinked(program) && *ok;
+    return program;
+}
+
+}  // namespace
+
+// The camera's view of the same scene with none of the shadow work: fixed-function flat
+// colour into the window. No frame of this scene can cost less.
+void drawBareFrame() {
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, kWindowWidth, kWindowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEntryPoints.glUseProgramObjectARB(0);
+    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0], cameraTarget[1],
+                       cameraTarget[2]);
+    drawSceneGeometry();
+}
+
+bool buildFloorResources() {
+    bool ok = true;
+    RenderResources& f = floorResources;
+    f = renderResources;
+    f.lightingProgram =
+        buildFloorProgram("lighting", kFloorLightingVertex, kFloorLightingFragment, &ok);
+    f.momentStoreProgram =
+        buildFloorProgram("moment store", kFloorMomentStoreVertex, kFloorMomentStoreFragment, &ok);
+    f.blurProgram = buildFloorProgram("blur", kFloorBlurVertex, kFloorBlurFragment, &ok);
+
+    // The floor's shaders leave out the offsets, so those come back as -1, and a uniform
+    // call on -1 does nothing.
+    const auto locate = glEntryPoints.glGetUniformLocationARB;
+    f.shadowMapLoc = locate(f.lightingProgram, "ShadowMap");
+    f.xPixelOffsetLoc = locate(f.lightingProgram, "xPixelOffset");
+    f.yPixelOffsetLoc = locate(f.lightingProgram, "yPixelOffset");
+    f.scaleULoc = locate(f.blurProgram, "ScaleU");
+    f.textureSourceLoc = locate(f.blurProgram, "textureSource");
+    return ok;
+}
+
+void drawFloorFrame() {
+    std::swap(renderResources, floorResources);
+    drawFrame();
+    std::swap(renderResources, floorResources);
+}
+
+void drawFloorFrameAndSwap() {
+    drawFloorFrame();
+    glutSwapBuffers();
+}
+
+void drawBareFrameAndSwap() {
+    drawBareFrame();
+    glutSwapBuffers();
+}

@@ -1,0 +1,207 @@
+#include "output/png_file.h"
+#include "output/png_output.h"
+#include "output/temporary_file.h"
+
+#include "platform/windows_text.h"
+
+#include <io.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Standard output's own descriptor, once keepStandardOutputForPng has moved the printing
+// aside.
+int pngStandardOutput = 1;
+
+// Where the file name starts: after the last slash or backslash, or after a drive's colon.
+size_t nameStart(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    if (separator != std::string::npos) return separator + 1;
+    if (path.size() >= 2 && path[1] == ':') return 2;
+    return 0;
+}
+
+std::string folderOf(const std::string& path) {
+    std::string folder = path.substr(0, nameStart(path));
+    if (folder.empty()) return ".";
+    // "C:\" and "\" are folders as they stand; "folder\" is "folder".
+    if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
+    return folder;
+}
+
+std::string lastError(const std::string& what) {
+    return what + ": " + windowsErrorText(GetLastError());
+}
+
+// The file a picture for path goes to: path itself, or the file its links end at.
+struct OutputFile {
+    std::wstring path;
+    std::string shownPath;  // in UTF-8, for messages
+    bool exists = false;
+};
+
+bool findOutputFile(const std::string& path, OutputFile* file, std::string* reason) {
+    file->path = wideText(path);
+    file->shownPath = path;
+    if (file->path.empty()) {
+        *reason = "'" + path + "' is not a file name";
+        return false;
+    }
+    // Opened without access, only to see what stands there; backup semantics open a folder.
+    const HANDLE handle =
+        CreateFileW(file->path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A missing folder is reported when the file beside it cannot be created, as on Linux.
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            *reason = lastError("'" + path + "'");
+            return false;
+        }
+    } else {
+        file->exists = true;
+        BY_HANDLE_FILE_INFORMATION information{};
+        const DWORD type = GetFileType(handle);
+        const bool known = GetFileInformationByHandle(handle, &information) != 0;
+        // A link (a symbolic link or a junction) is followed to its target, which is replaced.
+        std::vector<wchar_t> finalPath(32768, L'\0');
+        const DWORD length = GetFinalPathNameByHandleW(handle, finalPath.data(),
+                                                       static_cast<DWORD>(finalPath.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        CloseHandle(handle);
+        if (type != FILE_TYPE_DISK) {
+            *reason = "'" + path + "' is " +
+                      (type == FILE_TYPE_CHAR ? "a character device" : "a pipe") +
+                      ", not a regular file (- writes to standard output)";
+            return false;
+        }
+        if (known && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            *reason = "'" + path + "' is a folder, not a regular file";
+            return false;
+        }
+        if (length > 0 && length < finalPath.size()) file->path = finalPath.data();
+    }
+    if (nameStart(path) == path.size()) {
+        *reason = "'" + path + "' is a folder, not a file name";
+        return false;
+    }
+    return true;
+}
+
+// A new, empty temporary file beside the output file, its name starting with a dot. Windows
+// gives it the folder's inherited permissions, as it does any new file there.
+int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
+    const std::string path = utf8Text(file.path.c_str());
+    const size_t name = nameStart(path);
+    *temporaryPath = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
+    const int fd = createTemporaryFile(temporaryPath);
+    if (fd < 0) {
+        *reason =
+            "cannot create a file in '" + folderOf(file.shownPath) + "': " + std::strerror(errno);
+    }
+    return fd;
+}
+
+bool writeAll(HANDLE handle, const std::vector<unsigned char>& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        DWORD count = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1 << 30));
+        if (!WriteFile(handle, bytes.data() + written, wanted, &count, nullptr) || count == 0) {
+            return false;
+        }
+        written += count;
+    }
+    return true;
+}
+
+HANDLE standardOutputHandle() {
+    const std::intptr_t handle = _get_osfhandle(pngStandardOutput);
+    // -2: the descriptor is there, but the process was started with no standard output.
+    if (handle == -1 || handle == -2 || handle == 0) return INVALID_HANDLE_VALUE;
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+bool standardOutputIsOpen() { return standardOutputHandle() != INVALID_HANDLE_VALUE; }
+
+bool canWritePngToFile(const std::string& path, std::string* reason) {
+    OutputFile file;
+    if (!findOutputFile(path, &file, reason)) return false;
+    if (file.exists) {
+        // Replacing the file takes the right to write it and to delete it; a read-only file
+        // or one another program holds open without sharing refuses both.
+        const HANDLE handle = CreateFileW(file.path.c_str(), GENERIC_WRITE | DELETE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            *reason = lastError("'" + path + "'");
+            return false;
+        }
+        CloseHandle(handle);
+    }
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    _close(fd);
+    DeleteFileW(wideText(temporaryPath).c_str());
+    releaseTemporaryFile();
+    return true;
+}
+
+bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason) {
+    // Written to the handle itself, past the C runtime's text mode, which would turn every
+    // \n byte into \r\n.
+    const HANDLE output = standardOutputHandle();
+    if (output != INVALID_HANDLE_VALUE && writeAll(output, bytes)) return true;
+    *reason = lastError("cannot write the PNG to standard output");
+    return false;
+}
+
+bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
+                    std::string* reason) {
+    // Looked up again: what stands at path may have changed since it was checked.
+    OutputFile file;
+    if (!findOutputFile(path, &file, reason)) return false;
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
+    if (fd < 0) return false;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    // A full disk may only show at the flush or the close.
+    bool written = writeAll(handle, bytes) && FlushFileBuffers(handle);
+    if (!written) *reason = lastError("cannot write '" + file.shownPath + "'");
+    if (_close(fd) != 0 && written) {
+        *reason = "cannot write '" + file.shownPath + "': " + std::strerror(errno);
+        written = false;
+    }
+    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
+    // one step, and returns once the move is on the disk.
+    const std::wstring temporary = wideText(temporaryPath);
+    if (written && !MoveFileExW(temporary.c_str(), file.path.c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *reason = lastError("cannot rename the finished file to '" + file.shownPath + "'");
+        written = false;
+    }
+    if (!written) DeleteFileW(temporary.c_str());
+    releaseTemporaryFile();
+    return written;
+}
+
+bool keepStandardOutputForPng(std::string* reason) {
+    std::fflush(stdout);
+    // The standard three are open (ensureStandardDescriptors), so the copy is above them.
+    const int fd = _dup(1);
+    if (fd < 0 || _dup2(2, 1) != 0) {
+        *reason = std::string("cannot keep standard output for the PNG: ") + std::strerror(errno);
+        return false;
+    }
+    pngStandardOutput = fd;
+    return true;
+}

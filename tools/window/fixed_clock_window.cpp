@@ -1,0 +1,46 @@
+#include "window/fixed_clock_window.h"
+
+#include "window/display_probe.h"
+
+#include "app/frame.h"
+#include "gpu/gpu.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+int fixedElapsedMilliseconds = 0;
+
+int fixedClock() { return fixedElapsedMilliseconds; }
+
+}  // namespace
+
+void setFixedClock(int elapsedMilliseconds) { fixedElapsedMilliseconds = elapsedMilliseconds; }
+
+bool openFixedClockWindow(const char* toolName, char* programName) {
+    if (!openDisplayProbe(toolName)) return false;
+    readFrameClock = fixedClock;
+    int glutArgc = 1;
+    char* glutArgv[] = {programName, nullptr};
+    startUp(&glutArgc, glutArgv);
+    closeDisplayProbe();
+    // The demo runs on with a broken program; a tool would draw and save a wrong picture.
+    const RenderResources& r = renderResources;
+    if (!shaderProgramLinked(r.lightingProgram) || !shaderProgramLinked(r.momentStoreProgram) ||
+        !shaderProgramLinked(r.blurProgram)) {
+        std::fprintf(stderr,
+                     "%s: a shader program failed to compile or link (its log is above); "
+                     "nothing is drawn.\n",
+                     toolName);
+        return false;
+    }
+
+    // The frames are drawn by the caller; GLUT only needs a display callback to map the
+    // window before anything reads its pixels.
+    glutDisplayFunc([] {});
+    for (int i = 0; i < 5; ++i) glutMainLoopEvent();
+    return true;
+}
