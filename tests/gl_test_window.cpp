@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
-void drawFramesAt(int elapsedMilliseconds, int frames) {
-    setFixedClock(elapsedMilliseconds);
-    for (int frame = 0; frame < frames; ++frame) drawFrame();
+void drawFramesAt(std::int64_t lightMilliseconds, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        drawFrameUnswapped(lightMilliseconds, demoCameraView());
+    }
 }
 
 Picture readWindowPicture() {

@@ -2,7 +2,6 @@
 #include "gl_test_window.h"
 #include "ground_probes.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -528,8 +527,7 @@ TEST(Shadows, UmbraeOfDistantCastersStayDark) {
 // The spot ring as the light pass leaves it in the moment map, before the blur: its depth
 // (5.1 over the far plane of 500) outside the spot, the scene's or the far plane's inside.
 TEST(SpotMask, CoversTheMapOutsideTheSpot) {
-    setFixedClock(3000);
-    moveLight();
+    moveLight(3000);
     renderLightPass();
     std::vector<float> texels(3 * 512 * 384);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

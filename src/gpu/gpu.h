@@ -53,13 +53,6 @@ void buildShaderPrograms();
 // bound on the shadow unit, where it stays until the next frame's light pass.
 void setLightingProgramInputs();
 
-// Which upper bound on the lit fraction the lighting shader draws: the bleed-free one, which
-// the demo uses, or Chebyshev's alone, which lets light bleed where two casters overlap.
-enum class ShadowBound { bleedFree, plain };
-
-// Sets the bound on the lighting program, where it stays for every following frame and view.
-void setShadowBound(ShadowBound bound);
-
 // Shader files are read whole into a buffer of this size; a file must be smaller.
 constexpr size_t kShaderSourceCapacity = 400000;
 

@@ -36,7 +36,7 @@ constexpr int kBadArguments = 2;
 constexpr int kFailed = 1;
 
 // Light angles to time the frame at: 2.5 and 6 radians round the circle.
-const int kBenchElapsedTimes[] = {5000, 12000};
+const std::int64_t kBenchElapsedTimes[] = {5000, 12000};
 constexpr int kWarmUpFrames = 5;
 
 // What the timed runs leave behind them.
@@ -55,10 +55,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 bool noteGlError() { return drainGlErrors(&benchRecord.firstGlError) > 0; }
 
 // Every figure once at the light time, so that no timed run is the first of its kind.
-void warmUp(int elapsedMilliseconds) {
-    setFixedClock(elapsedMilliseconds);
-    for (int i = 0; i < kWarmUpFrames; ++i) renderFrame();
-    for (const Figure& figure : kFigures) figure.work();
+void warmUp(std::int64_t lightMilliseconds) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        drawFrameUnswapped(lightMilliseconds, demoCameraView());
+        glutSwapBuffers();
+    }
+    for (const Figure& figure : kFigures) figure.work(lightMilliseconds);
     glFinish();
     glutMainLoopEvent();
 }
@@ -68,7 +70,7 @@ void warmUp(int elapsedMilliseconds) {
 // everything when it stops. Each round starts one figure further on, so that no figure
 // always follows the same one (a swap, say).
 void timeRounds(benchmark::State& state) {
-    const int elapsed = static_cast<int>(state.range(0));
+    const std::int64_t elapsed = state.range(0);
     warmUp(elapsed);
     if (noteGlError()) {
         state.SkipWithError("the warm-up frames left a GL error");
@@ -82,7 +84,7 @@ void timeRounds(benchmark::State& state) {
             const size_t index = (rounds.size() + k) % kFigureCount;
             glFinish();
             const auto start = std::chrono::steady_clock::now();
-            kFigures[index].work();
+            kFigures[index].work(elapsed);
             glFinish();
             round[index] = secondsSince(start);
             roundSeconds += round[index];
@@ -105,7 +107,7 @@ void timeRounds(benchmark::State& state) {
 // Any format but the console's is left to Google Benchmark's own display reporters; the
 // file of --benchmark_out is written here, once the runs are over.
 int runBenchmarks(const BenchOptions& options, double startUpSeconds) {
-    for (const int elapsed : kBenchElapsedTimes) {
+    for (const std::int64_t elapsed : kBenchElapsedTimes) {
         warmUp(elapsed);
         if (noteGlError()) break;
     }
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
     if (!buildFloorResources()) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.
-    renderFrame();
+    drawFrameUnswapped(0, demoCameraView());
+    glutSwapBuffers();
     glFinish();
     return withStandardOutputWritten(runBenchmarks(options, secondsSince(programStart)));
 }

@@ -8,6 +8,7 @@
 #include "explore/orbit_camera.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/fixed_clock_window.h"
+#include "window/live_uniforms.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -127,10 +128,9 @@ std::string explorerTitle(std::int64_t lightMilliseconds) {
 void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
-    // The frame clock carries the reading on from its low 32 bits.
-    setFixedClock(static_cast<int>(static_cast<std::uint32_t>(lightMilliseconds)));
-    drawPipelineView(explorer.view,
-                     orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    drawPipelineViewUnswapped(
+        explorer.view, lightMilliseconds,
+        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
     glutSwapBuffers();
     countFrame(&explorer.frameRate, now);
     // Set after the swap: once the title shows a state, the window shows a frame drawn in it.

@@ -6,6 +6,7 @@
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/fixed_clock_window.h"
+#include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
 #include "platform/program_arguments.h"
@@ -128,7 +129,6 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
-    setFixedClock(options.elapsedMilliseconds);
     setShadowBound(options.bound);
 
     if (!prepareLightingForView(options.view)) {
@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
                      pipelineViewName(options.view));
         return kFailed;
     }
-    const RgbPicture picture = renderPipelineView(options.view, options.frames);
+    const RgbPicture picture =
+        renderPipelineView(options.view, options.elapsedMilliseconds, options.frames);
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();
