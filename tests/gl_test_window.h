@@ -3,8 +3,11 @@
 // The window and GPU resources of the real program, opened once for all the in-process GL
 // tests (see gl_test_window.cpp's main), which draw the frames at light times of their own.
 
+#include "gpu/gl_entry_points.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Runs the real frame sequence, without the swap, frames times with the light at
@@ -22,3 +25,17 @@ struct Picture {
     }
 };
 Picture readWindowPicture();
+
+// The demo's three programs, named for the messages.
+struct NamedProgram {
+    const char* name;
+    GLhandleARB program;
+};
+std::vector<NamedProgram> demoPrograms();
+
+// A float uniform's value in a program, read back from GL; false if the program has no active
+// uniform of that name.
+bool readUniformFloat(GLhandleARB program, const char* name, float* value);
+
+// The names of a program's active uniforms of type float.
+std::vector<std::string> activeFloatUniforms(GLhandleARB program);

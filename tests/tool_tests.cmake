@@ -30,6 +30,8 @@ target_compile_definitions(velmora_tool_window_tests PRIVATE
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_output
                       velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
+# The program's constants, which the views' checks share.
+target_include_directories(velmora_tool_window_tests PRIVATE ${CMAKE_SOURCE_DIR}/src)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
                  velmora-explore velmora_shaders velmora_signal_at_sync)
 if(TARGET velmora-bench)
