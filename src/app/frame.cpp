@@ -53,10 +53,12 @@ void startUp(int* argc, char** argv) {
     createShadowTargets();
     buildShaderPrograms();
 
-    // The white clear is also the value every off-screen target starts from: the moment
-    // of the far plane. Depth test and back-face culling stay on in every pass.
+    // What every pass keeps: the depth test;
     glEnable(GL_DEPTH_TEST);
+    // the white clear, the far plane's moments, which every off-screen target starts from, so
+    // that where the light sees nothing, nothing casts a shadow;
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // and back-face culling.
     glEnable(GL_CULL_FACE);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }

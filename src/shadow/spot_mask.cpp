@@ -1,6 +1,6 @@
 #include "shadow/spot_mask.h"
 
-#include "shadow/moment_blur.h"
+#include "shadow/screen_frame.h"
 
 #include <GL/gl.h>
 

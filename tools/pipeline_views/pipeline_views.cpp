@@ -94,7 +94,7 @@ void drawPicture(const RgbPicture& picture) {
     glDrawPixels(picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
 }
 
-// Level 0 of the moment texture, which the frame leaves bound on the shadow unit.
+// Level 0 of the moment texture.
 std::vector<float> readMomentTexels() {
     std::vector<float> texels(3 * static_cast<size_t>(kShadowMapWidth) * kShadowMapHeight);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
