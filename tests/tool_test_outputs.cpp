@@ -6,6 +6,8 @@
 #include "socket_file.h"
 #include "test_case_names.h"
 
+#include "gpu/gpu.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -27,8 +29,6 @@
 namespace {
 
 constexpr double kRunTimeout = 60.0;
-constexpr int kPictureWidth = 1024;
-constexpr int kPictureHeight = 768;
 
 std::string snapshotPath() { return buildFolder() + "/velmora-snapshot"; }
 std::string screenshotPath() { return buildFolder() + "/velmora-screenshot"; }
@@ -143,7 +143,7 @@ bool holdsThePicture(const std::string& path) {
     RgbPicture picture;
     std::string reason;
     if (!readPng(path, &picture, &reason)) return false;
-    return picture.width == kPictureWidth && picture.height == kPictureHeight;
+    return picture.width == kWindowWidth && picture.height == kWindowHeight;
 }
 
 struct WrittenOutput {
