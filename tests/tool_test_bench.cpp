@@ -219,6 +219,8 @@ std::vector<std::string> shortRunWith(std::vector<std::string> args) {
     return args;
 }
 
+// A column of the console table; the JSON report names its fields in lower case.
+const char* const kConsoleTable = "Iterations";
 const char* const kOldContent = "the old content";
 const char* const kFullResults =
     "cannot write the results to 'results.txt': No space left on device";
@@ -228,7 +230,7 @@ const BenchOutput kBenchOutputs[] = {
      "\"benchmarks\""},
     {"console file",
      shortRunWith({"--benchmark_out=results.txt", "--benchmark_out_format=console"}), false, 0,
-     nullptr, "round/light_ms:5000"},
+     nullptr, kConsoleTable},
     {"file on a full disk", shortRunWith({"--benchmark_out=/dev/full"}), false, 1,
      "cannot write the results to '/dev/full': No space left on device", nullptr},
     {"old file on a full disk",
@@ -253,7 +255,7 @@ const BenchOutput kBenchOutputs[] = {
      false,
      0,
      nullptr,
-     "round/light_ms:5000",
+     kConsoleTable,
      {"BENCHMARK_OUT=results.txt", "BENCHMARK_OUT_FORMAT=console"}},
     {"file of the environment on a full disk",
      kShortRun,

@@ -159,8 +159,9 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
         // The library is never told the results file: it would empty the file as it opens it,
         // before the runs; the bench writes it whole once they are over.
         std::string value;
-        if (!flagValue(argv[i], "--benchmark_out", &value))
+        if (!flagValue(argv[i], "--benchmark_out", &value)) {
             options->benchmarkArgs.push_back(argv[i]);
+        }
     }
     options->benchmarkArgs.push_back(std::string("--benchmark_out=") +
                                      (options->outPath.empty() ? "" : kNullDevice));
