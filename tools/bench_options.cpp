@@ -63,29 +63,13 @@ bool checkBenchmarkValue(const char* name, const std::string& value, const std::
     return true;
 }
 
-// Takes what the bench itself needs from a Google Benchmark flag's value; false, with the
-// message printed, if the value cannot be used.
-bool takeBenchmarkValue(const char* name, const std::string& value, const std::string& givenAs,
-                        BenchOptions* options) {
-    if (!checkBenchmarkValue(name, value, givenAs)) return false;
-    if (std::strcmp(name, "--benchmark_format") == 0) {
-        options->summaryOnStandardError = value != "console";
-    }
-    if (std::strcmp(name, "--benchmark_out") == 0) {
-        options->outPath = value;
-        options->outGivenAs = givenAs;
-    }
-    if (std::strcmp(name, "--benchmark_out_format") == 0) options->outFormat = value;
-    return true;
-}
-
-// Google Benchmark also reads each of its flags from the environment variable of its name in
-// capitals (BENCHMARK_OUT for --benchmark_out), which the command line overrides. These are
-// the ones that change what the bench writes, or that the library meets with its help text
-// and status 0: taken as flags given before the command line's, and checked as they are. The
-// bench's own --benchmark_repetitions overrides BENCHMARK_REPETITIONS.
-const char* const kEnvironmentFlags[] = {"--benchmark_format", "--benchmark_out",
-                                         "--benchmark_out_format", "--benchmark_time_unit"};
+// The Google Benchmark flags whose values the bench checks or needs itself. The library also
+// reads each of its flags from the environment variable of its name in capitals
+// (BENCHMARK_OUT for --benchmark_out), which the command line overrides: these variables are
+// taken as flags given before the command line's, after the bench's default repetitions.
+const char* const kTakenFlags[] = {"--benchmark_repetitions", "--benchmark_format",
+                                   "--benchmark_out", "--benchmark_out_format",
+                                   "--benchmark_time_unit"};
 
 std::string variableOf(const char* flag) {
     std::string variable = flag + std::strlen("--");
@@ -93,8 +77,28 @@ std::string variableOf(const char* flag) {
     return variable;
 }
 
+// Checks a taken flag's value and keeps what the bench needs of it, then hands it on to the
+// library; false, with the message printed, if the value cannot be used.
+bool takeBenchmarkValue(const char* name, const std::string& value, const std::string& givenAs,
+                        BenchOptions* options) {
+    if (!checkBenchmarkValue(name, value, givenAs)) return false;
+    if (std::strcmp(name, "--benchmark_format") == 0) {
+        options->summaryOnStandardError = value != "console";
+    }
+    if (std::strcmp(name, "--benchmark_out_format") == 0) options->outFormat = value;
+    // The library is never told the results file: it would empty the file as it opens it,
+    // before the runs; the bench writes it whole once they are over.
+    if (std::strcmp(name, "--benchmark_out") == 0) {
+        options->outPath = value;
+        options->outGivenAs = givenAs;
+        return true;
+    }
+    options->benchmarkArgs.push_back(std::string(name) + "=" + value);
+    return true;
+}
+
 bool takeEnvironment(BenchOptions* options) {
-    for (const char* flag : kEnvironmentFlags) {
+    for (const char* flag : kTakenFlags) {
         const std::string variable = variableOf(flag);
         const char* value = std::getenv(variable.c_str());
         if (value && !takeBenchmarkValue(flag, value, variable, options)) return false;
@@ -104,18 +108,13 @@ bool takeEnvironment(BenchOptions* options) {
 
 // False, with the message printed, if argument is a flag whose value cannot be used.
 bool takeBenchmarkFlag(const char* argument, BenchOptions* options) {
-    for (const char* flag : kEnvironmentFlags) {
+    for (const char* flag : kTakenFlags) {
         std::string value;
         if (flagValue(argument, flag, &value)) {
             return takeBenchmarkValue(flag, value, flag, options);
         }
     }
-    for (const CheckedFlag& flag : kCheckedFlags) {
-        std::string value;
-        if (flagValue(argument, flag.name, &value)) {
-            return checkBenchmarkValue(flag.name, value, flag.name);
-        }
-    }
+    options->benchmarkArgs.push_back(argument);
     return true;
 }
 
@@ -156,13 +155,9 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
             continue;
         }
         if (!takeBenchmarkFlag(argv[i], options)) return false;
-        // The library is never told the results file: it would empty the file as it opens it,
-        // before the runs; the bench writes it whole once they are over.
-        std::string value;
-        if (!flagValue(argv[i], "--benchmark_out", &value)) {
-            options->benchmarkArgs.push_back(argv[i]);
-        }
     }
+    // In place of whatever BENCHMARK_OUT says: the library opens its file, and writes nothing
+    // there when it is handed a reporter for it.
     options->benchmarkArgs.push_back(std::string("--benchmark_out=") +
                                      (options->outPath.empty() ? "" : kNullDevice));
     return true;
@@ -190,7 +185,8 @@ void printBenchHelp() {
         "is a set number of rounds. With --benchmark_format=json or csv, the summary goes to\n"
         "standard error. The exit status is 1 when a frame leaves a GL error or the results\n"
         "cannot be written (to standard output or to --benchmark_out), 2 for arguments it\n"
-        "cannot use. Google Benchmark's flags:\n",
+        "cannot use, on the command line or in the environment, where the library reads its\n"
+        "flags too (BENCHMARK_OUT for --benchmark_out). Google Benchmark's flags:\n",
         kDefaultRounds, kDefaultSoakFrames, kDefaultRepetitions, kMaximumRepetitions);
     benchmark::PrintDefaultHelp();
 }

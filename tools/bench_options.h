@@ -19,8 +19,8 @@ struct BenchOptions {
     bool soak = false;
     int soakFrames = 0;
     int rounds = kDefaultRounds;
-    // For Google Benchmark: the program's name, the default repetitions, then the user's
-    // flags, so that a flag of the user's overrides the default.
+    // For Google Benchmark: the program's name, the default repetitions, then the flags of
+    // the environment and of the command line, so that the user's override the default.
     std::vector<std::string> benchmarkArgs;
     // With JSON or CSV on standard output, the summary goes to standard error.
     bool summaryOnStandardError = false;
