@@ -73,6 +73,8 @@ std::vector<std::string> activeFloatUniforms(GLhandleARB program) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases at build time, where there need be no display.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!openFixedClockWindow("velmora_gl_tests", argv[0])) return 1;
     return RUN_ALL_TESTS();
 }

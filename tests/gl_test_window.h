@@ -1,7 +1,7 @@
 #pragma once
 
-// The window and GPU resources of the real program, opened once for all the in-process GL
-// tests (see gl_test_window.cpp's main), which draw the frames at light times of their own.
+// The window and GPU resources of the real program, opened by each process of the in-process
+// GL tests (see gl_test_window.cpp's main), which draw the frames at light times of their own.
 
 #include "gpu/gl_entry_points.h"
 

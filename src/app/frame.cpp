@@ -1,7 +1,7 @@
 #include "app/frame.h"
 
 #include "gpu/gpu.h"
-#include "platform/line_buffering.h"
+#include "platform/standard_descriptors.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"

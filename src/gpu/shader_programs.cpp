@@ -34,7 +34,7 @@ ShaderSourceText readShaderSourceText(const char* path) {
     ShaderSourceText source;
     // One byte beyond the capacity tells a file that fits from one that would be cut short.
     std::string bytes;
-    if (!readShaderFileBytes(path, kShaderSourceCapacity + 1, &bytes, &source.reason)) {
+    if (!readFileBytes(path, kShaderSourceCapacity + 1, &bytes, &source.reason)) {
         return source;
     }
     if (bytes.size() >= kShaderSourceCapacity) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading a shader file, the part of it that differs by platform.
+// Reading a file as it stands, as the shader files are read.
 
 #include <cstddef>
 #include <string>
@@ -9,7 +9,7 @@
 // translation). Whatever else stands there, a FIFO, a device or a folder, is refused with
 // "not a regular file" without waiting on it. False, with *reason the system's error text,
 // when the file cannot be opened or fails to read part-way.
-bool readShaderFileBytes(const char* path, size_t limit, std::string* bytes, std::string* reason);
+bool readFileBytes(const char* path, size_t limit, std::string* bytes, std::string* reason);
 
-// The working folder's path, where the relative shader file names are looked up.
+// The working folder's path, where relative file names are looked up.
 std::string workingFolder();

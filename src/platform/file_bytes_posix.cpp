@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-bool readShaderFileBytes(const char* path, size_t limit, std::string* bytes, std::string* reason) {
+bool readFileBytes(const char* path, size_t limit, std::string* bytes, std::string* reason) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer that never comes.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

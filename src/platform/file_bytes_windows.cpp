@@ -4,7 +4,7 @@
 
 #include <vector>
 
-bool readShaderFileBytes(const char* path, size_t limit, std::string* bytes, std::string* reason) {
+bool readFileBytes(const char* path, size_t limit, std::string* bytes, std::string* reason) {
     // Backup semantics open a folder too, so that it is refused as not a regular file, as on
     // Linux, rather than with the access error that opening it for reading gives.
     const HANDLE file = CreateFileW(wideText(path).c_str(), GENERIC_READ,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -27,3 +28,7 @@ void ensureStandardDescriptors() {
 bool standardDescriptorWasClosed(int descriptor) {
     return descriptor >= 0 && descriptor < 3 && closedAtStart[descriptor];
 }
+
+bool standardOutputIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
+
+void bufferStandardOutputByLine() { std::setvbuf(stdout, nullptr, _IOLBF, 0); }

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -42,3 +43,13 @@ void ensureStandardDescriptors() {
 bool standardDescriptorWasClosed(int descriptor) {
     return descriptor >= 0 && descriptor < 3 && closedAtStart[descriptor];
 }
+
+// Only a console has a console mode; the C runtime's _isatty takes NUL for a terminal too.
+bool standardOutputIsTerminal() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// The Windows C runtime has no line buffering (it takes _IOLBF for full buffering), so the
+// nearest it offers is none: each message is written as it is printed.
+void bufferStandardOutputByLine() { std::setvbuf(stdout, nullptr, _IONBF, 0); }

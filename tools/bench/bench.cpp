@@ -11,6 +11,7 @@
 #include "bench/bench_summary.h"
 #include "bench/gl_errors.h"
 #include "bench/soak.h"
+#include "command_line/exit_status.h"
 #include "output/results_file.h"
 #include "window/fixed_clock_window.h"
 
@@ -31,9 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kBadArguments = 2;
-constexpr int kFailed = 1;
 
 // Light angles to time the frame at: 2.5 and 6 radians round the circle.
 const std::int64_t kBenchElapsedTimes[] = {5000, 12000};
@@ -177,7 +175,8 @@ int main(int argc, char** argv) {
     }
     std::string reason;
     if (!options.outPath.empty() && !canWriteResultsTo(options.outPath, &reason)) {
-        std::fprintf(stderr, "velmora-bench: cannot write the output file %s.\n", reason.c_str());
+        std::fprintf(stderr, "velmora-bench: cannot write the output file of %s, %s.\n",
+                     options.outGivenAs.c_str(), reason.c_str());
         return kBadArguments;
     }
     if (options.soak) {

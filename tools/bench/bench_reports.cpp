@@ -1,6 +1,6 @@
 #include "bench/bench_reports.h"
 
-#include "platform/terminal.h"
+#include "platform/standard_descriptors.h"
 
 BenchReporter::BenchReporter()
     : ConsoleReporter(standardOutputIsTerminal() ? OO_ColorTabular : OO_Tabular) {}

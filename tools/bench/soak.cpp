@@ -2,6 +2,7 @@
 
 #include "bench/gl_errors.h"
 #include "bench/memory_in_use.h"
+#include "command_line/exit_status.h"
 
 #include "app/frame.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kSoakWarmUpFrames = 5;
 constexpr long kSoakMemoryGrowthLimitKiB = 8 * 1024;
-constexpr int kFailed = 1;
 
 void drawFrameAndSwapAt(std::int64_t lightMilliseconds) {
     drawFrameUnswapped(lightMilliseconds, demoCameraView());

@@ -2,6 +2,7 @@
 // drive: the views inside the shadow pipeline, the light paused and stepped, the two shadow
 // bounds, and a camera that orbits the scene.
 
+#include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
 #include "explore/frame_rate.h"
 #include "explore/light_clock.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-constexpr int kBadArguments = 2;
-constexpr int kFailed = 1;
 const char* const kTool = "velmora-explore";
 
 const char* const kKeys =

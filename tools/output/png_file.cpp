@@ -1,7 +1,6 @@
 #include "output/png_file.h"
 
 #include "output/png_output.h"
-#include "platform/terminal.h"
 
 #include "platform/standard_descriptors.h"
 

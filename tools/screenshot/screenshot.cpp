@@ -1,6 +1,7 @@
 // velmora-screenshot WINDOW OUT.png: saves what a window shows as a PNG, to standard output
 // for "-".
 
+#include "command_line/exit_status.h"
 #include "output/png_file.h"
 #include "screenshot/window_grab.h"
 
@@ -9,13 +10,6 @@
 
 #include <cstdio>
 #include <string>
-
-namespace {
-
-constexpr int kBadArguments = 2;
-constexpr int kNoPicture = 1;
-
-}  // namespace
 
 int main(int argc, char** argv) {
     ensureStandardDescriptors();
@@ -44,23 +38,23 @@ int main(int argc, char** argv) {
     }
     if (outPath == "-" && !keepStandardOutputForPng(&reason)) {
         std::fprintf(stderr, "velmora-screenshot: %s.\n", reason.c_str());
-        return kNoPicture;
+        return kFailed;
     }
 
     RgbPicture picture;
     const Grab grab = grabWindow(argv[1], &picture, &reason);
     if (grab == Grab::noDisplay) {
         std::fprintf(stderr, "velmora-screenshot: %s.\n", reason.c_str());
-        return kNoPicture;
+        return kFailed;
     }
     if (grab == Grab::failed) {
         std::fprintf(stderr, "velmora-screenshot: cannot read window %s: %s.\n", argv[1],
                      reason.c_str());
-        return kNoPicture;
+        return kFailed;
     }
     if (!writePng(outPath, picture, &reason)) {
         std::fprintf(stderr, "velmora-screenshot: %s.\n", reason.c_str());
-        return kNoPicture;
+        return kFailed;
     }
     return 0;
 }

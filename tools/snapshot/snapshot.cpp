@@ -2,6 +2,7 @@
 // renders the demo's frames with the clock stopped at MS and saves the last one, or a view inside
 // its shadow pipeline, as a PNG, to standard output for "-".
 
+#include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
@@ -18,9 +19,6 @@
 #include <string>
 
 namespace {
-
-constexpr int kBadArguments = 2;
-constexpr int kFailed = 1;
 
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
