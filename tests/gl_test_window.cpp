@@ -1,6 +1,6 @@
 #include "gl_test_window.h"
 
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 
 #include "app/frame.h"
 #include "gpu/gl_proc_address.h"
@@ -75,6 +75,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // CTest lists the cases at build time, where there need be no display.
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
-    if (!openFixedClockWindow("velmora_gl_tests", argv[0])) return 1;
+    if (!openDemoWindow("velmora_gl_tests", argv[0])) return 1;
     return RUN_ALL_TESTS();
 }

@@ -13,7 +13,7 @@
 #include "bench/soak.h"
 #include "command_line/exit_status.h"
 #include "output/results_file.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 
 #include "app/frame.h"
 #include "platform/program_arguments.h"
@@ -180,11 +180,11 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     if (options.soak) {
-        if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+        if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
         return withStandardOutputWritten(runSoak(options.soakFrames));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
-    if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
     if (!buildFloorResources()) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.

@@ -8,7 +8,7 @@
 #include "explore/light_clock.h"
 #include "explore/orbit_camera.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 #include "window/live_uniforms.h"
 
 #include "app/frame.h"
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (!openFixedClockWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0])) return kFailed;
     if (!prepareLightingForView(options.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "

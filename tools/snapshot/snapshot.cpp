@@ -6,7 +6,7 @@
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 #include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
         return kFailed;
     }
-    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-snapshot", argv[0])) return kFailed;
     setShadowBound(options.bound);
 
     if (!prepareLightingForView(options.view)) {

@@ -24,7 +24,7 @@ struct SharedConstantUniform {
 constexpr size_t kSharedConstantCount = 5;
 extern const SharedConstantUniform kSharedConstants[kSharedConstantCount];
 
-// Looks up the locations in the demo's programs; openFixedClockWindow does, once it has
+// Looks up the locations in the demo's programs; openDemoWindow does, once it has
 // built them.
 void findLiveUniforms();
 

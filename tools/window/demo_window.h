@@ -9,4 +9,4 @@
 // with toolName, when no X display is reachable or a shader program failed to compile or
 // link. Ends the process as the demo does when the driver or a shader file falls short. Finds
 // the live uniforms (window/live_uniforms.h) once the programs are built.
-bool openFixedClockWindow(const char* toolName, char* programName);
+bool openDemoWindow(const char* toolName, char* programName);

@@ -1,4 +1,4 @@
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 
 #include "window/display_probe.h"
 #include "window/live_uniforms.h"
@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool openFixedClockWindow(const char* toolName, char* programName) {
+bool openDemoWindow(const char* toolName, char* programName) {
     if (!openDisplayProbe(toolName)) return false;
     int glutArgc = 1;
     char* glutArgv[] = {programName, nullptr};
