@@ -314,28 +314,17 @@ INSTANTIATE_TEST_SUITE_P(Scripts, PackageSetupTest, testing::ValuesIn(kSetupCase
 // the scripts stop with one message naming the temporary folder, rather than build a test
 // program in the root folder or take what is installed for missing.
 const SetupCase kNoScratchCases[] = {
-    {"build and run as root",
-     "build-and-run",
-     {},
-     {},
-     AptGet::installs,
-     User::root,
-     false,
-     "",
-     "",
-     "",
-     ""},
-    {"build and test as a user without sudo",
-     "build-and-test",
-     {},
-     {},
-     AptGet::installs,
-     User::withoutSudo,
-     false,
-     "",
-     "",
-     "",
-     ""},
+    setupCase("build and run as root", "build-and-run",
+              [](SetupCase* c) {
+                  c->aptGet = AptGet::installs;
+                  c->reachesBuild = false;
+              }),
+    setupCase("build and test as a user without sudo", "build-and-test",
+              [](SetupCase* c) {
+                  c->aptGet = AptGet::installs;
+                  c->user = User::withoutSudo;
+                  c->reachesBuild = false;
+              }),
 };
 
 struct NoScratchFolderTest : testing::TestWithParam<SetupCase> {};
