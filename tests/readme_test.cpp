@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -48,6 +49,10 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::string readme() { return readFile(std::string(VELMORA_SOURCE_FOLDER) + "/README.md"); }
 
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
+
 // A build/ folder inside folder, as the README's commands expect: the shader files, and links
 // to the programs in the real build folder. False, with the failure reported, if one is not
 // built.
@@ -78,6 +83,71 @@ void runOnOwnDisplay(const std::string& script, const std::string& folder, doubl
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
 }
 
+// The README's lines outside its fenced code blocks.
+std::vector<std::string> proseLines() {
+    std::vector<std::string> prose;
+    bool inBlock = false;
+    for (const std::string& line : lines(readme())) {
+        if (startsWith(line, "```")) {
+            inBlock = !inBlock;
+        } else if (!inBlock) {
+            prose.push_back(line);
+        }
+    }
+    return prose;
+}
+
+struct Heading {
+    int level;
+    std::string text;
+};
+
+std::vector<Heading> headings() {
+    std::vector<Heading> found;
+    for (const std::string& line : proseLines()) {
+        const size_t level = line.find_first_not_of('#');
+        if (level == 0 || level == std::string::npos || line[level] != ' ') continue;
+        found.push_back({static_cast<int>(level), line.substr(level + 1)});
+    }
+    return found;
+}
+
+// The anchor GitHub gives a heading: lower case, spaces made hyphens, and every character but
+// letters, digits, hyphens and underscores left out. For ASCII that is the whole rule, so a
+// heading beyond ASCII fails here rather than getting an anchor GitHub might not give it.
+std::string anchorOf(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        EXPECT_LT(byte, 0x80) << "a heading beyond ASCII: " << heading;
+        if (std::isalnum(byte) || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(byte));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+// Every target of a link or picture in the prose: what follows "](" up to ")", and what stands
+// in src="...".
+std::vector<std::string> linkTargets() {
+    std::vector<std::string> targets;
+    for (const std::string& line : proseLines()) {
+        for (size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+            const size_t end = line.find(')', at);
+            if (end != std::string::npos) targets.push_back(line.substr(at + 2, end - at - 2));
+        }
+        const std::string src = "src=\"";
+        for (size_t at = line.find(src); at != std::string::npos; at = line.find(src, at + 1)) {
+            const size_t start = at + src.size();
+            const size_t end = line.find('"', start);
+            if (end != std::string::npos) targets.push_back(line.substr(start, end - start));
+        }
+    }
+    return targets;
+}
+
 // The lines of the first sh code block under the heading.
 std::vector<std::string> codeBlockUnder(const std::string& heading) {
     std::vector<std::string> block;
@@ -94,10 +164,6 @@ std::vector<std::string> codeBlockUnder(const std::string& heading) {
         }
     }
     return {};
-}
-
-bool startsWith(const std::string& text, const std::string& start) {
-    return text.rfind(start, 0) == 0;
 }
 
 // The word after option on the line, or "" if the option is not there.
@@ -331,6 +397,59 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
          {std::string("48 images"), screen, std::string("loop forever")}) {
         EXPECT_NE(info.find(fact), std::string::npos) << "no " << fact << " in:\n" << info;
     }
+}
+
+// A link to "#anchor" reaches a heading, and a link or picture by path names a file of the
+// checkout; no two headings share an anchor, which would make GitHub number the second.
+TEST(ReadmeLinks, ReachHeadingsAndFiles) {
+    std::vector<std::string> anchors;
+    for (const Heading& heading : headings()) {
+        const std::string anchor = anchorOf(heading.text);
+        EXPECT_EQ(std::count(anchors.begin(), anchors.end(), anchor), 0)
+            << "two headings have the anchor " << anchor;
+        anchors.push_back(anchor);
+    }
+    const std::vector<std::string> targets = linkTargets();
+    ASSERT_FALSE(targets.empty());
+    for (const std::string& target : targets) {
+        if (startsWith(target, "http://") || startsWith(target, "https://")) continue;
+        if (startsWith(target, "#")) {
+            EXPECT_NE(std::find(anchors.begin(), anchors.end(), target.substr(1)), anchors.end())
+                << "no heading has the anchor of the link " << target;
+        } else {
+            EXPECT_TRUE(fs::exists(fs::path(VELMORA_SOURCE_FOLDER) / target))
+                << "the README links to " << target << ", which is not in the checkout";
+        }
+    }
+}
+
+// The contents, under the heading that follows the title's opening, list every heading after
+// it down to the third level, in order, by its text, one level a step of two spaces in, each
+// linking to its own anchor.
+TEST(ReadmeContents, ListEveryHeadingInOrder) {
+    const std::string contentsHeading = "Contents";
+    std::vector<std::string> expected;
+    bool afterContents = false;
+    for (const Heading& heading : headings()) {
+        if (afterContents && heading.level <= 3) {
+            expected.push_back(std::string(2 * (heading.level - 2), ' ') + "- [" + heading.text +
+                               "](#" + anchorOf(heading.text) + ")");
+        }
+        if (heading.level == 2 && heading.text == contentsHeading) afterContents = true;
+    }
+    ASSERT_TRUE(afterContents) << "no \"## " << contentsHeading << "\" in the README";
+    ASSERT_GE(expected.size(), 8u);
+
+    std::vector<std::string> listed;
+    bool underContents = false;
+    for (const std::string& line : proseLines()) {
+        if (startsWith(line, "#")) {
+            underContents = line == "## " + contentsHeading;
+        } else if (underContents && !line.empty()) {
+            listed.push_back(line);
+        }
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 // The package table lists, for every piece the scripts look for, the packages the scripts
