@@ -317,6 +317,23 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// A drag that leaves the window and is let go outside it, then wheel clicks out there: the
+// explorer goes on, and q still ends it with status 0. In the sanitizer build that status
+// says that nothing leaked on the way.
+TEST_F(ExploreTest, ADragOutOfTheWindowEndsCleanly) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    const std::string outside =
+        std::to_string(kWindowWidth + 20) + " " + std::to_string(kWindowHeight + 20);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 500 400 mousedown 1 mousemove --window " + id +
+                      " " + outside + " mouseup 1 click 4 click 5 click 4"),
+              0);
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0) << explorer.output;
+}
+
 // Whether the pixel shows the white clear, where the camera sees past the ground.
 bool isSky(const RgbPicture& picture, int x, int y) {
     const unsigned char* rgb = &picture.rgb[3 * (static_cast<size_t>(y) * picture.width + x)];
