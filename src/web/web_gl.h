@@ -1,0 +1,58 @@
+#pragma once
+
+// The desktop GL that the browser's WebGL 2 lacks, kept by the program: the matrix stacks, the
+// current colour, normal and texture coordinates, light 0's position, and drawing from them.
+// Every draw hands the matrices and the light to the program in use as uniforms of the names
+// the translated shaders read (shader_text.h), and its vertices as the attributes at the
+// locations bound before each link.
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <vector>
+
+using WebMatrix = std::array<float, 16>;  // column-major, as GL reads matrices
+
+// The attribute locations of the translated shaders' inputs.
+enum WebAttribute : GLuint { kVertexAttribute, kNormalAttribute, kColourAttribute, kTexCoordAttribute };
+
+// One vertex as glBegin and glEnd collect it: position, normal, colour, texture coordinates.
+struct WebVertex {
+    std::array<float, 4> position;
+    std::array<float, 3> normal;
+    std::array<float, 4> colour;
+    std::array<float, 4> texCoord;
+};
+
+// The current values that the immediate calls and the solids draw with.
+const std::array<float, 4>& webCurrentColour();
+const std::array<float, 3>& webCurrentNormal();
+
+// The top of the modelview and of the projection stack.
+const WebMatrix& webModelview();
+const WebMatrix& webProjection();
+WebMatrix webMultiply(const WebMatrix& a, const WebMatrix& b);
+
+// The texture unit that glActiveTextureARB chose, whose texture matrix glMatrixMode(GL_TEXTURE)
+// works on.
+void webSetActiveTextureUnit(int unit);
+
+// The program the caller made current, 0 for the fixed function.
+void webSetCurrentProgram(GLuint program);
+GLuint webCurrentProgram();
+
+// Makes the program about to draw current, with the matrices and the light as its uniforms:
+// the caller's program, or for the fixed function one that draws the colour attribute.
+void webPrepareDraw();
+// Puts the caller's program back after webPrepareDraw.
+void webFinishDraw();
+
+// Draws vertices as triangles (GL_QUADS split in two) with the current state.
+void webDrawVertices(GLenum mode, const std::vector<WebVertex>& vertices);
+
+// A program from GLSL ES 3.00 texts with the attribute locations bound, for what the layer
+// draws itself.
+GLuint webBuildOwnProgram(const char* vertexText, const char* fragmentText);
+
+// Binds the attribute locations into a program before it is linked.
+void webBindAttributeLocations(GLuint program);

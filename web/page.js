@@ -1,0 +1,107 @@
+// The page around a program built for the browser (its name is the script tag's
+// data-program): the address's parameters become its options, what it prints is shown on the
+// page, the window title it sets is the document's title and the line under the canvas, and
+// p saves the canvas as a PNG.
+'use strict';
+
+(function () {
+    const program = document.currentScript.dataset.program;
+    const canvas = document.getElementById('canvas');
+    const figures = document.getElementById('figures');
+    const ended = document.getElementById('ended');
+    const messages = document.getElementById('messages');
+    const output = document.getElementById('output');
+
+    // ?time=8000&view=visibility&panel=off as --time=8000 --view=visibility --no-panel; a
+    // parameter without a value, or "on", is the option alone.
+    function optionsFromAddress(search) {
+        const options = [];
+        for (const [name, value] of new URLSearchParams(search)) {
+            if (value === '' || value === 'on') {
+                options.push('--' + name);
+            } else if (value === 'off') {
+                options.push('--no-' + name);
+            } else {
+                options.push('--' + name + '=' + value);
+            }
+        }
+        return options;
+    }
+
+    function appendLine(element, text) {
+        element.textContent += text + '\n';
+    }
+
+    function showMessage(text) {
+        messages.hidden = false;
+        appendLine(messages, text);
+    }
+
+    // The file name the desktop explorer gives its pictures: the view and the light's time in
+    // milliseconds, from the title.
+    function pictureName() {
+        const state = /^Velmora explorer: ([a-z-]+), light at ([0-9.]+) s/.exec(document.title);
+        if (!state) return program + '.png';
+        const milliseconds = Math.round(parseFloat(state[2]) * 1000);
+        return 'velmora-explore-' + state[1] + '-' + milliseconds + '.png';
+    }
+
+    function savePicture() {
+        canvas.toBlob(function (blob) {
+            if (!blob) return;
+            const link = document.createElement('a');
+            link.href = URL.createObjectURL(blob);
+            link.download = pictureName();
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+        }, 'image/png');
+    }
+
+    // Until the page is resized the canvas is the desktop window's 1024 x 768; then it takes
+    // the window's width and what the height leaves beside the line under it.
+    function fitCanvas() {
+        const margin = 16;
+        const lineHeight = figures.offsetHeight + 12;
+        canvas.style.width = Math.max(1, window.innerWidth - margin) + 'px';
+        canvas.style.height = Math.max(1, window.innerHeight - margin - lineHeight) + 'px';
+    }
+
+    new MutationObserver(function () {
+        if (document.title.indexOf('Velmora explorer: ') === 0) figures.textContent = document.title;
+    }).observe(document.querySelector('title'), {childList: true, characterData: true, subtree: true});
+
+    window.addEventListener('resize', fitCanvas);
+    canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+    canvas.addEventListener('mousedown', function () { canvas.focus(); });
+    canvas.addEventListener('keydown', function (event) {
+        if (event.key === 'p' && !event.ctrlKey && !event.altKey && !event.metaKey && !event.repeat) {
+            savePicture();
+        }
+    });
+
+    window.Module = {
+        canvas: canvas,
+        arguments: optionsFromAddress(window.location.search),
+        print: function (text) { appendLine(output, text); },
+        printErr: showMessage,
+        velmoraLoopEnded: function () {
+            ended.hidden = false;
+            ended.textContent = 'The loop has ended (Escape or q): this is its last frame. ' +
+                'Reload the page to start again.';
+        },
+        onExit: function (status) {
+            if (status !== 0) canvas.hidden = true;
+        },
+        onAbort: function (what) {
+            canvas.hidden = true;
+            showMessage('The program stopped: ' + what);
+        },
+    };
+
+    const script = document.createElement('script');
+    script.src = program + '.js';
+    document.body.appendChild(script);
+    canvas.focus();
+})();
