@@ -4,7 +4,8 @@
 # no package manager. What is missing is installed with apt-get (through sudo when not
 # root) where there is one; otherwise the scripts stop with one message that names the
 # missing pieces and their packages on Debian/Ubuntu, Fedora and Arch. Sourced by the
-# build-and-run, build-and-test and make-pictures scripts.
+# build-and-run, build-and-test, make-pictures, build-windows, test-windows, build-web and
+# test-web scripts.
 
 # Each piece: what it is, then its packages on Debian/Ubuntu, on Fedora and on Arch. The
 # tables are read by name through packages_for.
@@ -30,6 +31,9 @@ declare -A piece_title=(
     [wine]="wine"
     [netpbm]="Netpbm's pngtopam, pamscale and pamtogif"
     [gifsicle]="gifsicle"
+    [emscripten]="Emscripten, the C++ compiler for web pages"
+    [chromium]="Chromium"
+    [node]="Node.js with npm"
 )
 declare -A piece_debian=(
     [compiler]="g++" [make]="make" [cmake]="cmake" [gl]="libgl-dev libopengl-dev"
@@ -38,7 +42,7 @@ declare -A piece_debian=(
     [benchmark]="libbenchmark-dev" [x11-utils]="x11-utils" [xvfb]="xvfb" [xauth]="xauth"
     [xdotool]="xdotool" [clang-format]="clang-format"
     [mingw-w64]="g++-mingw-w64-x86-64-posix" [wine]="wine wine64" [netpbm]="netpbm"
-    [gifsicle]="gifsicle"
+    [gifsicle]="gifsicle" [emscripten]="emscripten" [chromium]="chromium" [node]="nodejs npm"
 )
 declare -A piece_fedora=(
     [compiler]="gcc-c++" [make]="make" [cmake]="cmake" [gl]="mesa-libGL-devel"
@@ -47,6 +51,7 @@ declare -A piece_fedora=(
     [benchmark]="google-benchmark-devel" [x11-utils]="xdpyinfo" [xvfb]="xorg-x11-server-Xvfb"
     [xauth]="xorg-x11-xauth" [xdotool]="xdotool" [clang-format]="clang-tools-extra"
     [mingw-w64]="mingw64-gcc-c++" [wine]="wine" [netpbm]="netpbm-progs" [gifsicle]="gifsicle"
+    [emscripten]="emscripten" [chromium]="chromium" [node]="nodejs npm"
 )
 declare -A piece_arch=(
     [compiler]="gcc" [make]="make" [cmake]="cmake" [gl]="mesa libglvnd" [glu]="glu"
@@ -54,6 +59,7 @@ declare -A piece_arch=(
     [benchmark]="benchmark" [x11-utils]="xorg-xdpyinfo" [xvfb]="xorg-server-xvfb"
     [xauth]="xorg-xauth" [xdotool]="xdotool" [clang-format]="clang"
     [mingw-w64]="mingw-w64-gcc" [wine]="wine" [netpbm]="netpbm" [gifsicle]="gifsicle"
+    [emscripten]="emscripten" [chromium]="chromium" [node]="nodejs npm"
 )
 
 # The virtual display the scripts start where no X display is reachable. Without -noreset
@@ -167,6 +173,10 @@ has_piece() {
     mingw-w64) command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
         command -v x86_64-w64-mingw32-gcc-posix >/dev/null ;;
     wine) command -v wine >/dev/null && any_file /usr/lib/wine/wine64 /usr/bin/wine64 ;;
+    emscripten) command -v emcc >/dev/null && command -v em++ >/dev/null &&
+        command -v emcmake >/dev/null ;;
+    chromium) command -v chromium >/dev/null ;;
+    node) command -v node >/dev/null && command -v npm >/dev/null ;;
     netpbm) command -v pngtopam >/dev/null && command -v pamscale >/dev/null &&
         command -v pamtogif >/dev/null ;;
     gifsicle) command -v gifsicle >/dev/null ;;

@@ -81,18 +81,27 @@
         }
     });
 
+    // Whether the frame loop has run, so that an end with status 0 is Escape or q, not --help.
+    let looping = false;
     window.Module = {
         canvas: canvas,
         arguments: optionsFromAddress(window.location.search),
         print: function (text) { appendLine(output, text); },
         printErr: showMessage,
-        velmoraLoopEnded: function () {
-            ended.hidden = false;
-            ended.textContent = 'The loop has ended (Escape or q): this is its last frame. ' +
-                'Reload the page to start again.';
-        },
-        onExit: function (status) {
-            if (status !== 0) canvas.hidden = true;
+        preMainLoop: function () { looping = true; },
+        // The program has ended with exit() or by returning from main: the frame loop stops.
+        // The exception ends the call into the program, as it would without this hook.
+        quit: function (status, toThrow) {
+            if (window.Module.pauseMainLoop) window.Module.pauseMainLoop();
+            if (status === 0 && looping) {
+                ended.hidden = false;
+                ended.textContent = 'The loop has ended (Escape or q): this is its last frame. ' +
+                    'Reload the page to start again.';
+            } else {
+                canvas.hidden = true;
+                if (status === 0) document.getElementById('output-box').open = true;
+            }
+            throw toThrow;
         },
         onAbort: function (what) {
             canvas.hidden = true;

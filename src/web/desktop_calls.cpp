@@ -18,6 +18,8 @@ void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalformat, G
 void emscripten_glTexParameteri(GLenum target, GLenum pname, GLint param);
 void emscripten_glTexParameterf(GLenum target, GLenum pname, GLfloat param);
 const GLubyte* emscripten_glGetString(GLenum name);
+void emscripten_glActiveTexture(GLenum texture);
+void emscripten_glBindTexture(GLenum target, GLuint texture);
 void emscripten_glHint(GLenum target, GLenum mode);
 }
 
@@ -26,13 +28,16 @@ namespace {
 // Each texture's level-0 size, for reading it back.
 std::map<GLint, std::pair<GLsizei, GLsizei>> textureSizes;
 
-GLint boundTexture() {
-    GLint texture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-    return texture;
-}
+int activeUnit = 0;
 
-GLint clampedWrap(GLint wrap) { return wrap == GL_CLAMP ? GL_CLAMP_TO_EDGE : wrap; }
+GLint boundTexture() { return static_cast<GLint>(webBoundTexture(activeUnit)); }
+
+// GL_CLAMP is clamped to the edge, and the texture marked for the shaders to add the border.
+GLint clampedWrap(GLenum pname, GLint wrap) {
+    if (pname != GL_TEXTURE_WRAP_S && pname != GL_TEXTURE_WRAP_T) return wrap;
+    webRecordBorderClamp(static_cast<GLuint>(boundTexture()), wrap == GL_CLAMP);
+    return wrap == GL_CLAMP ? GL_CLAMP_TO_EDGE : wrap;
+}
 
 // Where glRasterPos last put the raster position, in window coordinates.
 struct RasterPosition {
@@ -82,22 +87,32 @@ void glTexImage2D(GLenum target, GLint level, GLint internalformat, GLsizei widt
     }
     // RGB32F cannot be drawn into: its fourth channel is the price of rendering into it.
     if (internalformat == GL_RGB32F_ARB && pixels == nullptr) {
-        emscripten_glTexImage2D(target, level, GL_RGBA32F, width, height, border, GL_RGBA,
-                                GL_FLOAT, nullptr);
+        emscripten_glTexImage2D(target, level, GL_RGBA32F, width, height, border, GL_RGBA, GL_FLOAT,
+                                nullptr);
         return;
     }
     emscripten_glTexImage2D(target, level, internalformat, width, height, border, format, type,
                             pixels);
 }
 
+void glActiveTexture(GLenum unit) {
+    activeUnit = static_cast<int>(unit - GL_TEXTURE0);
+    webSetActiveTextureUnit(activeUnit);
+    emscripten_glActiveTexture(unit);
+}
+
+void glBindTexture(GLenum target, GLuint texture) {
+    if (target == GL_TEXTURE_2D) webRecordTextureBinding(activeUnit, texture);
+    emscripten_glBindTexture(target, texture);
+}
+
 void glTexParameteri(GLenum target, GLenum pname, GLint param) {
-    emscripten_glTexParameteri(target, pname, clampedWrap(param));
+    emscripten_glTexParameteri(target, pname, clampedWrap(pname, param));
 }
 
 void glTexParameterf(GLenum target, GLenum pname, GLfloat param) {
-    const GLint asEnum = static_cast<GLint>(param);
-    if (asEnum == GL_CLAMP) {
-        emscripten_glTexParameteri(target, pname, GL_CLAMP_TO_EDGE);
+    if (pname == GL_TEXTURE_WRAP_S || pname == GL_TEXTURE_WRAP_T) {
+        emscripten_glTexParameteri(target, pname, clampedWrap(pname, static_cast<GLint>(param)));
         return;
     }
     emscripten_glTexParameterf(target, pname, param);
@@ -147,8 +162,7 @@ void glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, con
         glGenTextures(1, &d.texture);
         glGenBuffers(1, &d.buffer);
     }
-    GLint activeUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    const int callerUnit = activeUnit;
     glActiveTexture(GL_TEXTURE0);
     const GLint previousTexture = boundTexture();
     glBindTexture(GL_TEXTURE_2D, d.texture);
@@ -185,7 +199,7 @@ void glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, con
     glUseProgram(webCurrentProgram());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    glActiveTexture(static_cast<GLenum>(activeUnit));
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + callerUnit));
 }
 
 // WebGL 2 with both float extensions, which the window insists on, gives all that the

@@ -19,10 +19,7 @@ namespace {
 // Each shader's initialisers, taken out of its text.
 std::map<GLuint, std::vector<UniformInitialiser>> initialisersByShader;
 
-void GL_APIENTRY activeTexture(GLenum unit) {
-    webSetActiveTextureUnit(static_cast<int>(unit - GL_TEXTURE0));
-    glActiveTexture(unit);
-}
+void GL_APIENTRY activeTexture(GLenum unit) { glActiveTexture(unit); }
 
 void GL_APIENTRY genFramebuffers(GLsizei n, GLuint* framebuffers) {
     glGenFramebuffers(n, framebuffers);
@@ -37,7 +34,9 @@ void GL_APIENTRY framebufferTexture2D(GLenum target, GLenum attachment, GLenum t
     glFramebufferTexture2D(target, attachment, textarget, texture, level);
 }
 
-GLenum GL_APIENTRY checkFramebufferStatus(GLenum target) { return glCheckFramebufferStatus(target); }
+GLenum GL_APIENTRY checkFramebufferStatus(GLenum target) {
+    return glCheckFramebufferStatus(target);
+}
 
 GLhandleARB GL_APIENTRY createProgramObject() { return glCreateProgram(); }
 
@@ -121,7 +120,10 @@ GLint GL_APIENTRY getUniformLocation(GLhandleARB program, const GLcharARB* name)
     return glGetUniformLocation(program, name);
 }
 
-void GL_APIENTRY uniform1i(GLint location, GLint value) { glUniform1i(location, value); }
+void GL_APIENTRY uniform1i(GLint location, GLint value) {
+    webRecordIntUniform(location, value);
+    glUniform1i(location, value);
+}
 void GL_APIENTRY uniform1f(GLint location, GLfloat value) { glUniform1f(location, value); }
 void GL_APIENTRY uniform2f(GLint location, GLfloat x, GLfloat y) { glUniform2f(location, x, y); }
 void GL_APIENTRY generateMipmap(GLenum target) { glGenerateMipmap(target); }

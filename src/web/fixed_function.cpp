@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,9 @@ struct ImmediateState {
 ImmediateState immediate;
 
 GLuint callerProgram = 0;
+std::array<GLuint, kTextureUnits> boundTextures{};
+std::set<GLuint> borderClampedTextures;
+std::map<std::pair<GLuint, GLint>, GLint> intUniforms;
 GLuint fixedFunctionProgram = 0;
 GLuint streamBuffer = 0;
 
@@ -54,6 +59,9 @@ struct StateLocations {
     GLint normalMatrix = -1;
     std::array<GLint, kTextureUnits> texture{};
     GLint lightPosition = -1;
+    // For each sampler with a border switch (shader_text.h): the sampler's location and the
+    // switch's.
+    std::vector<std::pair<GLint, GLint>> borderSwitches;
 };
 
 std::map<GLuint, StateLocations> locationsByProgram;
@@ -96,9 +104,9 @@ std::array<float, 9> normalMatrix(const WebMatrix& m) {
     const double a = m[0], b = m[4], c = m[8];
     const double d = m[1], e = m[5], f = m[9];
     const double g = m[2], h = m[6], k = m[10];
-    const double cofactors[9] = {e * k - f * h, -(d * k - f * g), d * h - e * g,
-                                 -(b * k - c * h), a * k - c * g, -(a * h - b * g),
-                                 b * f - c * e, -(a * f - c * d), a * e - b * d};
+    const double cofactors[9] = {e * k - f * h,    -(d * k - f * g), d * h - e * g,
+                                 -(b * k - c * h), a * k - c * g,    -(a * h - b * g),
+                                 b * f - c * e,    -(a * f - c * d), a * e - b * d};
     const double determinant = a * cofactors[0] + b * cofactors[1] + c * cofactors[2];
     std::array<float, 9> result{};
     if (determinant == 0.0) return result;
@@ -106,7 +114,8 @@ std::array<float, 9> normalMatrix(const WebMatrix& m) {
     // cofactors[3r..3r+2], stored here by columns.
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            result[column * 3 + row] = static_cast<float>(cofactors[row * 3 + column] / determinant);
+            result[column * 3 + row] =
+                static_cast<float>(cofactors[row * 3 + column] / determinant);
         }
     }
     return result;
@@ -125,6 +134,22 @@ const StateLocations& stateLocations(GLuint program) {
         l.texture[unit] = glGetUniformLocation(program, name.c_str());
     }
     l.lightPosition = glGetUniformLocation(program, "velmoraLightSource[0].position");
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    const std::string prefix = "velmoraBorder_";
+    for (GLint i = 0; i < count; ++i) {
+        char name[256];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program, static_cast<GLuint>(i), sizeof name, &length, &size, &type,
+                           name);
+        const std::string uniform(name, static_cast<size_t>(length));
+        if (uniform.rfind(prefix, 0) != 0) continue;
+        const std::string sampler = uniform.substr(prefix.size());
+        l.borderSwitches.emplace_back(glGetUniformLocation(program, sampler.c_str()),
+                                      glGetUniformLocation(program, uniform.c_str()));
+    }
     return locationsByProgram.emplace(program, l).first->second;
 }
 
@@ -146,6 +171,13 @@ void setStateUniforms(GLuint program) {
         glUniformMatrix4fv(l.texture[unit], 1, GL_FALSE, stacks.texture[unit].back().data());
     }
     if (l.lightPosition >= 0) glUniform4fv(l.lightPosition, 1, immediate.lightPosition.data());
+    for (const auto& [sampler, borderSwitch] : l.borderSwitches) {
+        const auto unit = intUniforms.find({program, sampler});
+        const GLint unitNumber = unit == intUniforms.end() ? 0 : unit->second;
+        const bool clamped = unitNumber >= 0 && unitNumber < kTextureUnits &&
+                             borderClampedTextures.count(boundTextures[unitNumber]) != 0;
+        glUniform1i(borderSwitch, clamped ? 1 : 0);
+    }
 }
 
 GLuint compileOwnShader(GLenum type, const char* text) {
@@ -183,6 +215,26 @@ const WebMatrix& webModelview() { return stacks.modelview.back(); }
 const WebMatrix& webProjection() { return stacks.projection.back(); }
 void webSetActiveTextureUnit(int unit) { stacks.activeUnit = unit; }
 void webSetCurrentProgram(GLuint program) { callerProgram = program; }
+
+void webRecordTextureBinding(int unit, GLuint texture) {
+    if (unit >= 0 && unit < kTextureUnits) boundTextures[unit] = texture;
+}
+
+void webRecordBorderClamp(GLuint texture, bool clamped) {
+    if (clamped) {
+        borderClampedTextures.insert(texture);
+    } else {
+        borderClampedTextures.erase(texture);
+    }
+}
+
+GLuint webBoundTexture(int unit) {
+    return unit >= 0 && unit < kTextureUnits ? boundTextures[unit] : 0;
+}
+
+void webRecordIntUniform(GLint location, GLint value) {
+    intUniforms[{callerProgram, location}] = value;
+}
 GLuint webCurrentProgram() { return callerProgram; }
 
 void webBindAttributeLocations(GLuint program) {
@@ -321,8 +373,22 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
     const double sine = std::sin(radians);
     if (deltaZ == 0.0 || sine == 0.0 || aspect == 0.0) return;
     const double cotangent = std::cos(radians) / sine;
-    GLdouble m[16] = {cotangent / aspect, 0, 0, 0, 0, cotangent, 0, 0, 0, 0,
-                      -(zFar + zNear) / deltaZ, -1, 0, 0, -2.0 * zNear * zFar / deltaZ, 0};
+    GLdouble m[16] = {cotangent / aspect,
+                      0,
+                      0,
+                      0,
+                      0,
+                      cotangent,
+                      0,
+                      0,
+                      0,
+                      0,
+                      -(zFar + zNear) / deltaZ,
+                      -1,
+                      0,
+                      0,
+                      -2.0 * zNear * zFar / deltaZ,
+                      0};
     glMultMatrixd(m);
 }
 

@@ -1,5 +1,8 @@
 // GLUT over the page's canvas: a WebGL 2 context, the browser's key, mouse, wheel and touch
-// events as GLUT's callbacks, and frames drawn on the browser's animation frames.
+// events as GLUT's callbacks, and frames drawn on the browser's animation frames. The events
+// are handed to the callbacks at the next animation frame, before it is drawn, as GLUT's own
+// loop hands them over between frames: a callback that ends the program with exit() (Escape
+// and q) then ends it inside the loop, which the page's quit hook stops, the last frame kept.
 
 #include "web/web_gl.h"
 #include "web/web_page.h"
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -48,8 +53,8 @@ struct GlutState {
     int pointerX = 0;
     int pointerY = 0;
     bool redisplay = true;
-    bool looping = false;
     Pinch pinch;
+    std::vector<std::function<void()>> pendingEvents;
 };
 
 GlutState glut;
@@ -60,6 +65,8 @@ constexpr double kPinchStep = 0.9;
 // GLUT's buttons for the wheel where no wheel callback is set.
 constexpr int kWheelUpButton = 3;
 constexpr int kWheelDownButton = 4;
+
+void deliver(std::function<void()> event) { glut.pendingEvents.push_back(std::move(event)); }
 
 int modifiersOf(bool shift, bool ctrl, bool alt) {
     return (shift ? GLUT_ACTIVE_SHIFT : 0) | (ctrl ? GLUT_ACTIVE_CTRL : 0) |
@@ -135,13 +142,13 @@ EM_BOOL onKey(int eventType, const EmscriptenKeyboardEvent* event, void*) {
     glut.redisplay = true;
     if (special != 0) {
         void (*callback)(int, int, int) = down ? glut.callbacks.special : glut.callbacks.specialUp;
-        if (callback) callback(special, x, y);
+        if (callback) deliver([callback, special, x, y] { callback(special, x, y); });
         return EM_TRUE;
     }
     if (character != 0) {
         void (*callback)(unsigned char, int, int) =
             down ? glut.callbacks.keyboard : glut.callbacks.keyboardUp;
-        if (callback) callback(character, x, y);
+        if (callback) deliver([callback, character, x, y] { callback(character, x, y); });
         return EM_TRUE;
     }
     return EM_FALSE;
@@ -151,18 +158,19 @@ void pressButton(int button, int state, int x, int y) {
     glut.pointerX = x;
     glut.pointerY = y;
     glut.redisplay = true;
-    if (glut.callbacks.mouse) glut.callbacks.mouse(button, state, x, y);
+    void (*callback)(int, int, int, int) = glut.callbacks.mouse;
+    if (callback) deliver([callback, button, state, x, y] { callback(button, state, x, y); });
 }
 
 void movePointer(int x, int y) {
     glut.pointerX = x;
     glut.pointerY = y;
+    void (*callback)(int, int) = glut.callbacks.passiveMotion;
     if (glut.buttonsDown != 0) {
         glut.redisplay = true;
-        if (glut.callbacks.motion) glut.callbacks.motion(x, y);
-    } else if (glut.callbacks.passiveMotion) {
-        glut.callbacks.passiveMotion(x, y);
+        callback = glut.callbacks.motion;
     }
+    if (callback) deliver([callback, x, y] { callback(x, y); });
 }
 
 EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
@@ -189,12 +197,16 @@ EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
 
 void stepWheel(int direction) {
     glut.redisplay = true;
-    if (glut.callbacks.wheel) {
-        glut.callbacks.wheel(0, direction, glut.pointerX, glut.pointerY);
-    } else if (glut.callbacks.mouse) {
+    const int x = glut.pointerX;
+    const int y = glut.pointerY;
+    if (void (*wheel)(int, int, int, int) = glut.callbacks.wheel) {
+        deliver([wheel, direction, x, y] { wheel(0, direction, x, y); });
+    } else if (void (*mouse)(int, int, int, int) = glut.callbacks.mouse) {
         const int button = direction > 0 ? kWheelUpButton : kWheelDownButton;
-        glut.callbacks.mouse(button, GLUT_DOWN, glut.pointerX, glut.pointerY);
-        glut.callbacks.mouse(button, GLUT_UP, glut.pointerX, glut.pointerY);
+        deliver([mouse, button, x, y] {
+            mouse(button, GLUT_DOWN, x, y);
+            mouse(button, GLUT_UP, x, y);
+        });
     }
 }
 
@@ -270,7 +282,9 @@ void fitDrawingBuffer() {
     glut.height = height;
     emscripten_set_canvas_element_size(kCanvas, width, height);
     glut.redisplay = true;
-    if (glut.callbacks.reshape) glut.callbacks.reshape(width, height);
+    if (void (*reshape)(int, int) = glut.callbacks.reshape) {
+        deliver([reshape, width, height] { reshape(width, height); });
+    }
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
@@ -279,19 +293,15 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 }
 
 void drawAnimationFrame() {
+    std::vector<std::function<void()>> events;
+    events.swap(glut.pendingEvents);
+    for (const std::function<void()>& event : events) event();
     if (glut.callbacks.idle) {
         glut.callbacks.idle();
     } else if (glut.redisplay && glut.callbacks.display) {
         glut.redisplay = false;
         glut.callbacks.display();
     }
-}
-
-void endLoop() {
-    if (!glut.looping) return;
-    glut.looping = false;
-    emscripten_cancel_main_loop();
-    webPageLoopEnded();
 }
 
 void registerEvents() {
@@ -370,9 +380,6 @@ void glutPassiveMotionFunc(void (*callback)(int, int)) { glut.callbacks.passiveM
 void glutMouseWheelFunc(void (*callback)(int, int, int, int)) { glut.callbacks.wheel = callback; }
 
 void glutMainLoop() {
-    glut.looping = true;
-    // The program ends with exit() on Escape or q: the loop stops, the last frame stays.
-    std::atexit(endLoop);
     if (glut.callbacks.reshape) glut.callbacks.reshape(glut.width, glut.height);
     emscripten_set_main_loop(drawAnimationFrame, 0, EM_TRUE);
 }
@@ -380,7 +387,7 @@ void glutMainLoop() {
 // The browser delivers events between animation frames; there is nothing to wait for.
 void glutMainLoopEvent() {}
 
-void glutLeaveMainLoop() { endLoop(); }
+void glutLeaveMainLoop() { emscripten_cancel_main_loop(); }
 
 void glutPostRedisplay() { glut.redisplay = true; }
 

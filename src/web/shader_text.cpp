@@ -32,6 +32,33 @@ const char* const kFragmentHeader =
     "in vec4 velmoraFrontColor;\n"
     "out vec4 velmoraFragColor;\n";
 
+// texture2D for a sampler whose texture the desktop clamps with GL_CLAMP: the coordinates are
+// clamped to [0, 1] and the linear filter's texels beyond the edge are the border colour,
+// transparent black. WebGL has no border, so the filter is worked here; the program sets
+// velmoraBorder_NAME for each draw from the wrap of the texture bound to the sampler.
+const char* const kBorderHelpers =
+    "vec4 velmoraBorderTexel(sampler2D s, ivec2 texel, int level) {\n"
+    "    ivec2 size = textureSize(s, level);\n"
+    "    if (any(lessThan(texel, ivec2(0))) || any(greaterThanEqual(texel, size))) return "
+    "vec4(0.0);\n"
+    "    return texelFetch(s, texel, level);\n"
+    "}\n"
+    "vec4 velmoraTextureLod(sampler2D s, bool border, vec2 uv, float lod) {\n"
+    "    if (!border) return textureLod(s, uv, lod);\n"
+    "    int level = int(lod);\n"
+    "    vec2 t = clamp(uv, 0.0, 1.0) * vec2(textureSize(s, level)) - 0.5;\n"
+    "    ivec2 i = ivec2(floor(t));\n"
+    "    vec2 f = t - floor(t);\n"
+    "    vec4 low = mix(velmoraBorderTexel(s, i, level), velmoraBorderTexel(s, i + ivec2(1, 0), "
+    "level), f.x);\n"
+    "    vec4 high = mix(velmoraBorderTexel(s, i + ivec2(0, 1), level),\n"
+    "                    velmoraBorderTexel(s, i + ivec2(1, 1), level), f.x);\n"
+    "    return mix(low, high, f.y);\n"
+    "}\n"
+    "vec4 velmoraTexture(sampler2D s, bool border, vec2 uv) {\n"
+    "    return border ? velmoraTextureLod(s, true, uv, 0.0) : texture(s, uv);\n"
+    "}\n";
+
 struct Rename {
     const char* desktop;
     const char* web;
@@ -40,6 +67,13 @@ struct Rename {
 const Rename kBothStages[] = {
     {"texture2D", "texture"},
     {"texture2DLod", "textureLod"},
+};
+
+// The sampled calls whose first argument is a sampler of the shader's own, which read it
+// through the border helpers.
+const Rename kSamplerCalls[] = {
+    {"texture2D", "velmoraTexture"},
+    {"texture2DLod", "velmoraTextureLod"},
 };
 
 const Rename kVertexStage[] = {
@@ -72,7 +106,41 @@ const char* renamed(const std::string& word, const Rename (&table)[N]) {
     return nullptr;
 }
 
-std::string renameWords(const std::string& line, bool vertexShader) {
+size_t skipSpaces(const std::string& text, size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    return at;
+}
+
+size_t wordEnd(const std::string& text, size_t at) {
+    while (at < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) {
+        ++at;
+    }
+    return at;
+}
+
+// "texture2D(NAME," for one of the samplers, as "velmoraTexture(NAME, velmoraBorder_NAME,";
+// the position after it, or npos where the call is not one of those.
+size_t samplerCall(const std::string& line, size_t at, const std::string& word,
+                   const std::vector<std::string>& samplers, std::string* out) {
+    const char* helper = renamed(word, kSamplerCalls);
+    if (!helper) return std::string::npos;
+    size_t i = skipSpaces(line, at);
+    if (i >= line.size() || line[i] != '(') return std::string::npos;
+    i = skipSpaces(line, i + 1);
+    const size_t end = wordEnd(line, i);
+    const std::string sampler = line.substr(i, end - i);
+    const size_t comma = skipSpaces(line, end);
+    if (comma >= line.size() || line[comma] != ',') return std::string::npos;
+    bool known = false;
+    for (const std::string& s : samplers) known = known || s == sampler;
+    if (!known) return std::string::npos;
+    *out += std::string(helper) + "(" + sampler + ", velmoraBorder_" + sampler + ",";
+    return comma + 1;
+}
+
+std::string renameWords(const std::string& line, bool vertexShader,
+                        const std::vector<std::string>& samplers) {
     std::string out;
     size_t i = 0;
     while (i < line.size()) {
@@ -89,12 +157,13 @@ std::string renameWords(const std::string& line, bool vertexShader) {
             out += line[i++];
             continue;
         }
-        size_t end = i;
-        while (end < line.size() &&
-               (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '_')) {
-            ++end;
-        }
+        const size_t end = wordEnd(line, i);
         const std::string word = line.substr(i, end - i);
+        const size_t afterCall = samplerCall(line, end, word, samplers, &out);
+        if (afterCall != std::string::npos) {
+            i = afterCall;
+            continue;
+        }
         const char* web = renamed(word, kBothStages);
         if (!web) web = vertexShader ? renamed(word, kVertexStage) : renamed(word, kFragmentStage);
         out += web ? web : word;
@@ -141,11 +210,28 @@ bool startsWith(const std::string& text, const char* prefix) {
     return trimmed(text).rfind(prefix, 0) == 0;
 }
 
+// The names of the shader's sampler2D uniforms.
+std::vector<std::string> samplerNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string keyword, type, name;
+        words >> keyword >> type >> name;
+        if (keyword != "uniform" || type != "sampler2D") continue;
+        name = name.substr(0, wordEnd(name, 0));
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace
 
 TranslatedShader translateShader(const std::string& desktopText, bool vertexShader) {
     TranslatedShader translated;
     std::string body;
+    const std::vector<std::string> samplers = samplerNames(desktopText);
     std::istringstream lines(desktopText);
     std::string line;
     // The header's lines come before line 1, so that the driver's messages name the file's own
@@ -155,9 +241,18 @@ TranslatedShader translateShader(const std::string& desktopText, bool vertexShad
             body += "\n";
             continue;
         }
-        body += renameWords(withoutInitialiser(line, &translated.initialisers), vertexShader);
+        body +=
+            renameWords(withoutInitialiser(line, &translated.initialisers), vertexShader, samplers);
+        // Each sampler's border switch, declared on the sampler's line.
+        std::istringstream words(line);
+        std::string keyword, type, name;
+        words >> keyword >> type >> name;
+        if (keyword == "uniform" && type == "sampler2D") {
+            body += " uniform bool velmoraBorder_" + name.substr(0, wordEnd(name, 0)) + ";";
+        }
         body += "\n";
     }
-    translated.text = std::string(vertexShader ? kVertexHeader : kFragmentHeader) + "#line 1\n" + body;
+    translated.text = std::string(vertexShader ? kVertexHeader : kFragmentHeader) + kBorderHelpers +
+                      "#line 1\n" + body;
     return translated;
 }

@@ -70,7 +70,8 @@ Solid cube(float size) {
     const float corners[8][3] = {{.5f, .5f, .5f},   {-.5f, .5f, .5f},  {-.5f, -.5f, .5f},
                                  {.5f, -.5f, .5f},  {.5f, -.5f, -.5f}, {.5f, .5f, -.5f},
                                  {-.5f, .5f, -.5f}, {-.5f, -.5f, -.5f}};
-    const float normals[6][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+    const float normals[6][3] = {{0, 0, 1},  {1, 0, 0},  {0, 1, 0},
+                                 {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
     const int faces[6][4] = {{0, 1, 2, 3}, {0, 3, 4, 5}, {0, 5, 6, 1},
                              {1, 6, 7, 2}, {7, 4, 3, 2}, {4, 7, 6, 5}};
     std::vector<float> vertices;
@@ -80,7 +81,8 @@ Solid cube(float size) {
             for (int axis = 0; axis < 3; ++axis) vertices.push_back(size * corners[corner][axis]);
             for (int axis = 0; axis < 3; ++axis) vertices.push_back(normals[face][axis]);
         }
-        for (int corner : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<GLushort>(4 * face + corner));
+        for (int corner : {0, 1, 2, 0, 2, 3})
+            indices.push_back(static_cast<GLushort>(4 * face + corner));
     }
     return uploaded(vertices, indices, GL_TRIANGLES, 1);
 }
@@ -89,7 +91,8 @@ Solid cube(float size) {
 // the end (or the half circle's end exactly); a negative n goes the other way round.
 void circleTable(int n, bool halfCircle, std::vector<float>* sines, std::vector<float>* cosines) {
     const int size = std::abs(n);
-    const float angle = (halfCircle ? 1 : 2) * static_cast<float>(M_PI) / static_cast<float>(n == 0 ? 1 : n);
+    const float angle =
+        (halfCircle ? 1 : 2) * static_cast<float>(M_PI) / static_cast<float>(n == 0 ? 1 : n);
     sines->assign(size + 1, 0.0f);
     cosines->assign(size + 1, 1.0f);
     for (int i = 1; i < size; ++i) {

@@ -14,7 +14,12 @@
 using WebMatrix = std::array<float, 16>;  // column-major, as GL reads matrices
 
 // The attribute locations of the translated shaders' inputs.
-enum WebAttribute : GLuint { kVertexAttribute, kNormalAttribute, kColourAttribute, kTexCoordAttribute };
+enum WebAttribute : GLuint {
+    kVertexAttribute,
+    kNormalAttribute,
+    kColourAttribute,
+    kTexCoordAttribute
+};
 
 // One vertex as glBegin and glEnd collect it: position, normal, colour, texture coordinates.
 struct WebVertex {
@@ -36,6 +41,15 @@ WebMatrix webMultiply(const WebMatrix& a, const WebMatrix& b);
 // The texture unit that glActiveTextureARB chose, whose texture matrix glMatrixMode(GL_TEXTURE)
 // works on.
 void webSetActiveTextureUnit(int unit);
+
+// The texture bound on each unit, as glActiveTexture and glBindTexture leave them, and whether
+// the desktop would clamp it to its border (GL_CLAMP), which WebGL lacks.
+void webRecordTextureBinding(int unit, GLuint texture);
+void webRecordBorderClamp(GLuint texture, bool clamped);
+GLuint webBoundTexture(int unit);
+
+// A sampler uniform's texture unit, as the caller set it in its current program.
+void webRecordIntUniform(GLint location, GLint value);
 
 // The program the caller made current, 0 for the fixed function.
 void webSetCurrentProgram(GLuint program);

@@ -1,19 +1,7 @@
 #include "web/web_page.h"
 
-#include <emscripten.h>
-
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-EM_JS(void, tellPageLoopEnded, (), {
-    if (Module.velmoraLoopEnded) Module.velmoraLoopEnded();
-});
-
-}  // namespace
-
-void webPageLoopEnded() { tellPageLoopEnded(); }
 
 void webPageLacks(const char* what) {
     std::fprintf(stderr,

@@ -1,9 +1,6 @@
 #pragma once
 
-// What the page is told besides the program's output, which it shows as it comes.
-
-// The frame loop has ended (Escape or q): the page says so under the last frame.
-void webPageLoopEnded();
+// What the program tells the page besides what it prints, which the page shows as it comes.
 
 // Ends the program with status 1 and a message in words on the page: the browser lacks what
 // names, WebGL 2 or one of the float extensions, and nothing can be drawn.

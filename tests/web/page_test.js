@@ -1,0 +1,511 @@
+// The web build as a user meets it: build-web/ served on 127.0.0.1, its pages opened in
+// headless Chromium on SwiftShader, and what the canvas shows compared with the Linux
+// velmora-snapshot's pictures of the same state. Run by scripts/test-web, which makes the
+// reference pictures and says where everything is:
+//   node page_test.js SITE EXPECTED DOWNLOADS CHROMIUM NODE_MODULES
+// EXPECTED holds NAME.png for each picture the cases below name (expectedPictures lists them,
+// one "NAME snapshot-options" a line, for the script to make).
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+
+const [site, expectedFolder, downloads, chromium, nodeModules] = process.argv.slice(2);
+
+// Colours closer than 3 % of full scale count as the same, the distance taken as ImageMagick's
+// compare -fuzz takes it (the root of the summed squares of the R, G and B differences); the
+// SwiftShader frame may differ from llvmpipe's by rounding at every pixel, and at an edge by
+// a pixel's coverage.
+const kFuzz = 0.03 * 255;
+const kMostDifferentPixels = 200;
+const kLeastPsnr = 40;
+
+// Two views magnify the rounding that the two drivers' texture filters and derivatives differ
+// by: the visibility view shows the shadow term itself, where the frame shows it through the
+// ambient, the diffuse term and the display's encoding (a few levels across a penumbra); the
+// variance view the root of the difference of two nearly equal moments, whose slope is
+// unbounded where the variance nears 0 (the objects' outlines). They are held to what these
+// drivers give here, with a margin, as measured by this test.
+const kViewBounds = {
+    visibility: {differing: 4000, psnr: 44},
+    variance: {differing: 400, psnr: 38},
+};
+
+// The light's time steps 1/48 of its turn; the same rounding as the explorer's.
+const kTurnMilliseconds = 2 * Math.PI * 2000;
+const steppedTime = (start, steps) => start + Math.round((steps * kTurnMilliseconds) / 48);
+
+// Nine instants round the light's circle, a ninth of a turn apart.
+const kTimes = Array.from({length: 9}, (_, i) => Math.round((i * kTurnMilliseconds) / 9));
+const kViews = ['frame', 'moments', 'blurred', 'variance', 'visibility'];
+const kMapViews = new Set(['moments', 'blurred', 'variance']);
+
+function expectedPictures() {
+    const lines = [];
+    for (const view of kViews) {
+        for (const time of kTimes) lines.push(`${view}-${time} --time ${time} --view ${view}`);
+    }
+    for (const view of ['frame', 'variance', 'visibility']) {
+        lines.push(`${view}-8000 --time 8000 --view ${view}`);
+    }
+    lines.push(`frame-${steppedTime(8000, 1)} --time ${steppedTime(8000, 1)}`);
+    lines.push(`frame-${steppedTime(8000, -2)} --time ${steppedTime(8000, -2)}`);
+    lines.push('plain-8000 --time 8000 --bound plain');
+    return lines;
+}
+
+if (process.argv[2] === '--list') {
+    console.log(expectedPictures().join('\n'));
+    process.exit(0);
+}
+
+const puppeteer = require(path.join(nodeModules, 'puppeteer-core'));
+
+// 8-bit RGB or RGBA PNG files, not interlaced, as Chromium and libpng write them; rows from
+// the top.
+function decodePng(bytes) {
+    const width = bytes.readUInt32BE(16);
+    const height = bytes.readUInt32BE(20);
+    const depth = bytes[24];
+    const colourType = bytes[25];
+    if (depth !== 8 || (colourType !== 2 && colourType !== 6) || bytes[28] !== 0) {
+        throw new Error(`unexpected PNG: depth ${depth}, colour type ${colourType}`);
+    }
+    const channels = colourType === 6 ? 4 : 3;
+    const chunks = [];
+    for (let at = 8; at < bytes.length;) {
+        const length = bytes.readUInt32BE(at);
+        const type = bytes.toString('latin1', at + 4, at + 8);
+        if (type === 'IDAT') chunks.push(bytes.subarray(at + 8, at + 8 + length));
+        at += 12 + length;
+    }
+    const raw = zlib.inflateSync(Buffer.concat(chunks));
+    const stride = width * channels;
+    const rows = Buffer.alloc(height * stride);
+    for (let y = 0; y < height; ++y) {
+        const filter = raw[y * (stride + 1)];
+        const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        for (let x = 0; x < stride; ++x) {
+            const a = x >= channels ? rows[y * stride + x - channels] : 0;
+            const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+            const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+            let predicted = 0;
+            if (filter === 1) predicted = a;
+            if (filter === 2) predicted = b;
+            if (filter === 3) predicted = (a + b) >> 1;
+            if (filter === 4) {
+                const p = a + b - c;
+                const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+                predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            rows[y * stride + x] = (line[x] + predicted) & 255;
+        }
+    }
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let i = 0; i < width * height; ++i) {
+        for (let k = 0; k < 3; ++k) rgb[i * 3 + k] = rows[i * channels + k];
+    }
+    return {width, height, rgb};
+}
+
+function comparison(actual, expected) {
+    if (actual.width !== expected.width || actual.height !== expected.height) {
+        return {differing: Infinity, psnr: 0, size: `${actual.width}x${actual.height}`};
+    }
+    let differing = 0;
+    let squares = 0;
+    for (let i = 0; i < actual.rgb.length; i += 3) {
+        let pixelSquares = 0;
+        for (let k = 0; k < 3; ++k) {
+            const d = actual.rgb[i + k] - expected.rgb[i + k];
+            pixelSquares += d * d;
+        }
+        squares += pixelSquares;
+        if (Math.sqrt(pixelSquares) > kFuzz) ++differing;
+    }
+    const mse = squares / actual.rgb.length;
+    const psnr = mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+    return {differing, psnr};
+}
+
+function expected(name) {
+    return decodePng(fs.readFileSync(path.join(expectedFolder, name + '.png')));
+}
+
+// The canvas of a map view at the map's own size, a pixel of each texel's square, as the
+// snapshot saves the map: every texel is compared once.
+function texels(picture, width, height) {
+    if (picture.width !== width * 2 || picture.height !== height * 2) return picture;
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            picture.rgb.copy(rgb, (y * width + x) * 3, ((2 * y) * picture.width + 2 * x) * 3,
+                             ((2 * y) * picture.width + 2 * x) * 3 + 3);
+        }
+    }
+    return {width, height, rgb};
+}
+
+function against(actual, reference) {
+    return comparison(texels(actual, reference.width, reference.height), reference);
+}
+
+// A static server for the folder, on a port the system picks.
+function serve(folder) {
+    const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                   '.wasm': 'application/wasm', '.data': 'application/octet-stream'};
+    const server = http.createServer((request, response) => {
+        const name = path.basename(new URL(request.url, 'http://127.0.0.1').pathname) || 'index.html';
+        fs.readFile(path.join(folder, name), (error, body) => {
+            if (error) {
+                response.writeHead(404);
+                response.end();
+                return;
+            }
+            response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'text/plain'});
+            response.end(body);
+        });
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const failures = [];
+const consoleProblems = [];
+let passed = 0;
+
+function check(name, ok, detail) {
+    if (ok) {
+        ++passed;
+        console.log(`ok    ${name}${detail ? ': ' + detail : ''}`);
+    } else {
+        failures.push(name);
+        console.log(`FAIL  ${name}${detail ? ': ' + detail : ''}`);
+    }
+}
+
+async function openPage(browser, base, address, prepare) {
+    const page = await browser.newPage();
+    page.on('console', (message) => {
+        if (message.type() === 'error' || message.type() === 'warn') {
+            consoleProblems.push(`${address}: ${message.type()}: ${message.text()}`);
+        }
+    });
+    page.on('pageerror', (error) => consoleProblems.push(`${address}: ${error.message}`));
+    if (prepare) await page.evaluateOnNewDocument(prepare);
+    await page.goto(`${base}/${address}`);
+    return page;
+}
+
+// Waits for the explorer's title, which it sets once a frame is drawn.
+async function drawn(page) {
+    await page.waitForFunction(() => document.title.startsWith('Velmora explorer: '),
+                               {timeout: 20000});
+}
+
+// What the canvas shows, as the page's screenshot has it.
+async function canvasPicture(page) {
+    // Two animation frames, so that what a key changed has been drawn and shown.
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(
+        () => requestAnimationFrame(resolve))));
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {x: r.x, y: r.y, width: r.width, height: r.height};
+    });
+    const bytes = await page.screenshot({clip: box, captureBeyondViewport: false});
+    return decodePng(Buffer.from(bytes));
+}
+
+async function compareWith(page, caseName, expectedName, view) {
+    const result = against(await canvasPicture(page), expected(expectedName));
+    const bound = kViewBounds[view] || {differing: kMostDifferentPixels, psnr: kLeastPsnr};
+    check(caseName, result.differing <= bound.differing && result.psnr >= bound.psnr,
+          `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB` +
+              (result.size ? `, canvas ${result.size}` : ''));
+    return result;
+}
+
+async function title(page) {
+    return page.evaluate(() => document.title);
+}
+
+async function pageText(page, id) {
+    return page.evaluate((element) => document.getElementById(element).textContent, id);
+}
+
+async function main() {
+    const server = await serve(site);
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const args = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                  '--no-first-run', '--disable-background-networking',
+                  '--disable-component-update', '--disable-sync', '--disable-quic',
+                  '--window-size=1280,1024'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    const userData = fs.mkdtempSync(path.join(require('os').tmpdir(), 'velmora-chromium-'));
+    const browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
+                                            userDataDir: userData,
+                                            defaultViewport: {width: 1280, height: 1024}});
+    try {
+        await viewCases(browser, base);
+        await keyCases(browser, base);
+        await pageCases(browser, base);
+        await refusalCases(browser, base);
+        await frameTime(browser, base);
+    } finally {
+        await browser.close();
+        server.close();
+        fs.rmSync(userData, {recursive: true, force: true});
+    }
+    check('no error or warning in the browser console', consoleProblems.length === 0,
+          consoleProblems.slice(0, 5).join(' | '));
+    console.log(`${passed} passed, ${failures.length} failed`);
+    process.exit(failures.length === 0 ? 0 : 1);
+}
+
+async function viewCases(browser, base) {
+    for (const view of kViews) {
+        for (const time of kTimes) {
+            const page = await openPage(browser, base, `index.html?time=${time}&view=${view}`);
+            await drawn(page);
+            await compareWith(page, `${view} at ${time} ms`, `${view}-${time}`, view);
+            await page.close();
+        }
+    }
+}
+
+// The keys change what the page shows as they change the desktop's window.
+async function keyCases(browser, base) {
+    const page = await openPage(browser, base, 'index.html?time=8000');
+    await drawn(page);
+    await page.focus('#canvas');
+    await page.keyboard.press('4');
+    await compareWith(page, 'key 4: the variance view', 'variance-8000', 'variance');
+    await page.keyboard.press('5');
+    await compareWith(page, 'key 5: the visibility view', 'visibility-8000', 'visibility');
+    await page.keyboard.press('1');
+    await page.keyboard.press('ArrowRight');
+    await compareWith(page, '→: the light a step on', `frame-${steppedTime(8000, 1)}`);
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await compareWith(page, '← three times: two steps back', `frame-${steppedTime(8000, -2)}`);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('b');
+    await compareWith(page, 'b: the plain bound', 'plain-8000');
+    check('b: the title names the plain bound', (await title(page)).endsWith(', plain'),
+          await title(page));
+    await page.keyboard.press('b');
+    await compareWith(page, 'b again: the bleed-free bound', 'frame-8000');
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => document.title.includes(', running, '), {timeout: 5000})
+        .catch(() => {});
+    const running = await title(page);
+    check('space: the light runs on', running.includes(', running, '), running);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const moved = against(await canvasPicture(page), expected('frame-8000'));
+    check('space: the frame moves with the light', moved.differing > kMostDifferentPixels,
+          `${moved.differing} pixels differ from 8 s`);
+    await page.keyboard.press(' ');
+    await page.waitForFunction(() => document.title.includes(', paused, '), {timeout: 5000})
+        .catch(() => {});
+    check('space again: paused', (await title(page)).includes(', paused, '), await title(page));
+    await page.close();
+}
+
+async function pageCases(browser, base) {
+    // The title is the explorer's once a frame is drawn; the line under the canvas shows it.
+    let page = await openPage(browser, base, 'index.html?time=8000&view=visibility');
+    await drawn(page);
+    const shown = await title(page);
+    check('the title is the explorer\'s',
+          /^Velmora explorer: visibility, light at 8\.000 s, paused, [0-9.]+ fps, bleed-free$/
+              .test(shown), shown);
+    check('the line under the canvas shows the title', (await pageText(page, 'figures')) === shown);
+    const size = await page.evaluate(() => [canvas.width, canvas.height].join('x'));
+    check('the canvas is 1024 x 768', size === '1024x768', size);
+
+    // Tab, F1, the arrows and a right click stay the canvas's.
+    await page.focus('#canvas');
+    await page.evaluate(() => {
+        window.defaultsPrevented = [];
+        for (const type of ['keydown', 'contextmenu']) {
+            window.addEventListener(type, (event) => window.defaultsPrevented.push(
+                `${type} ${event.key || event.button} ${event.defaultPrevented}`));
+        }
+    });
+    // Space twice runs the light and pauses it again; r puts it back at 8 s.
+    for (const key of ['Tab', 'F1', 'ArrowDown', 'ArrowUp', ' ', ' ']) {
+        await page.keyboard.press(key);
+    }
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {x: r.x + r.width / 2, y: r.y + r.height / 2};
+    });
+    await page.mouse.click(box.x, box.y, {button: 'right'});
+    const prevented = await page.evaluate(() => window.defaultsPrevented);
+    check('Tab, F1, the arrows, space and a right click do nothing to the page',
+          prevented.length === 7 && prevented.every((line) => line.endsWith(' true')),
+          prevented.join(', '));
+    check('the canvas keeps the focus', await page.evaluate(
+        () => document.activeElement === document.getElementById('canvas')));
+
+    await page.keyboard.press('r');
+
+    // p saves the picture as the desktop names it.
+    const client = await browser.target().createCDPSession();
+    fs.mkdirSync(downloads, {recursive: true});
+    await client.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+    await page.keyboard.press('p');
+    const saved = path.join(downloads, 'velmora-explore-visibility-8000.png');
+    for (let i = 0; i < 50 && !fs.existsSync(saved); ++i) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    if (fs.existsSync(saved)) {
+        const result = against(decodePng(fs.readFileSync(saved)), expected('visibility-8000'));
+        const bound = kViewBounds.visibility;
+        check('p saves the frame', result.differing <= bound.differing && result.psnr >= bound.psnr,
+              `${saved}: ${result.differing} pixels differ`);
+    } else {
+        check('p saves the frame', false, `no ${saved}`);
+    }
+
+    // A drag and a pinch move the camera; r puts it back.
+    await page.keyboard.press('1');
+    await page.mouse.move(box.x, box.y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 120, box.y + 40, {steps: 4});
+    await page.mouse.up();
+    const dragged = against(await canvasPicture(page), expected('frame-8000'));
+    check('a drag orbits the camera', dragged.differing > 10000,
+          `${dragged.differing} pixels differ`);
+    await page.keyboard.press('r');
+    await compareWith(page, 'r after a drag: the demo\'s camera', 'frame-8000');
+    await touchCases(page, box);
+
+    // Escape ends the loop: the last frame stays, with a line that says so.
+    await page.keyboard.press('r');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
+        .catch(() => {});
+    const endedLine = await pageText(page, 'ended');
+    check('Escape: a line says the loop has ended', /ended/.test(endedLine), endedLine);
+    const afterTitle = await title(page);
+    await page.keyboard.press(' ');
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    check('Escape: nothing is drawn after it', (await title(page)) === afterTitle);
+    await compareWith(page, 'Escape: the last frame stays', 'frame-8000');
+    await page.close();
+
+    page = await openPage(browser, base, 'index.html?time=8000');
+    await drawn(page);
+    await page.focus('#canvas');
+    await page.keyboard.press('q');
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
+        .catch(() => {});
+    check('q: a line says the loop has ended', /ended/.test(await pageText(page, 'ended')));
+    await page.close();
+
+    page = await openPage(browser, base, 'demo.html');
+    await page.waitForFunction(() => document.getElementById('output').textContent
+        .includes('Ping-Pong FBO: 256x192'), {timeout: 20000}).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    const demo = await canvasPicture(page);
+    let lit = 0;
+    for (let i = 0; i < demo.rgb.length; i += 3) lit += demo.rgb[i] > 60 ? 1 : 0;
+    check('the demo\'s page draws its frame', demo.width === 1024 && lit > 50000,
+          `${lit} pixels brighter than the shadows`);
+    await page.close();
+}
+
+// One finger orbits like a drag; two, moved apart, come nearer, and r goes back.
+async function touchCases(page, centre) {
+    const client = await page.target().createCDPSession();
+    const touch = (type, points) => client.send('Input.dispatchTouchEvent', {
+        type, touchPoints: points.map(([x, y], id) => ({x, y, id}))});
+    await touch('touchStart', [[centre.x, centre.y]]);
+    for (let i = 1; i <= 4; ++i) await touch('touchMove', [[centre.x + 30 * i, centre.y + 10 * i]]);
+    await touch('touchEnd', []);
+    const turned = against(await canvasPicture(page), expected('frame-8000'));
+    check('one finger orbits the camera', turned.differing > 10000,
+          `${turned.differing} pixels differ`);
+    await page.keyboard.press('r');
+    await touch('touchStart', [[centre.x - 40, centre.y], [centre.x + 40, centre.y]]);
+    for (let i = 1; i <= 5; ++i) {
+        await touch('touchMove', [[centre.x - 40 - 20 * i, centre.y], [centre.x + 40 + 20 * i, centre.y]]);
+    }
+    await touch('touchEnd', []);
+    const nearer = against(await canvasPicture(page), expected('frame-8000'));
+    check('two fingers apart zoom in', nearer.differing > 10000,
+          `${nearer.differing} pixels differ`);
+    await page.keyboard.press('r');
+    await compareWith(page, 'r after touches: the demo\'s camera', 'frame-8000');
+}
+
+// What the page says when it cannot draw: the explorer's own message for a wrong parameter,
+// and words for a browser without WebGL 2 or a float extension; nothing is drawn.
+async function refusalCases(browser, base) {
+    const cases = [
+        {name: 'an unknown parameter', address: 'index.html?colour=red',
+         words: "velmora-explore: unknown argument '--colour=red'"},
+        {name: 'a time that is no number', address: 'index.html?time=soon',
+         words: "velmora-explore: --time takes a whole number of milliseconds"},
+        {name: 'a view there is none of', address: 'index.html?view=sky',
+         words: "velmora-explore: there is no view 'sky'"},
+        {name: 'no WebGL 2', address: 'index.html',
+         words: 'This browser lacks WebGL 2, which Velmora needs',
+         prepare: () => {
+             const original = HTMLCanvasElement.prototype.getContext;
+             HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+                 return type === 'webgl2' ? null : original.call(this, type, ...rest);
+             };
+         }},
+        {name: 'no float colour buffers', address: 'index.html',
+         words: 'This browser lacks EXT_color_buffer_float, which Velmora needs',
+         prepare: () => {
+             const original = WebGL2RenderingContext.prototype.getExtension;
+             WebGL2RenderingContext.prototype.getExtension = function (name) {
+                 return name === 'EXT_color_buffer_float' ? null : original.call(this, name);
+             };
+         }},
+        {name: 'no linear float filtering', address: 'index.html',
+         words: 'This browser lacks OES_texture_float_linear, which Velmora needs',
+         prepare: () => {
+             const original = WebGL2RenderingContext.prototype.getExtension;
+             WebGL2RenderingContext.prototype.getExtension = function (name) {
+                 return name === 'OES_texture_float_linear' ? null : original.call(this, name);
+             };
+         }},
+    ];
+    for (const c of cases) {
+        const page = await openPage(browser, base, c.address, c.prepare);
+        await page.waitForFunction(() => document.getElementById('canvas').hidden,
+                                   {timeout: 20000}).catch(() => {});
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        const said = await pageText(page, 'messages');
+        const visible = await page.evaluate(() => !document.getElementById('messages').hidden);
+        const nothingDrawn = await page.evaluate(() => document.getElementById('canvas').hidden &&
+                                                 !document.title.startsWith('Velmora explorer: '));
+        check(`${c.name}: the page says so and draws nothing`,
+              visible && said.includes(c.words) && nothingDrawn, said.trim().split('\n')[0]);
+        await page.close();
+    }
+}
+
+// The frame time as the explorer's title gives it while the light runs, for the README; a
+// figure, not a check.
+async function frameTime(browser, base) {
+    const page = await openPage(browser, base, 'index.html');
+    await drawn(page);
+    await new Promise((resolve) => setTimeout(resolve, 3000));
+    const fps = parseFloat(/([0-9.]+) fps/.exec(await title(page))[1]);
+    console.log(`figure: the running frame in this browser: ${fps.toFixed(1)} fps, ` +
+                `${(1000 / fps).toFixed(1)} ms a frame`);
+    await page.close();
+}
+
+main().catch((error) => {
+    console.error(error);
+    process.exit(1);
+});
