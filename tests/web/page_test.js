@@ -263,14 +263,19 @@ async function main() {
     process.exit(failures.length === 0 ? 0 : 1);
 }
 
+// Each time's page opens on one view, given in the address (each view in turn), and shows the
+// others by their keys, 1 to 5.
 async function viewCases(browser, base) {
-    for (const view of kViews) {
-        for (const time of kTimes) {
-            const page = await openPage(browser, base, `index.html?time=${time}&view=${view}`);
-            await drawn(page);
+    for (const [i, time] of kTimes.entries()) {
+        const first = kViews[i % kViews.length];
+        const page = await openPage(browser, base, `index.html?time=${time}&view=${first}`);
+        await drawn(page);
+        await page.focus('#canvas');
+        for (const view of [first, ...kViews.filter((v) => v !== first)]) {
+            if (view !== first) await page.keyboard.press(String(kViews.indexOf(view) + 1));
             await compareWith(page, `${view} at ${time} ms`, `${view}-${time}`, view);
-            await page.close();
         }
+        await page.close();
     }
 }
 
