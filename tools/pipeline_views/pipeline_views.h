@@ -31,6 +31,9 @@ const char* pipelineViewName(PipelineView view);
 // of that name.
 bool parseShadowBound(const std::string& name, ShadowBound* bound);
 
+// "bleed-free, plain", for usage and error messages.
+std::string shadowBoundNames();
+
 // The name of a bound, as the command line gives it.
 const char* shadowBoundName(ShadowBound bound);
 
@@ -50,6 +53,9 @@ void drawPipelineView(PipelineView view, const CameraView& camera);
 // Renders frames frames of a prepared view with the clock as set and the demo's camera, and
 // returns the last one: the window's 1024 x 768 picture, or the map's texels for a map view.
 RgbPicture renderPipelineView(PipelineView view, int frames);
+
+// The window's back buffer from its lower-left corner, width x height pixels.
+RgbPicture readWindowPicture(int width, int height);
 
 // The picture scaled by one factor to fit a width x height picture, centred, each pixel the
 // source pixel under its centre; the margins where it does not reach are kNothingSeenColour.
