@@ -25,6 +25,8 @@ Picture readWindowPicture() {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest lists the cases at build time, where there need be no display.
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
     if (!openFixedClockWindow("velmora_gl_tests", argv[0])) return 1;
     return RUN_ALL_TESTS();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// The window and GPU resources of the real program, opened once for all the in-process GL
-// tests (see gl_test_window.cpp's main), with the frame clock under the tests' control.
+// The window and GPU resources of the real program, opened by each process of the in-process
+// GL tests (see gl_test_window.cpp's main), with the frame clock under the tests' control.
 
 #include <cstddef>
 #include <vector>

@@ -7,6 +7,8 @@
 #include "program_runner.h"
 #include "scene_math.h"
 
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,8 +24,6 @@
 
 namespace {
 
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
 constexpr double kRunTimeout = 60.0;
 // Start-up compiles the shaders on the CPU, slower still in the sanitizer build.
 constexpr double kWindowTimeout = 30.0;
@@ -420,6 +420,23 @@ TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// A drag that leaves the window and is let go outside it, then wheel clicks out there: the
+// explorer goes on, and q still ends it with status 0. In the sanitizer build that status
+// says that nothing leaked on the way.
+TEST_F(ExploreTest, ADragOutOfTheWindowEndsCleanly) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    const std::string outside =
+        std::to_string(kWindowWidth + 20) + " " + std::to_string(kWindowHeight + 20);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 500 400 mousedown 1 mousemove --window " + id +
+                      " " + outside + " mouseup 1 click 4 click 5 click 4"),
+              0);
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0) << explorer.output;
+}
+
 // Whether the pixel shows the white clear, where the camera sees past the ground.
 bool isSky(const RgbPicture& picture, int x, int y) {
     const unsigned char* rgb = &picture.rgb[3 * (static_cast<size_t>(y) * picture.width + x)];
@@ -521,8 +538,8 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     press("2");
     waitForTitle("moments");
     const RgbPicture map = snapshot({"--time", std::to_string(kPausedTime), "--view", "moments"});
-    ASSERT_EQ(map.width, 512);
-    ASSERT_EQ(map.height, 384);
+    ASSERT_EQ(map.width, kShadowMapWidth);
+    ASSERT_EQ(map.height, kShadowMapHeight);
     ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " 1100 600"), 0);
     const auto& wide = sizes[1];
     const double scale = static_cast<double>(wide.height) / map.height;
