@@ -230,9 +230,9 @@ TEST(OrbitCamera, LimitsKeepTheCameraAboveTheGroundAndTheSceneInView) {
                     const double cubeY = cubeX == 0.0 ? 8.0 : 4.0;
                     EXPECT_GT(distanceBetween(eye, cubeX, cubeY, -16), 2 * std::sqrt(3.0) + 5.0);
                 }
-                // The far plane, 500 units out, beyond the ground's farthest corner.
-                EXPECT_LT(distanceBetween(eye, -45, 2, 55) + 1, 500.0);
-                EXPECT_LT(distanceBetween(eye, 55, 2, -45) + 1, 500.0);
+                // The far plane beyond the ground's farthest corner.
+                EXPECT_LT(distanceBetween(eye, -45, 2, 55) + 1, kLightFarPlane);
+                EXPECT_LT(distanceBetween(eye, 55, 2, -45) + 1, kLightFarPlane);
             }
         }
     }

@@ -223,7 +223,7 @@ struct ExploreTest : testing::Test {
 };
 
 // With the light paused the explorer draws what the snapshot saves for that moment, through
-// the same passes and the same fixed clock: to the bit, for the frame and the visibility view
+// the same passes at the same light time: to the bit, for the frame and the visibility view
 // alike. The map views show the snapshot's 512 x 384 texels each as 2 x 2 pixels. The arrow
 // key moves the light a 48th of its circle on, and the bound key switches the shader's bound,
 // each to the snapshot of that time and bound; a drag, a key and the wheel move the camera and

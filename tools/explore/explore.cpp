@@ -8,7 +8,8 @@
 #include "explore/explorer_state.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
@@ -125,9 +126,9 @@ void saveScene(std::int64_t lightMilliseconds) {
 void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
-    setFixedClock(static_cast<int>(lightMilliseconds));
-    drawPipelineView(explorer.view,
-                     orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    drawPipelineViewUnswapped(
+        explorer.view, lightMilliseconds,
+        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
@@ -260,7 +261,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (!openFixedClockWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0])) return kFailed;
     if (!prepareLightingForView(options.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "

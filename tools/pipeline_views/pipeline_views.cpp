@@ -2,7 +2,9 @@
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <GL/freeglut.h>
 
@@ -23,11 +25,9 @@ const NamedView kViews[] = {
     {"visibility", PipelineView::visibility},
 };
 
-// The light's far plane: stored depths are the light's eye depth over it.
-constexpr float kFarPlane = 500.0f;
-// The spot ring lies 5.1 units in front of the light; no part of the scene inside the spot
-// comes nearer than some 19 units.
-constexpr float kRingDepth = 5.1f / kFarPlane;
+// Stored depths are the light's eye depth over its far plane. No part of the scene inside the
+// spot comes nearer to the light than some 19 units.
+constexpr float kRingDepth = kSpotMaskDepth / kLightFarPlane;
 constexpr float kNearestSceneDepth = 2.0f * kRingDepth;
 // Where a cleared texel, the far plane, starts: nothing in the scene lies this far out.
 constexpr float kFarPlaneDepth = 0.999f;
@@ -41,10 +41,6 @@ constexpr float kSceneGreyFar = 0.85f;
 // between an object and the ground some ten units behind it spreads the blurred depths by a
 // few units.
 constexpr float kVarianceFullScale = 4.0f;
-
-// The lighting shader's switch between the shaded frame and its shadow term alone; the demo
-// leaves it off.
-const char* const kVisibilityOnlyUniform = "visibilityOnly";
 
 unsigned char toByte(float grey) {
     return static_cast<unsigned char>(std::lround(std::clamp(grey, 0.0f, 1.0f) * 255.0f));
@@ -87,7 +83,7 @@ void drawPicture(const RgbPicture& picture) {
     glDrawPixels(picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
 }
 
-// Level 0 of the moment texture, which the frame leaves bound on the shadow unit.
+// Level 0 of the moment texture.
 std::vector<float> readMomentTexels() {
     std::vector<float> texels(3 * static_cast<size_t>(kShadowMapWidth) * kShadowMapHeight);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
@@ -135,7 +131,7 @@ float firstMomentGrey(const float* texel, SceneDepthRange range) {
 // The standard deviation of the depths, black at 0 and white from kVarianceFullScale on.
 float varianceGrey(const float* texel, SceneDepthRange) {
     const float variance = texel[1] - texel[0] * texel[0];
-    const float deviation = std::sqrt(std::max(variance, 0.0f)) * kFarPlane;
+    const float deviation = std::sqrt(std::max(variance, 0.0f)) * kLightFarPlane;
     return std::min(1.0f, deviation / kVarianceFullScale);
 }
 
@@ -156,8 +152,8 @@ RgbPicture greyPicture(const std::vector<float>& texels,
 
 // The frame a view starts from, into the back buffer: the demo's, or for the visibility view
 // its shadow term with the sky painted.
-void drawViewFrame(PipelineView view, const CameraView& camera) {
-    drawFrame(camera);
+void drawViewFrame(PipelineView view, std::int64_t lightMilliseconds, const CameraView& camera) {
+    drawFrameUnswapped(lightMilliseconds, camera);
     if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
 }
 
@@ -166,7 +162,7 @@ RgbPicture mapViewPicture(PipelineView view) {
     if (view == PipelineView::variance) return greyPicture(readMomentTexels(), varianceGrey, {});
     const std::vector<float> blurred =
         view == PipelineView::blurred ? readMomentTexels() : std::vector<float>();
-    // Running the light pass again, with the clock where it stands, gives back the moments as
+    // Running the light pass again, with the light where it stands, gives back the moments as
     // they were before the blur, whose depth range sets the scale of both moment views.
     renderLightPass();
     const std::vector<float> unblurred = readMomentTexels();
@@ -226,17 +222,14 @@ bool isMapView(PipelineView view) {
 }
 
 bool prepareLightingForView(PipelineView view) {
-    // The switch draws the shadow term alone, 1 white and 0 black.
-    const GLhandleARB program = renderResources.lightingProgram;
-    const GLint location = glEntryPoints.glGetUniformLocationARB(program, kVisibilityOnlyUniform);
-    if (location < 0) return view != PipelineView::visibility;
-    glEntryPoints.glUseProgramObjectARB(program);
-    glEntryPoints.glUniform1iARB(location, view == PipelineView::visibility ? 1 : 0);
-    return true;
+    // Without the switch the shader draws the shaded frame, which every other view wants.
+    const bool alone = view == PipelineView::visibility;
+    return setVisibilityOnly(alone) || !alone;
 }
 
-void drawPipelineView(PipelineView view, const CameraView& camera) {
-    drawViewFrame(view, camera);
+void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
+                               const CameraView& camera) {
+    drawViewFrame(view, lightMilliseconds, camera);
     if (!isMapView(view)) return;
     const RgbPicture map = mapViewPicture(view);
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -244,13 +237,13 @@ void drawPipelineView(PipelineView view, const CameraView& camera) {
     drawPicture(fittedPicture(map, camera.viewportWidth, camera.viewportHeight));
 }
 
-RgbPicture renderPipelineView(PipelineView view, int frames) {
+RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames) {
     const CameraView camera = demoCameraView();
     for (int frame = 1; frame < frames; ++frame) {
-        drawFrame(camera);
+        drawFrameUnswapped(lightMilliseconds, camera);
         glutSwapBuffers();
     }
-    drawViewFrame(view, camera);
+    drawViewFrame(view, lightMilliseconds, camera);
     const RgbPicture picture =
         isMapView(view) ? mapViewPicture(view) : readWindowPicture(kWindowWidth, kWindowHeight);
     glutSwapBuffers();

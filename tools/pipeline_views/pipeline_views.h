@@ -4,10 +4,12 @@
 // how the technique works. velmora-snapshot saves them; velmora-explore draws them live.
 
 #include "output/png_file.h"
+#include "window/live_uniforms.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
+#include <cstdint>
 #include <string>
 
 enum class PipelineView {
@@ -45,14 +47,16 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
-// One frame of a prepared view, into the back buffer of the window whose size the camera's
-// viewport gives; the map views show the map's texels scaled to fill it, nearest-neighbour,
-// with their aspect kept. Stops short of the swap.
-void drawPipelineView(PipelineView view, const CameraView& camera);
+// One frame of a prepared view with the light at lightMilliseconds, into the back buffer of
+// the window whose size the camera's viewport gives, unswapped; the map views show the map's
+// texels scaled to fill it, nearest-neighbour, with their aspect kept.
+void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
+                               const CameraView& camera);
 
-// Renders frames frames of a prepared view with the clock as set and the demo's camera, and
-// returns the last one: the window's 1024 x 768 picture, or the map's texels for a map view.
-RgbPicture renderPipelineView(PipelineView view, int frames);
+// Renders frames frames of a prepared view with the light at lightMilliseconds and the demo's
+// camera, each swapped, and returns the last one: the window's 1024 x 768 picture, or the
+// map's texels for a map view.
+RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames);
 
 // The window's back buffer from its lower-left corner, width x height pixels.
 RgbPicture readWindowPicture(int width, int height);

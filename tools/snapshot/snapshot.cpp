@@ -6,7 +6,8 @@
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
 #include "platform/program_arguments.h"
@@ -124,8 +125,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
         return kFailed;
     }
-    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
-    setFixedClock(options.elapsedMilliseconds);
+    if (!openDemoWindow("velmora-snapshot", argv[0])) return kFailed;
     setShadowBound(options.bound);
 
     if (!prepareLightingForView(options.view)) {
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
                      pipelineViewName(options.view));
         return kFailed;
     }
-    const RgbPicture picture = renderPipelineView(options.view, options.frames);
+    const RgbPicture picture =
+        renderPipelineView(options.view, options.elapsedMilliseconds, options.frames);
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();
