@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (!openDemoWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
     if (!prepareLightingForView(options.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "
