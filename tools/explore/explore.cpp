@@ -129,6 +129,7 @@ void drawExplorerFrame() {
     drawPipelineViewUnswapped(
         explorer.view, lightMilliseconds,
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
