@@ -1,3 +1,4 @@
+#include "explore/explorer_keys.h"
 #include "ground_probes.h"
 #include "output/png_file.h"
 #include "program_runner.h"
@@ -272,6 +273,23 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
     removeScratchFolder(folder);
 }
 
+// The table of keys under "### Exploring" is the explorer's own list, row for row: the one
+// that its --help and its h key print.
+TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
+    std::string table;
+    bool underHeading = false;
+    for (const std::string& line : lines(readme())) {
+        if (startsWith(line, "#")) underHeading = line == "### Exploring";
+        if (!underHeading) continue;
+        if (startsWith(line, "| Key |") || (!table.empty() && startsWith(line, "|"))) {
+            table += line + "\n";
+        } else if (!table.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(table, explorerKeysTable());
+}
+
 // A scratch copy of the checkout's scripts beside a build/ that linkBuildFolder makes, and a
 // cmake first on PATH that answers --version as the real one does and builds nothing: the
 // scripts run the programs already built. No X display is set, as on a server.
@@ -389,8 +407,8 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
     ASSERT_EQ(runProgram("/usr/bin/env", {"gifsicle", "--info", animation}, checkout.folder, &info,
                          kScriptTimeout),
               0);
-    const std::string screen =
-        "logical screen " + std::to_string(kWidth / 2) + "x" + std::to_string(kHeight / 2);
+    const std::string screen = "logical screen " + std::to_string(kWindowWidth / 2) + "x" +
+                               std::to_string(kWindowHeight / 2);
     for (const std::string& fact :
          {std::string("48 images"), screen, std::string("loop forever")}) {
         EXPECT_NE(info.find(fact), std::string::npos) << "no " << fact << " in:\n" << info;

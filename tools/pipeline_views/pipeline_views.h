@@ -33,6 +33,9 @@ const char* pipelineViewName(PipelineView view);
 // of that name.
 bool parseShadowBound(const std::string& name, ShadowBound* bound);
 
+// "bleed-free, plain", for usage and error messages.
+std::string shadowBoundNames();
+
 // The name of a bound, as the command line gives it.
 const char* shadowBoundName(ShadowBound bound);
 
@@ -44,9 +47,15 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
+// Builds what the map views draw with on the GPU: their shader files, which the demo does not
+// read. False, with a message on standard error that starts with toolName, if a program failed
+// to compile or link; ends the process, as the demo does, if a file cannot be read.
+bool preparePipelineViews(const char* toolName);
+
 // One frame of a prepared view with the light at lightMilliseconds, into the back buffer of
 // the window whose size the camera's viewport gives, unswapped; the map views show the map's
-// texels scaled to fill it, nearest-neighbour, with their aspect kept.
+// texels scaled to fill it, nearest-neighbour, with their aspect kept, drawn on the GPU from
+// the map's passes alone, with no camera pass.
 void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
                                const CameraView& camera);
 
@@ -55,9 +64,8 @@ void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds
 // map's texels for a map view.
 RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames);
 
-// The picture scaled by one factor to fit a width x height picture, centred, each pixel the
-// source pixel under its centre; the margins where it does not reach are kNothingSeenColour.
-RgbPicture fittedPicture(const RgbPicture& picture, int width, int height);
+// The window's back buffer from its lower-left corner, width x height pixels.
+RgbPicture readWindowPicture(int width, int height);
 
 // A pale blue for where there is nothing to see: the visibility view's sky, which the
 // window's white would make read as lit, and the margins around a map.

@@ -83,9 +83,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option.name == "--bound") {
             if (!parseShadowBound(value, &options->bound)) {
                 std::fprintf(stderr,
-                             "velmora-snapshot: there is no bound '%s'; the bounds are "
-                             "bleed-free, plain.\n",
-                             value.c_str());
+                             "velmora-snapshot: there is no bound '%s'; the bounds are %s.\n",
+                             value.c_str(), shadowBoundNames().c_str());
                 return false;
             }
         } else if (option.name == "--out") {
@@ -126,7 +125,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
         return kFailed;
     }
-    if (!openDemoWindow("velmora-snapshot", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-snapshot", argv[0]) || !preparePipelineViews("velmora-snapshot")) {
+        return kFailed;
+    }
     setShadowBound(options.bound);
 
     if (!prepareLightingForView(options.view)) {

@@ -1,0 +1,19 @@
+#pragma once
+
+// The map views drawn on the GPU, from the moment texture where the frame's passes leave it:
+// the scene's depth range found by MapRangeFragmentShader.glsl, the greys drawn by
+// MapViewFragmentShader.glsl. Both are the tools' own shader files; the demo reads neither.
+
+// Reads, compiles and links both programs and makes the depth range's two small targets.
+// Ends the process with status 1, as the demo does, if a file cannot be read; false, with the
+// driver's log printed, if a program failed to compile or link.
+bool buildMapViewPrograms();
+
+// The scene's nearest and farthest depths in the moment texture's level 0, which must hold
+// the light pass's moments before the blur; the moment views' greys span them.
+void findSceneDepthRange();
+
+// Draws the moment texture's level 0 over a viewport of that size in the window's back
+// buffer, scaled to fit as fittedPicture scales a picture: its first moment on the depth
+// range last found, or its variance.
+void drawMapView(bool variance, int viewportWidth, int viewportHeight);
