@@ -1,7 +1,6 @@
 // The page around a program built for the browser (its name is the script tag's
 // data-program): the address's parameters become its options, what it prints is shown on the
-// page, the window title it sets is the document's title and the line under the canvas, and
-// p saves the canvas as a PNG.
+// page, and the window title it sets is the document's title and the line under the canvas.
 'use strict';
 
 (function () {
@@ -37,28 +36,6 @@
         appendLine(messages, text);
     }
 
-    // The file name the desktop explorer gives its pictures: the view and the light's time in
-    // milliseconds, from the title.
-    function pictureName() {
-        const state = /^Velmora explorer: ([a-z-]+), light at ([0-9.]+) s/.exec(document.title);
-        if (!state) return program + '.png';
-        const milliseconds = Math.round(parseFloat(state[2]) * 1000);
-        return 'velmora-explore-' + state[1] + '-' + milliseconds + '.png';
-    }
-
-    function savePicture() {
-        canvas.toBlob(function (blob) {
-            if (!blob) return;
-            const link = document.createElement('a');
-            link.href = URL.createObjectURL(blob);
-            link.download = pictureName();
-            document.body.appendChild(link);
-            link.click();
-            link.remove();
-            setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-        }, 'image/png');
-    }
-
     // Until the page is resized the canvas is the desktop window's 1024 x 768; then it takes
     // the window's width and what the height leaves beside the line under it.
     function fitCanvas() {
@@ -75,11 +52,6 @@
     window.addEventListener('resize', fitCanvas);
     canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
     canvas.addEventListener('mousedown', function () { canvas.focus(); });
-    canvas.addEventListener('keydown', function (event) {
-        if (event.key === 'p' && !event.ctrlKey && !event.altKey && !event.metaKey && !event.repeat) {
-            savePicture();
-        }
-    });
 
     // Whether the frame loop has run, so that an end with status 0 is Escape or q, not --help.
     let looping = false;

@@ -19,6 +19,8 @@ void emscripten_glTexParameteri(GLenum target, GLenum pname, GLint param);
 void emscripten_glTexParameterf(GLenum target, GLenum pname, GLfloat param);
 const GLubyte* emscripten_glGetString(GLenum name);
 void emscripten_glActiveTexture(GLenum texture);
+void emscripten_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                             GLenum type, void* pixels);
 void emscripten_glBindTexture(GLenum target, GLuint texture);
 void emscripten_glHint(GLenum target, GLenum mode);
 }
@@ -139,6 +141,26 @@ void glGetTexImage(GLenum target, GLint level, GLenum format, GLenum type, void*
     float* out = static_cast<float*>(pixels);
     for (size_t texel = 0; texel < rgba.size() / 4; ++texel) {
         for (size_t c = 0; c < channels; ++c) out[texel * channels + c] = rgba[texel * 4 + c];
+    }
+}
+
+// WebGL reads the window's pixels as RGBA; the desktop's RGB rows are packed from them, with
+// the pack alignment of 1 that the callers set.
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  void* pixels) {
+    if (format != GL_RGB || type != GL_UNSIGNED_BYTE) {
+        emscripten_glReadPixels(x, y, width, height, format, type, pixels);
+        return;
+    }
+    std::vector<unsigned char> rgba(4 * static_cast<size_t>(width) * height);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    unsigned char* out = static_cast<unsigned char*>(pixels);
+    for (size_t pixel = 0; pixel < rgba.size() / 4; ++pixel) {
+        for (size_t c = 0; c < 3; ++c) out[pixel * 3 + c] = rgba[pixel * 4 + c];
     }
 }
 

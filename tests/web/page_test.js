@@ -42,11 +42,19 @@ const kTimes = Array.from({length: 9}, (_, i) => Math.round((i * kTurnMillisecon
 const kViews = ['frame', 'moments', 'blurred', 'variance', 'visibility'];
 const kMapViews = new Set(['moments', 'blurred', 'variance']);
 
+// Each bound given in the address, against the snapshot with the same option.
+const kOptionCases = [
+    {name: 'bound-plain-3100', address: 'time=3100&bound=plain', snapshot: '--time 3100 --bound plain'},
+    {name: 'bound-bleed-free-3100', address: 'time=3100&bound=bleed-free',
+     snapshot: '--time 3100 --bound bleed-free'},
+];
+
 function expectedPictures() {
     const lines = [];
     for (const view of kViews) {
         for (const time of kTimes) lines.push(`${view}-${time} --time ${time} --view ${view}`);
     }
+    for (const c of kOptionCases) lines.push(`${c.name} ${c.snapshot}`);
     for (const view of ['frame', 'variance', 'visibility']) {
         lines.push(`${view}-8000 --time 8000 --view ${view}`);
     }
@@ -248,6 +256,7 @@ async function main() {
                                             defaultViewport: {width: 1280, height: 1024}});
     try {
         await viewCases(browser, base);
+        await optionCases(browser, base);
         await keyCases(browser, base);
         await pageCases(browser, base);
         await refusalCases(browser, base);
@@ -275,6 +284,15 @@ async function viewCases(browser, base) {
             if (view !== first) await page.keyboard.press(String(kViews.indexOf(view) + 1));
             await compareWith(page, `${view} at ${time} ms`, `${view}-${time}`, view);
         }
+        await page.close();
+    }
+}
+
+async function optionCases(browser, base) {
+    for (const c of kOptionCases) {
+        const page = await openPage(browser, base, `index.html?${c.address}`);
+        await drawn(page);
+        await compareWith(page, `?${c.address}`, c.name);
         await page.close();
     }
 }
@@ -325,7 +343,7 @@ async function pageCases(browser, base) {
     await drawn(page);
     const shown = await title(page);
     check('the title is the explorer\'s',
-          /^Velmora explorer: visibility, light at 8\.000 s, paused, [0-9.]+ fps, bleed-free$/
+          /^Velmora explorer: visibility, light at 8\.000 s, paused, speed 1, bleed-free$/
               .test(shown), shown);
     check('the line under the canvas shows the title', (await pageText(page, 'figures')) === shown);
     const size = await page.evaluate(() => [canvas.width, canvas.height].join('x'));
