@@ -1,9 +1,9 @@
 #include "web/shader_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -172,6 +172,39 @@ std::string renameWords(const std::string& line, bool vertexShader,
     return out;
 }
 
+// The first three words of a line, split at spaces and tabs.
+struct LeadingWords {
+    std::string first;
+    std::string second;
+    std::string third;
+};
+
+LeadingWords leadingWords(const std::string& line) {
+    LeadingWords words;
+    std::string* fields[] = {&words.first, &words.second, &words.third};
+    size_t at = 0;
+    for (std::string* field : fields) {
+        at = line.find_first_not_of(" \t\r", at);
+        if (at == std::string::npos) break;
+        const size_t end = std::min(line.find_first_of(" \t\r", at), line.size());
+        *field = line.substr(at, end - at);
+        at = end;
+    }
+    return words;
+}
+
+// The text's lines, without their line ends.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
 std::string trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string::npos) return "";
@@ -182,12 +215,10 @@ std::string trimmed(const std::string& text) {
 // "uniform TYPE NAME = VALUE;" as "uniform TYPE NAME;", with the value kept; any other line
 // as it is.
 std::string withoutInitialiser(const std::string& line, std::vector<UniformInitialiser>* kept) {
-    std::istringstream words(line);
-    std::string keyword;
-    std::string type;
-    std::string name;
-    words >> keyword >> type >> name;
-    if (keyword != "uniform") return line;
+    const LeadingWords words = leadingWords(line);
+    const std::string& type = words.second;
+    std::string name = words.third;
+    if (words.first != "uniform") return line;
     const size_t equals = line.find('=');
     const size_t semicolon = line.find(';');
     if (equals == std::string::npos || semicolon == std::string::npos || semicolon < equals) {
@@ -213,14 +244,10 @@ bool startsWith(const std::string& text, const char* prefix) {
 // The names of the shader's sampler2D uniforms.
 std::vector<std::string> samplerNames(const std::string& text) {
     std::vector<std::string> names;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string keyword, type, name;
-        words >> keyword >> type >> name;
-        if (keyword != "uniform" || type != "sampler2D") continue;
-        name = name.substr(0, wordEnd(name, 0));
+    for (const std::string& line : linesOf(text)) {
+        const LeadingWords words = leadingWords(line);
+        if (words.first != "uniform" || words.second != "sampler2D") continue;
+        const std::string name = words.third.substr(0, wordEnd(words.third, 0));
         if (!name.empty()) names.push_back(name);
     }
     return names;
@@ -232,11 +259,10 @@ TranslatedShader translateShader(const std::string& desktopText, bool vertexShad
     TranslatedShader translated;
     std::string body;
     const std::vector<std::string> samplers = samplerNames(desktopText);
-    std::istringstream lines(desktopText);
-    std::string line;
+
     // The header's lines come before line 1, so that the driver's messages name the file's own
     // line numbers; the #version and #extension lines stay as empty lines.
-    while (std::getline(lines, line)) {
+    for (const std::string& line : linesOf(desktopText)) {
         if (startsWith(line, "#version") || startsWith(line, "#extension")) {
             body += "\n";
             continue;
@@ -244,11 +270,10 @@ TranslatedShader translateShader(const std::string& desktopText, bool vertexShad
         body +=
             renameWords(withoutInitialiser(line, &translated.initialisers), vertexShader, samplers);
         // Each sampler's border switch, declared on the sampler's line.
-        std::istringstream words(line);
-        std::string keyword, type, name;
-        words >> keyword >> type >> name;
-        if (keyword == "uniform" && type == "sampler2D") {
-            body += " uniform bool velmoraBorder_" + name.substr(0, wordEnd(name, 0)) + ";";
+        const LeadingWords words = leadingWords(line);
+        if (words.first == "uniform" && words.second == "sampler2D") {
+            body += " uniform bool velmoraBorder_" +
+                    words.third.substr(0, wordEnd(words.third, 0)) + ";";
         }
         body += "\n";
     }

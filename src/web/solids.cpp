@@ -1,5 +1,6 @@
 // GLUT's solid cube and sphere as buffers, with GLUT's vertices, normals and drawing order:
-// the cube's faces as two triangles each, the sphere as one triangle strip a stack.
+// the cube's faces as two triangles each, the sphere's stacks as the triangles of GLUT's
+// strip for each, in the strip's order and winding, drawn at once.
 
 #include "web/web_gl.h"
 
@@ -12,21 +13,16 @@
 
 namespace {
 
-// Positions and normals interleaved, six floats a vertex, with the index parts to draw.
+// Positions and normals interleaved, six floats a vertex, and the triangles' indices.
 struct Solid {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
-    GLenum mode = GL_TRIANGLES;
-    GLsizei parts = 1;
-    GLsizei indicesPerPart = 0;
+    GLsizei indices = 0;
 };
 
-Solid uploaded(const std::vector<float>& vertices, const std::vector<GLushort>& indices,
-               GLenum mode, GLsizei parts) {
+Solid uploaded(const std::vector<float>& vertices, const std::vector<GLushort>& indices) {
     Solid solid;
-    solid.mode = mode;
-    solid.parts = parts;
-    solid.indicesPerPart = static_cast<GLsizei>(indices.size()) / parts;
+    solid.indices = static_cast<GLsizei>(indices.size());
     glGenBuffers(1, &solid.vertexBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, solid.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
@@ -56,11 +52,7 @@ void drawSolid(const Solid& solid) {
     glDisableVertexAttribArray(kTexCoordAttribute);
     glVertexAttrib4f(kTexCoordAttribute, 0.0f, 0.0f, 0.0f, 1.0f);
     webPrepareDraw();
-    for (GLsizei part = 0; part < solid.parts; ++part) {
-        const size_t offset = static_cast<size_t>(part) * solid.indicesPerPart * sizeof(GLushort);
-        glDrawElements(solid.mode, solid.indicesPerPart, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(offset));
-    }
+    glDrawElements(GL_TRIANGLES, solid.indices, GL_UNSIGNED_SHORT, nullptr);
     webFinishDraw();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -84,7 +76,7 @@ Solid cube(float size) {
         for (int corner : {0, 1, 2, 0, 2, 3})
             indices.push_back(static_cast<GLushort>(4 * face + corner));
     }
-    return uploaded(vertices, indices, GL_TRIANGLES, 1);
+    return uploaded(vertices, indices);
 }
 
 // Sines and cosines of n steps round a circle, or half of one, the first entry repeated at
@@ -118,22 +110,38 @@ Solid sphere(float radius, int slices, int stacks) {
     add(0.0f, 0.0f, -1.0f);
     const int last = slices * (stacks - 1) + 1;
 
-    std::vector<GLushort> indices;
-    auto pair = [&indices](int a, int b) {
-        indices.push_back(static_cast<GLushort>(a));
-        indices.push_back(static_cast<GLushort>(b));
+    // One strip a stack, as GLUT draws them.
+    std::vector<std::vector<int>> strips(1);
+    auto pair = [&strips](int a, int b) {
+        strips.back().push_back(a);
+        strips.back().push_back(b);
     };
     for (int j = 0; j < slices; ++j) pair(j + 1, 0);
     pair(1, 0);
     for (int i = 0; i < stacks - 2; ++i) {
+        strips.emplace_back();
         const int offset = 1 + i * slices;
         for (int j = 0; j < slices; ++j) pair(offset + j + slices, offset + j);
         pair(offset + slices, offset);
     }
+    strips.emplace_back();
     const int offset = 1 + (stacks - 2) * slices;
     for (int j = 0; j < slices; ++j) pair(last, offset + j);
     pair(last, offset);
-    return uploaded(vertices, indices, GL_TRIANGLE_STRIP, stacks);
+
+    // A strip's triangle n is (n, n + 1, n + 2), and for odd n (n + 1, n, n + 2), which keeps
+    // every triangle's winding; triangles with a repeated vertex cover nothing and are left out.
+    std::vector<GLushort> indices;
+    for (const std::vector<int>& strip : strips) {
+        for (size_t n = 0; n + 2 < strip.size(); ++n) {
+            const int a = strip[n % 2 == 0 ? n : n + 1];
+            const int b = strip[n % 2 == 0 ? n + 1 : n];
+            const int c = strip[n + 2];
+            if (a == b || b == c || a == c) continue;
+            for (int v : {a, b, c}) indices.push_back(static_cast<GLushort>(v));
+        }
+    }
+    return uploaded(vertices, indices);
 }
 
 }  // namespace
