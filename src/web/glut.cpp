@@ -73,6 +73,13 @@ int modifiersOf(bool shift, bool ctrl, bool alt) {
            (alt ? GLUT_ACTIVE_ALT : 0);
 }
 
+// Where the canvas's top left corner is in the window, in CSS pixels.
+EM_JS(void, canvasCorner, (double* left, double* top), {
+    const corner = document.querySelector('#canvas').getBoundingClientRect();
+    HEAPF64[left >> 3] = corner.left;
+    HEAPF64[top >> 3] = corner.top;
+});
+
 // The canvas's drawing-buffer pixels under a point given in its CSS pixels.
 void toCanvasPixels(double cssX, double cssY, int* x, int* y) {
     double cssWidth = 0.0;
@@ -173,14 +180,22 @@ void movePointer(int x, int y) {
     if (callback) deliver([callback, x, y] { callback(x, y); });
 }
 
+// A press on the canvas; the moves and releases anywhere in the window, so that a drag that
+// leaves the canvas goes on, and ends where the button is let go, as GLUT's pointer grab has
+// it.
 EM_BOOL onMouse(int eventType, const EmscriptenMouseEvent* event, void*) {
-    glut.modifiers = modifiersOf(event->shiftKey, event->ctrlKey, event->altKey);
+    double left = 0.0;
+    double top = 0.0;
+    canvasCorner(&left, &top);
     int x = 0;
     int y = 0;
-    toCanvasPixels(event->targetX, event->targetY, &x, &y);
+    toCanvasPixels(event->clientX - left, event->clientY - top, &x, &y);
+    const bool overCanvas = x >= 0 && y >= 0 && x < glut.width && y < glut.height;
+    if (glut.buttonsDown == 0 && !overCanvas) return EM_FALSE;
+    glut.modifiers = modifiersOf(event->shiftKey, event->ctrlKey, event->altKey);
     if (eventType == EMSCRIPTEN_EVENT_MOUSEMOVE) {
         movePointer(x, y);
-        return EM_TRUE;
+        return glut.buttonsDown != 0 ? EM_TRUE : EM_FALSE;
     }
     // DOM buttons 0, 1, 2 are left, middle and right, as GLUT's are.
     const int button = event->button;
@@ -308,8 +323,8 @@ void registerEvents() {
     emscripten_set_keydown_callback(kCanvas, nullptr, EM_TRUE, onKey);
     emscripten_set_keyup_callback(kCanvas, nullptr, EM_TRUE, onKey);
     emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(kCanvas, nullptr, EM_TRUE, onMouse);
-    emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, onMouse);
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_TRUE, onWheel);
     emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, onTouch);
     emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, onTouch);
