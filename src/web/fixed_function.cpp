@@ -210,7 +210,6 @@ WebMatrix webMultiply(const WebMatrix& a, const WebMatrix& b) {
 }
 
 const std::array<float, 4>& webCurrentColour() { return immediate.colour; }
-const std::array<float, 3>& webCurrentNormal() { return immediate.normal; }
 const WebMatrix& webModelview() { return stacks.modelview.back(); }
 const WebMatrix& webProjection() { return stacks.projection.back(); }
 void webSetActiveTextureUnit(int unit) { stacks.activeUnit = unit; }

@@ -31,7 +31,6 @@ struct WebVertex {
 
 // The current values that the immediate calls and the solids draw with.
 const std::array<float, 4>& webCurrentColour();
-const std::array<float, 3>& webCurrentNormal();
 
 // The top of the modelview and of the projection stack.
 const WebMatrix& webModelview();
