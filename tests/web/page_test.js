@@ -22,25 +22,26 @@ const kFuzz = 0.03 * 255;
 const kMostDifferentPixels = 200;
 const kLeastPsnr = 40;
 
-// Two views magnify the rounding that the two drivers' texture filters and derivatives differ
-// by: the visibility view shows the shadow term itself, where the frame shows it through the
-// ambient, the diffuse term and the display's encoding (a few levels across a penumbra); the
-// variance view the root of the difference of two nearly equal moments, whose slope is
-// unbounded where the variance nears 0 (the objects' outlines). They are held to what these
-// drivers give here, with a margin, as measured by this test.
+// Two views magnify where SwiftShader's arithmetic rounds otherwise than llvmpipe's. Both rest
+// on the variance, the difference of two nearly equal moments, whose rounding is a good part
+// of the smallest variance the lighting shader allows: the visibility view shows the shadow
+// term itself, where the frame shows it through the ambient, the diffuse term and the
+// display's encoding (a few levels across a penumbra), and the variance view shows its root,
+// whose slope is unbounded where the variance nears 0 (the objects' outlines). They are held
+// to what the two drivers give here, with a margin, as this test measured it.
 const kViewBounds = {
     visibility: {differing: 4000, psnr: 44},
     variance: {differing: 400, psnr: 38},
 };
 
-// The light's time steps 1/48 of its turn; the same rounding as the explorer's.
+// The light's time steps 1/48 of its turn, rounded as the explorer rounds steps that stay
+// within the turn.
 const kTurnMilliseconds = 2 * Math.PI * 2000;
 const steppedTime = (start, steps) => start + Math.round((steps * kTurnMilliseconds) / 48);
 
 // Nine instants round the light's circle, a ninth of a turn apart.
 const kTimes = Array.from({length: 9}, (_, i) => Math.round((i * kTurnMilliseconds) / 9));
 const kViews = ['frame', 'moments', 'blurred', 'variance', 'visibility'];
-const kMapViews = new Set(['moments', 'blurred', 'variance']);
 
 // Each bound given in the address, against the snapshot with the same option.
 const kOptionCases = [
