@@ -1,24 +1,21 @@
-// velmora-explore [--time MS] [--view NAME]: the demo's frame in a window that a learner can
-// drive: the views inside the shadow pipeline, the light paused and stepped, the two shadow
-// bounds, and a camera that orbits the scene.
+// velmora-explore [--time MS] [--view NAME] [--bound NAME]: the demo's frame in a window that
+// a learner can drive: the views inside the shadow pipeline, the light paused, stepped and
+// sped up, the two shadow bounds, and a camera that orbits the scene.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
-#include "explore/frame_rate.h"
-#include "explore/light_clock.h"
-#include "explore/orbit_camera.h"
+#include "explore/explorer_keys.h"
+#include "explore/explorer_state.h"
+#include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/demo_window.h"
 #include "window/live_uniforms.h"
 
-#include "app/frame.h"
-#include "gpu/gpu.h"
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
 
 #include <GL/freeglut.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -29,34 +26,25 @@ namespace {
 
 const char* const kTool = "velmora-explore";
 
-const char* const kKeys =
-    "Keys:\n"
-    "  1 2 3 4 5     the frame, moments, blurred, variance, visibility\n"
-    "  space         pause or resume the light\n"
-    "  right, left   while paused: the light 1/48 of its circle on or back\n"
-    "  b             the shadow's bound: bleed-free or plain\n"
-    "  r             reset the camera and the light\n"
-    "  left drag     orbit the scene's centre\n"
-    "  wheel, + -    nearer, farther\n"
-    "  h             list these keys\n"
-    "  Esc, q        quit\n";
-
 void printUsage(FILE* stream) {
     std::fprintf(stream,
-                 "Usage: velmora-explore [--time MS] [--view NAME]\n"
+                 "Usage: velmora-explore [--time MS] [--view NAME] [--bound NAME]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
-                 "  --time MS    start with the light paused at MS milliseconds after start-up,\n"
-                 "               0 to %d\n"
-                 "  --view NAME  start with that view: %s\n"
+                 "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
+                 "                0 to %d; the title gives it within the light's turn\n"
+                 "  --view NAME   start with that view: %s\n"
+                 "  --bound NAME  start with that bound on the light: %s\n"
                  "%s",
-                 INT_MAX, pipelineViewNames().c_str(), kKeys);
+                 INT_MAX, pipelineViewNames().c_str(), shadowBoundNames().c_str(),
+                 explorerKeysText().c_str());
 }
 
 struct ExploreOptions {
     bool paused = false;
     int elapsedMilliseconds = 0;
     PipelineView view = PipelineView::frame;
+    ShadowBound bound = ShadowBound::bleedFree;
 };
 
 // Fills options from the command line; false, with one line printed, if it is wrong.
@@ -69,7 +57,9 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             return true;
         }
         ToolOption option;
-        if (!readToolOption(kTool, argc, argv, &i, {"--time", "--view"}, &option)) return false;
+        if (!readToolOption(kTool, argc, argv, &i, {"--time", "--view", "--bound"}, &option)) {
+            return false;
+        }
         if (option.name == "--time") {
             if (!parseToolCount(kTool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
                 return false;
@@ -81,6 +71,12 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
                              option.value.c_str(), pipelineViewNames().c_str());
                 return false;
             }
+        } else if (option.name == "--bound") {
+            if (!parseShadowBound(option.value, &options->bound)) {
+                std::fprintf(stderr, "%s: there is no bound '%s'; the bounds are %s.\n", kTool,
+                             option.value.c_str(), shadowBoundNames().c_str());
+                return false;
+            }
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'; --help lists the options.\n", kTool,
                          argument.c_str());
@@ -90,24 +86,7 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
     return true;
 }
 
-// What the learner has chosen, and what the frames need to follow the window and the clock.
-// GLUT's callbacks take no argument, so it is the program's one record.
-struct Explorer {
-    PipelineView view = PipelineView::frame;
-    ShadowBound bound = ShadowBound::bleedFree;
-    LightClock light;
-    LightClock startLight;  // what r goes back to
-    Orbit orbit = demoOrbit();
-    int windowWidth = kWindowWidth;
-    int windowHeight = kWindowHeight;
-    bool dragging = false;
-    int dragX = 0;
-    int dragY = 0;
-    FrameClock programClock;
-    FrameRate frameRate;
-    std::string title;
-};
-
+// GLUT's callbacks take no argument, so the record is the program's one variable.
 Explorer explorer;
 
 // The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
@@ -115,23 +94,54 @@ std::int64_t programTime() {
     return advanceFrameClock(&explorer.programClock, glutGet(GLUT_ELAPSED_TIME));
 }
 
+// Paused, the title gives no frame rate: nothing is drawn until something changes.
 std::string explorerTitle(std::int64_t lightMilliseconds) {
-    char title[160];
-    std::snprintf(title, sizeof title, "Velmora explorer: %s, light at %.3f s, %s, %.1f fps, %s",
+    char rate[40] = "";
+    if (!explorer.light.paused) {
+        std::snprintf(rate, sizeof rate, ", %.1f fps", explorer.frameRate.framesPerSecond);
+    }
+    char title[200];
+    std::snprintf(title, sizeof title, "Velmora explorer: %s, light at %.3f s, %s, speed %s%s, %s",
                   pipelineViewName(explorer.view), static_cast<double>(lightMilliseconds) / 1000.0,
-                  explorer.light.paused ? "paused" : "running", explorer.frameRate.framesPerSecond,
-                  shadowBoundName(explorer.bound));
+                  explorer.light.paused ? "paused" : "running", lightSpeedText(explorer.light),
+                  rate, shadowBoundName(explorer.bound));
     return title;
 }
 
+// The scene as the window shows it, saved in the working folder under a name that says
+// which view and which moment it is.
+void saveScene(std::int64_t lightMilliseconds) {
+    const std::string name = std::string("velmora-explore-") + pipelineViewName(explorer.view) +
+                             "-" + std::to_string(lightMilliseconds) + ".png";
+    std::string reason;
+    if (writePng(name, readWindowPicture(explorer.windowWidth, explorer.windowHeight), &reason)) {
+        std::printf("Saved %s\n", name.c_str());
+    } else {
+        std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
+    }
+}
+
+// Draws one frame at the time the title then shows. A running light asks for the next frame
+// at once; a paused one waits for input.
 void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     drawPipelineViewUnswapped(
         explorer.view, lightMilliseconds,
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    if (explorer.saveRequested) {
+        explorer.saveRequested = false;
+        saveScene(lightMilliseconds);
+    }
     glutSwapBuffers();
-    countFrame(&explorer.frameRate, now);
+    if (explorer.light.paused) {
+        // The figure stays for the title of the next run; its period starts again then.
+        explorer.frameRate.periodStart = -1;
+        explorer.frameRate.frames = 0;
+    } else {
+        countFrame(&explorer.frameRate, now);
+        glutPostRedisplay();
+    }
     // Set after the swap: once the title shows a state, the window shows a frame drawn in it.
     const std::string title = explorerTitle(lightMilliseconds);
     if (title != explorer.title) {
@@ -149,6 +159,7 @@ void showView(PipelineView view) {
 }
 
 void onExplorerKey(unsigned char key, int, int) {
+    glutPostRedisplay();
     if (key >= '1' && key <= '5') {
         const PipelineView views[] = {PipelineView::frame, PipelineView::moments,
                                       PipelineView::blurred, PipelineView::variance,
@@ -156,16 +167,26 @@ void onExplorerKey(unsigned char key, int, int) {
         showView(views[key - '1']);
         return;
     }
-    switch (std::tolower(key)) {
+    switch (key) {
         case ' ':
             pauseOrResume(&explorer.light, programTime());
+            break;
+        case '<':
+            changeLightSpeed(&explorer.light, -1, programTime());
+            break;
+        case '>':
+            changeLightSpeed(&explorer.light, 1, programTime());
             break;
         case 'b':
             explorer.bound = explorer.bound == ShadowBound::bleedFree ? ShadowBound::plain
                                                                       : ShadowBound::bleedFree;
             setShadowBound(explorer.bound);
             break;
+        case 'p':
+            explorer.saveRequested = true;
+            break;
         case 'r':
+        case 'R':
             explorer.orbit = demoOrbit();
             explorer.light = explorer.startLight;
             explorer.light.anchorReading = programTime();
@@ -178,17 +199,20 @@ void onExplorerKey(unsigned char key, int, int) {
             explorer.orbit = zoomedOrbit(explorer.orbit, -1);
             break;
         case 'h':
-            std::fputs(kKeys, stdout);
+        case 'H':
+            std::fputs(explorerKeysText().c_str(), stdout);
             break;
         case 27:
         case 'q':
+        case 'Q':
             std::exit(0);
     }
 }
 
 void onSpecialKey(int key, int, int) {
-    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1);
-    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1);
+    glutPostRedisplay();
+    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, programTime());
+    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, programTime());
 }
 
 // GLUT reports the wheel as buttons 3 and 4 when it does not call the wheel callback.
@@ -196,6 +220,7 @@ constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
 
 void onMouse(int button, int state, int x, int y) {
+    glutPostRedisplay();
     if (button == GLUT_LEFT_BUTTON) {
         explorer.dragging = state == GLUT_DOWN;
         explorer.dragX = x;
@@ -206,10 +231,12 @@ void onMouse(int button, int state, int x, int y) {
 }
 
 void onMouseWheel(int, int direction, int, int) {
+    glutPostRedisplay();
     explorer.orbit = zoomedOrbit(explorer.orbit, direction > 0 ? 1 : -1);
 }
 
 void onDrag(int x, int y) {
+    glutPostRedisplay();
     if (!explorer.dragging) return;
     explorer.orbit = draggedOrbit(explorer.orbit, x - explorer.dragX, y - explorer.dragY);
     explorer.dragX = x;
@@ -217,6 +244,7 @@ void onDrag(int x, int y) {
 }
 
 void onReshape(int width, int height) {
+    glutPostRedisplay();
     explorer.windowWidth = width;
     explorer.windowHeight = height;
 }
@@ -242,19 +270,23 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     explorer.view = options.view;
+    explorer.bound = options.bound;
+    setShadowBound(explorer.bound);
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
     explorer.light = explorer.startLight;
     explorer.light.anchorReading = programTime();
 
+    // No idle function: a frame is drawn when something asks for one, so a paused explorer
+    // waits for input and uses no processor time.
     glutDisplayFunc(drawExplorerFrame);
-    glutIdleFunc(drawExplorerFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onExplorerKey);
     glutSpecialFunc(onSpecialKey);
     glutMouseFunc(onMouse);
     glutMouseWheelFunc(onMouseWheel);
     glutMotionFunc(onDrag);
+    glutPostRedisplay();
     glutMainLoop();
     return 0;
 }

@@ -46,17 +46,6 @@ unsigned char toByte(float grey) {
     return static_cast<unsigned char>(std::lround(std::clamp(grey, 0.0f, 1.0f) * 255.0f));
 }
 
-RgbPicture readBackBuffer() {
-    RgbPicture picture;
-    picture.width = kWindowWidth;
-    picture.height = kWindowHeight;
-    picture.rgb.assign(3 * static_cast<size_t>(kWindowWidth) * kWindowHeight, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    return picture;
-}
-
 // Paints the pixels where the back buffer's depth is still the cleared 1, where the camera
 // pass drew nothing: a quad over the viewport, held at depth 1, passes the depth test there
 // and nowhere else.
@@ -219,6 +208,11 @@ bool parseShadowBound(const std::string& name, ShadowBound* bound) {
     return false;
 }
 
+std::string shadowBoundNames() {
+    return std::string(shadowBoundName(ShadowBound::bleedFree)) + ", " +
+           shadowBoundName(ShadowBound::plain);
+}
+
 const char* shadowBoundName(ShadowBound bound) {
     return bound == ShadowBound::plain ? "plain" : "bleed-free";
 }
@@ -250,8 +244,21 @@ RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds,
         glutSwapBuffers();
     }
     drawViewFrame(view, lightMilliseconds, camera);
-    const RgbPicture picture = isMapView(view) ? mapViewPicture(view) : readBackBuffer();
+    const RgbPicture picture =
+        isMapView(view) ? mapViewPicture(view) : readWindowPicture(kWindowWidth, kWindowHeight);
     glutSwapBuffers();
+    return picture;
+}
+
+RgbPicture readWindowPicture(int width, int height) {
+    RgbPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.assign(3 * static_cast<size_t>(width) * height, 0);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
     return picture;
 }
 

@@ -33,6 +33,9 @@ const char* pipelineViewName(PipelineView view);
 // of that name.
 bool parseShadowBound(const std::string& name, ShadowBound* bound);
 
+// "bleed-free, plain", for usage and error messages.
+std::string shadowBoundNames();
+
 // The name of a bound, as the command line gives it.
 const char* shadowBoundName(ShadowBound bound);
 
@@ -54,6 +57,9 @@ void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds
 // camera, each swapped, and returns the last one: the window's 1024 x 768 picture, or the
 // map's texels for a map view.
 RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames);
+
+// The window's back buffer from its lower-left corner, width x height pixels.
+RgbPicture readWindowPicture(int width, int height);
 
 // The picture scaled by one factor to fit a width x height picture, centred, each pixel the
 // source pixel under its centre; the margins where it does not reach are kNothingSeenColour.

@@ -83,9 +83,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option.name == "--bound") {
             if (!parseShadowBound(value, &options->bound)) {
                 std::fprintf(stderr,
-                             "velmora-snapshot: there is no bound '%s'; the bounds are "
-                             "bleed-free, plain.\n",
-                             value.c_str());
+                             "velmora-snapshot: there is no bound '%s'; the bounds are %s.\n",
+                             value.c_str(), shadowBoundNames().c_str());
                 return false;
             }
         } else if (option.name == "--out") {
