@@ -390,8 +390,8 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
     ASSERT_EQ(runProgram("/usr/bin/env", {"gifsicle", "--info", animation}, checkout.folder, &info,
                          kScriptTimeout),
               0);
-    const std::string screen =
-        "logical screen " + std::to_string(kWidth / 2) + "x" + std::to_string(kHeight / 2);
+    const std::string screen = "logical screen " + std::to_string(kWindowWidth / 2) + "x" +
+                               std::to_string(kWindowHeight / 2);
     for (const std::string& fact :
          {std::string("48 images"), screen, std::string("loop forever")}) {
         EXPECT_NE(info.find(fact), std::string::npos) << "no " << fact << " in:\n" << info;
