@@ -1,5 +1,8 @@
 #include "pipeline_views/pipeline_views.h"
 
+#include "window/live_parameters.h"
+#include "window/live_uniforms.h"
+
 #include "app/frame.h"
 #include "gpu/gpu.h"
 #include "scene/viewpoints.h"
@@ -83,9 +86,9 @@ void drawPicture(const RgbPicture& picture) {
     glDrawPixels(picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
 }
 
-// Level 0 of the moment texture.
-std::vector<float> readMomentTexels() {
-    std::vector<float> texels(3 * static_cast<size_t>(kShadowMapWidth) * kShadowMapHeight);
+// Level 0 of the moment texture, a map of that size.
+std::vector<float> readMomentTexels(ShadowMapSize map) {
+    std::vector<float> texels(3 * static_cast<size_t>(map.width) * map.height);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -135,13 +138,13 @@ float varianceGrey(const float* texel, SceneDepthRange) {
     return std::min(1.0f, deviation / kVarianceFullScale);
 }
 
-// A shadow-map-sized grey picture, each texel's grey given by greyOf.
-RgbPicture greyPicture(const std::vector<float>& texels,
+// A grey picture of a map of that size, each texel's grey given by greyOf.
+RgbPicture greyPicture(const std::vector<float>& texels, ShadowMapSize map,
                        float (*greyOf)(const float* texel, SceneDepthRange),
                        SceneDepthRange range) {
     RgbPicture picture;
-    picture.width = kShadowMapWidth;
-    picture.height = kShadowMapHeight;
+    picture.width = map.width;
+    picture.height = map.height;
     picture.rgb.resize(texels.size());
     for (size_t i = 0; i < texels.size(); i += 3) {
         const unsigned char grey = toByte(greyOf(&texels[i], range));
@@ -152,21 +155,24 @@ RgbPicture greyPicture(const std::vector<float>& texels,
 
 // The frame a view starts from, into the back buffer: the demo's, or for the visibility view
 // its shadow term with the sky painted.
-void drawViewFrame(PipelineView view, std::int64_t lightMilliseconds, const CameraView& camera) {
-    drawFrameUnswapped(lightMilliseconds, camera);
+void drawViewFrame(PipelineView view, std::int64_t lightMilliseconds, const CameraView& camera,
+                   const ShadowPasses& passes) {
+    drawFrameUnswapped(lightMilliseconds, camera, passes);
     if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
 }
 
-// The map view of the frame just drawn, whose map holds the blurred moments.
-RgbPicture mapViewPicture(PipelineView view) {
-    if (view == PipelineView::variance) return greyPicture(readMomentTexels(), varianceGrey, {});
+// The map view of the frame just drawn with those passes, whose map holds the blurred moments.
+RgbPicture mapViewPicture(PipelineView view, ShadowMapSize map) {
+    if (view == PipelineView::variance) {
+        return greyPicture(readMomentTexels(map), map, varianceGrey, {});
+    }
     const std::vector<float> blurred =
-        view == PipelineView::blurred ? readMomentTexels() : std::vector<float>();
+        view == PipelineView::blurred ? readMomentTexels(map) : std::vector<float>();
     // Running the light pass again, with the light where it stands, gives back the moments as
     // they were before the blur, whose depth range sets the scale of both moment views.
-    renderLightPass();
-    const std::vector<float> unblurred = readMomentTexels();
-    return greyPicture(view == PipelineView::blurred ? blurred : unblurred, firstMomentGrey,
+    renderLightPass(map);
+    const std::vector<float> unblurred = readMomentTexels(map);
+    return greyPicture(view == PipelineView::blurred ? blurred : unblurred, map, firstMomentGrey,
                        sceneDepthRange(unblurred));
 }
 
@@ -198,25 +204,6 @@ const char* pipelineViewName(PipelineView view) {
     return "";
 }
 
-bool parseShadowBound(const std::string& name, ShadowBound* bound) {
-    for (ShadowBound named : {ShadowBound::bleedFree, ShadowBound::plain}) {
-        if (name == shadowBoundName(named)) {
-            *bound = named;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string shadowBoundNames() {
-    return std::string(shadowBoundName(ShadowBound::bleedFree)) + ", " +
-           shadowBoundName(ShadowBound::plain);
-}
-
-const char* shadowBoundName(ShadowBound bound) {
-    return bound == ShadowBound::plain ? "plain" : "bleed-free";
-}
-
 bool isMapView(PipelineView view) {
     return view != PipelineView::frame && view != PipelineView::visibility;
 }
@@ -227,25 +214,32 @@ bool prepareLightingForView(PipelineView view) {
     return setVisibilityOnly(alone) || !alone;
 }
 
-void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
-                               const CameraView& camera) {
-    drawViewFrame(view, lightMilliseconds, camera);
+void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
+                               std::int64_t lightMilliseconds, const CameraView& camera) {
+    const ShadowPasses passes = useShadowParameters(parameters);
+    drawViewFrame(view, lightMilliseconds, camera, passes);
     if (!isMapView(view)) return;
-    const RgbPicture map = mapViewPicture(view);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    drawPicture(fittedPicture(map, camera.viewportWidth, camera.viewportHeight));
+    drawMapViewInViewport(view, passes.map, 0, 0, camera.viewportWidth, camera.viewportHeight);
 }
 
-RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames) {
+void drawMapViewInViewport(PipelineView view, ShadowMapSize map, int left, int bottom, int width,
+                           int height) {
+    const RgbPicture picture = mapViewPicture(view, map);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(left, bottom, width, height);
+    drawPicture(fittedPicture(picture, width, height));
+}
+
+RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters,
+                           std::int64_t lightMilliseconds, int frames) {
     const CameraView camera = demoCameraView();
+    const ShadowPasses passes = useShadowParameters(parameters);
     for (int frame = 1; frame < frames; ++frame) {
-        drawFrameUnswapped(lightMilliseconds, camera);
+        drawFrameUnswapped(lightMilliseconds, camera, passes);
         glutSwapBuffers();
     }
-    drawViewFrame(view, lightMilliseconds, camera);
-    const RgbPicture picture =
-        isMapView(view) ? mapViewPicture(view) : readWindowPicture(kWindowWidth, kWindowHeight);
+    drawViewFrame(view, lightMilliseconds, camera, passes);
+    const RgbPicture picture = mapViewPicture(view, passes.map);
     glutSwapBuffers();
     return picture;
 }
