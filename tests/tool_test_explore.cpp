@@ -262,9 +262,9 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     waitForTitle(lightAtText(kPausedTime + kStepMilliseconds));
     expectShown(snapshot({"--time", stepped}), "a step on");
     press("b");
-    waitForTitle("plain");
-    expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "the plain bound");
-    press("b");
+    waitForTitle("chebyshev");
+    expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "Chebyshev's bound alone");
+    press("B");
     waitForTitle("bleed-free");
     press("Left");
     waitForTitle(lightAtText(kPausedTime));
@@ -394,7 +394,7 @@ TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
     const RgbPicture plain = snapshot({"--time", time, "--bound", "plain"});
     start({"--time", time, "--bound", "plain"});
     if (HasFatalFailure()) return;
-    waitForTitle("paused, speed 1, plain");
+    waitForTitle("paused, speed 1, chebyshev");
     expectShown(plain, "the plain bound from the start");
 
     const auto savedPicture = [&](const std::string& name) {

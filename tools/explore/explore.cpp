@@ -137,7 +137,7 @@ void saveScene(std::int64_t lightMilliseconds) {
                              "-" + std::to_string(lightMilliseconds) + ".png";
     std::string reason;
     if (writePng(name, readWindowPicture(explorer.windowWidth, explorer.windowHeight), &reason)) {
-        std::printf("Saved %s, which %s --out %s draws again\n", name.c_str(),
+        std::printf("Saved %s\nTo draw it again: %s --out %s\n", name.c_str(),
                     snapshotCommand(explorer).c_str(), name.c_str());
     } else {
         std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
