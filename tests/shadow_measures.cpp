@@ -15,8 +15,8 @@ const double kMostEdgeSlope = std::tan(20.0 * 3.14159265358979 / 180);
 
 // The signed distance, in texels and positive on the lit side, from a map point to the one
 // straight stretch of shadow edge that crosses the map's x axis (alongX) or y axis near it;
-// false where there is no such edge within reach texels: none near, several, a corner, or one
-// turned too far.
+// false where there is no such edge within reach texels along the axis, straight over the
+// kEdgeReach rows either side: none near, several, a corner, or one turned too far.
 bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double texelY, double reach,
                     double* distance) {
     const int k = grid.perTexel;
@@ -27,7 +27,8 @@ bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double te
     std::vector<double> offsets, crossings;
     const int first = static_cast<int>(std::floor((along - reach) * k));
     const int last = static_cast<int>(std::floor((along + reach) * k));
-    for (int step = -static_cast<int>(reach); step <= static_cast<int>(reach); ++step) {
+    const int rows = static_cast<int>(std::min(reach, kEdgeReach));
+    for (int step = -rows; step <= rows; ++step) {
         const int b = static_cast<int>(std::floor((across + step) * k));
         int flips = 0;
         double crossing = 0;
