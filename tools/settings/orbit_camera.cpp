@@ -16,12 +16,14 @@ constexpr double kDegreesPerPixel = 0.15;
 // Each step comes a tenth nearer, or goes as far back.
 constexpr double kZoomStep = 0.9;
 
-// The shortest decimal that strtod reads back as the same double; 17 digits always do.
+// The shortest decimal without an exponent, where one will do, that strtod reads back as the
+// same double; 17 digits always do.
 std::string exactDecimal(double value) {
     char text[40];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
-        if (std::strtod(text, nullptr) == value) break;
+        const bool exponent = std::string(text).find('e') != std::string::npos;
+        if (std::strtod(text, nullptr) == value && (!exponent || digits == 17)) break;
     }
     return text;
 }
