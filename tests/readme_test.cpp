@@ -273,6 +273,23 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
     removeScratchFolder(folder);
 }
 
+// The table of keys under "### Exploring" is the explorer's own list, row for row: the one
+// that its --help and its h key print.
+TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
+    std::string table;
+    bool underHeading = false;
+    for (const std::string& line : lines(readme())) {
+        if (startsWith(line, "#")) underHeading = line == "### Exploring";
+        if (!underHeading) continue;
+        if (startsWith(line, "| Key |") || (!table.empty() && startsWith(line, "|"))) {
+            table += line + "\n";
+        } else if (!table.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(table, explorerKeysTable());
+}
+
 // A scratch copy of the checkout's scripts beside a build/ that linkBuildFolder makes, and a
 // cmake first on PATH that answers --version as the real one does and builds nothing: the
 // scripts run the programs already built. No X display is set, as on a server.
@@ -449,23 +466,6 @@ TEST(ReadmeContents, ListEveryHeadingInOrder) {
         }
     }
     EXPECT_EQ(listed, expected);
-}
-
-// The table of keys under "### Exploring" is the explorer's own list, row for row: the one
-// that its --help and its h key print.
-TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
-    std::string table;
-    bool underHeading = false;
-    for (const std::string& line : lines(readme())) {
-        if (startsWith(line, "#")) underHeading = line == "### Exploring";
-        if (!underHeading) continue;
-        if (startsWith(line, "| Key |") || (!table.empty() && startsWith(line, "|"))) {
-            table += line + "\n";
-        } else if (!table.empty()) {
-            break;
-        }
-    }
-    EXPECT_EQ(table, explorerKeysTable());
 }
 
 // The package table lists, for every piece the scripts look for, the packages the scripts

@@ -153,6 +153,7 @@ void drawExplorerFrame() {
     drawViewLayoutUnswapped(
         explorerLayout(explorer), lightMilliseconds,
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
@@ -291,7 +292,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (!openDemoWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
     if (!prepareLightingForView(options.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "

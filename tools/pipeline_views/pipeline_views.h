@@ -4,6 +4,7 @@
 // how the technique works. velmora-snapshot saves them; velmora-explore draws them live.
 
 #include "output/png_file.h"
+#include "pipeline_views/map_view_programs.h"
 #include "settings/shadow_parameters.h"
 
 #include "app/frame.h"
@@ -37,16 +38,23 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
+// Builds what the map views draw with on the GPU: their shader files, which the demo does not
+// read. False, with a message on standard error that starts with toolName, if a program failed
+// to compile or link; ends the process, as the demo does, if a file cannot be read.
+bool preparePipelineViews(const char* toolName);
+
 // One frame of a prepared view with those parameters and the light at lightMilliseconds, into
 // the back buffer of the window whose size the camera's viewport gives, unswapped; the map
-// views show the map's texels scaled to fill it, nearest-neighbour, with their aspect kept.
+// views show the map's texels scaled to fill it, nearest-neighbour, with their aspect kept,
+// drawn on the GPU from the map's passes alone, with no camera pass.
 void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
                                std::int64_t lightMilliseconds, const CameraView& camera);
 
-// A map view of the frame just drawn, whose targets are of that size, over that rectangle of
-// the window's back buffer, fitted as drawPipelineViewUnswapped fits it to the window.
-void drawMapViewInViewport(PipelineView view, ShadowMapSize map, int left, int bottom, int width,
-                           int height);
+// A map view alone, over the place: the passes up to the map it shows with the light at
+// lightMilliseconds, and the map drawn there. The parameters' uniforms and targets must be in
+// use (window/live_parameters.h).
+void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
+                          const ShadowPasses& passes, const MapViewPlace& place);
 
 // Renders frames frames of a prepared map view with those parameters and the light at
 // lightMilliseconds, each swapped, and returns the last one's texels, at the map's size.
@@ -55,10 +63,6 @@ RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters
 
 // The window's back buffer from its lower-left corner, width x height pixels.
 RgbPicture readWindowPicture(int width, int height);
-
-// The picture scaled by one factor to fit a width x height picture, centred, each pixel the
-// source pixel under its centre; the margins where it does not reach are kNothingSeenColour.
-RgbPicture fittedPicture(const RgbPicture& picture, int width, int height);
 
 // A pale blue for where there is nothing to see: the visibility view's sky, which the
 // window's white would make read as lit, and the margins around a map.

@@ -1,5 +1,7 @@
 #include "pipeline_views/view_layout.h"
 
+#include "window/live_parameters.h"
+
 #include "gpu/gpu.h"
 
 #include <GL/freeglut.h>
@@ -117,11 +119,14 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     endWindowDrawing();
 }
 
-void drawInset(const ViewLayout& layout, const CameraView& camera) {
+// The map view's own passes run after the camera pass, which has read the map already.
+void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds,
+               const CameraView& camera) {
     const InsetPlace place = insetPlace(camera.viewportWidth, camera.viewportHeight);
     if (place.width <= 0 || place.height <= 0) return;
-    drawMapViewInViewport(layout.insetView, mapSize(layout.parameters), place.left, place.bottom,
-                          place.width, place.height);
+    drawMapViewUnswapped(layout.insetView, lightMilliseconds,
+                         useShadowParameters(layout.parameters),
+                         {place.left, place.bottom, place.width, place.height});
     beginWindowDrawing(camera);
     // A black frame a pixel wide round the map.
     glColor3f(0.0f, 0.0f, 0.0f);
@@ -151,7 +156,7 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     } else {
         drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
     }
-    if (showsInset(layout)) drawInset(layout, camera);
+    if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);
 }
 
 std::string splitLabel(const ShadowParameters& parameters, bool demo) {

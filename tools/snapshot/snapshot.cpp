@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s.\n", kTool, reason.c_str());
         return kFailed;
     }
-    if (!openDemoWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
     if (!prepareLightingForView(options.layout.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "

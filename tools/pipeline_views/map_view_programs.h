@@ -1,0 +1,33 @@
+#pragma once
+
+// The map views drawn on the GPU, from the moment texture where the frame's passes leave it:
+// the scene's depth range found by MapRangeFragmentShader.glsl, the greys drawn by
+// MapViewFragmentShader.glsl. Both are the tools' own shader files; the demo reads neither.
+
+// Reads, compiles and links both programs and makes the depth range's two small targets.
+// Ends the process with status 1, as the demo does, if a file cannot be read; false, with the
+// driver's log printed, if a program failed to compile or link.
+bool buildMapViewPrograms();
+
+#include "gpu/gpu.h"
+
+// The scene's nearest and farthest depths in the moment texture's level 0, a map of that
+// size, which must hold the light pass's moments before the blur; the moment views' greys
+// span them.
+void findSceneDepthRange(ShadowMapSize map);
+
+// Where a map view goes: a rectangle of a framebuffer's pixels, from their lower-left corner;
+// framebuffer 0 is the window's back buffer.
+struct MapViewPlace {
+    int left;
+    int bottom;
+    int width;
+    int height;
+    GLuint framebuffer = 0;
+};
+
+// Draws the moment texture's level 0, a map of that size, over the place, scaled to fit by one
+// factor and centred, the rest of the place cleared to kNothingSeenColour: its first moment on
+// the depth range last found, or its variance. Leaves the place's framebuffer bound, with a
+// viewport over the place.
+void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place);
