@@ -53,8 +53,7 @@ struct ParametersTest : testing::Test {
 
     // The ground probes of the frame at a time, drawn with those options.
     std::vector<GroundProbe> probes(int elapsedMilliseconds, std::vector<std::string> options,
-                                    int spacing,
-                                    double footprintDegrees = kFootprintDegrees) {
+                                    int spacing, double footprintDegrees = kFootprintDegrees) {
         options.insert(options.end(), {"--time", std::to_string(elapsedMilliseconds)});
         const RgbPicture picture = snapshot(options);
         if (picture.width != kWindowWidth || picture.height != kWindowHeight) return {};
@@ -191,10 +190,11 @@ TEST_F(ParametersTest, TheWarpStopsTheBleedingStepByStep) {
         }
         const double single = median(umbrae.single);
         const double brightest = *std::max_element(umbrae.overlap.begin(), umbrae.overlap.end());
-        std::printf("  warp %3s: bleed %.3f, the overlap's shadow term at most (%.4f on average, "
-                    "%zu points); overlap at most %.0f of 255 against a single umbra's %.0f\n",
-                    warp, strongest, sum / static_cast<double>(umbrae.overlapShadowTerm.size()),
-                    umbrae.overlap.size(), brightest * 255, single * 255);
+        std::printf(
+            "  warp %3s: bleed %.3f, the overlap's shadow term at most (%.4f on average, "
+            "%zu points); overlap at most %.0f of 255 against a single umbra's %.0f\n",
+            warp, strongest, sum / static_cast<double>(umbrae.overlapShadowTerm.size()),
+            umbrae.overlap.size(), brightest * 255, single * 255);
         if (!bleeds.empty()) {
             EXPECT_LE(strongest, bleeds.back() + kLevel);
         }
@@ -227,8 +227,7 @@ TEST_F(ParametersTest, EveryMapSizeKeepsTheShadowsInPlaceAndItsTexelSetsThePenum
         const double footprint = kFootprintDegrees * std::max(1.0, map.texelScale);
         int lit = 0, dark = 0, misread = 0;
         for (const int elapsed : {0, 4500, 10000}) {
-            const AngleFigures figures =
-                classifyProbes(probes(elapsed, options, 8, footprint));
+            const AngleFigures figures = classifyProbes(probes(elapsed, options, 8, footprint));
             EXPECT_LT(figures.darkLevel, 0.25 * kGroundGrey) << elapsed;
             lit += figures.lit;
             dark += figures.dark;

@@ -120,8 +120,7 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
 }
 
 // The map view's own passes run after the camera pass, which has read the map already.
-void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds,
-               const CameraView& camera) {
+void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
     const InsetPlace place = insetPlace(camera.viewportWidth, camera.viewportHeight);
     if (place.width <= 0 || place.height <= 0) return;
     drawMapViewUnswapped(layout.insetView, lightMilliseconds,
