@@ -249,4 +249,36 @@ TEST_F(ParametersTest, EveryMapSizeKeepsTheShadowsInPlaceAndItsTexelSetsThePenum
     }
 }
 
+// Below the full strength the exponential channel no longer holds the far plane's share apart
+// from the scene's depths, and the far-edge mend is off: Chebyshev's bound with the mend draws
+// as Chebyshev's alone. At the full strength the mend changes the frame at 8 s, where the back
+// cube's shadow runs over the ground's far edge. At every strength the shadows fall where the
+// geometry puts them: a mend kept on would darken the far lit ground.
+TEST_F(ParametersTest, BelowTheFullWarpTheFarEdgeMendIsOff) {
+    for (const char* warp : {"0", "20", "40", "80"}) {
+        SCOPED_TRACE(std::string("warp ") + warp);
+        const RgbPicture plain =
+            snapshot({"--time", "8000", "--warp", warp, "--bound", "chebyshev"});
+        const RgbPicture mended =
+            snapshot({"--time", "8000", "--warp", warp, "--bound", "chebyshev-far"});
+        EXPECT_TRUE(plain.rgb == mended.rgb);
+        for (const char* bound : {"chebyshev-far", "bleed-free"}) {
+            int lit = 0, dark = 0, misread = 0;
+            for (const int elapsed : {0, 4500, 8000, 10000}) {
+                const AngleFigures figures =
+                    classifyProbes(probes(elapsed, {"--warp", warp, "--bound", bound}, 8));
+                lit += figures.lit;
+                dark += figures.dark;
+                misread += figures.misread;
+            }
+            std::printf("  warp %3s, %-13s: %d lit, %d dark, %d misread\n", warp, bound, lit, dark,
+                        misread);
+            EXPECT_LT(misread, (lit + dark) / 100) << bound;
+        }
+    }
+    const RgbPicture plain = snapshot({"--time", "8000", "--bound", "chebyshev"});
+    const RgbPicture mended = snapshot({"--time", "8000", "--bound", "chebyshev-far"});
+    EXPECT_FALSE(plain.rgb == mended.rgb);
+}
+
 }  // namespace
