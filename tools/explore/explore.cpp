@@ -7,6 +7,7 @@
 #include "command_line/tool_options.h"
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
+#include "explore/snapshot_command.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
 #include "settings/shadow_parameters.h"

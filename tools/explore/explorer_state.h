@@ -41,10 +41,12 @@ struct Explorer {
 };
 
 // What the frames draw: the view, the parameters, the split and the inset.
-ViewLayout explorerLayout(const Explorer& explorer);
-
-// The velmora-snapshot command that draws what the window shows, panel aside: the light's
-// time, the view, every parameter away from the demo's value, the camera and the window's size
-// where they are not the demo's, the split and the inset. A map view always names the window's
-// size, so that the snapshot saves the window rather than the map's texels.
-std::string snapshotCommand(const Explorer& explorer);
+inline ViewLayout explorerLayout(const Explorer& explorer) {
+    ViewLayout layout;
+    layout.view = explorer.view;
+    layout.parameters = explorer.parameters;
+    layout.split = explorer.split;
+    layout.inset = explorer.inset;
+    layout.insetView = explorer.insetView;
+    return layout;
+}

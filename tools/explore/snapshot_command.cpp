@@ -1,14 +1,4 @@
-#include "explore/explorer_state.h"
-
-ViewLayout explorerLayout(const Explorer& explorer) {
-    ViewLayout layout;
-    layout.view = explorer.view;
-    layout.parameters = explorer.parameters;
-    layout.split = explorer.split;
-    layout.inset = explorer.inset;
-    layout.insetView = explorer.insetView;
-    return layout;
-}
+#include "explore/snapshot_command.h"
 
 std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
