@@ -2,19 +2,27 @@
 
 #include "explore/frame_rate.h"
 #include "explore/light_clock.h"
-#include "explore/orbit_camera.h"
 #include "pipeline_views/pipeline_views.h"
+#include "pipeline_views/view_layout.h"
+#include "settings/orbit_camera.h"
+#include "settings/shadow_parameters.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
+#include <cstdint>
 #include <string>
 
 // What the learner has chosen, and what the frames need to follow the window and the clock:
 // the explorer's one record, which its keys, its mouse and its frames read and write.
 struct Explorer {
     PipelineView view = PipelineView::frame;
-    ShadowBound bound = ShadowBound::bleedFree;
+    ShadowParameters parameters = demoShadowParameters();
+    // v: the frame split between the demo's parameters and these; i: the map view last shown
+    // (blurred at first) inset in a corner of the camera views.
+    bool split = false;
+    bool inset = false;
+    PipelineView insetView = PipelineView::blurred;
     LightClock light;
     LightClock startLight;  // what r goes back to
     Orbit orbit = demoOrbit();
@@ -28,4 +36,17 @@ struct Explorer {
     std::string title;
     // Set by p: the next frame is saved once the scene is drawn.
     bool saveRequested = false;
+    // The light's time of the frame last drawn, which the title shows.
+    std::int64_t lightMilliseconds = 0;
 };
+
+// What the frames draw: the view, the parameters, the split and the inset.
+inline ViewLayout explorerLayout(const Explorer& explorer) {
+    ViewLayout layout;
+    layout.view = explorer.view;
+    layout.parameters = explorer.parameters;
+    layout.split = explorer.split;
+    layout.inset = explorer.inset;
+    layout.insetView = explorer.insetView;
+    return layout;
+}
