@@ -20,6 +20,8 @@ void emscripten_glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GL
                              GLenum type, void* pixels);
 void emscripten_glBindTexture(GLenum target, GLuint texture);
 void emscripten_glHint(GLenum target, GLenum mode);
+void emscripten_glEnable(GLenum capability);
+void emscripten_glDisable(GLenum capability);
 }
 
 namespace {
@@ -118,6 +120,23 @@ const GLubyte* glGetString(GLenum name) {
         default:
             return emscripten_glGetString(name);
     }
+}
+
+// Texturing is the fixed function's, which WebGL has not: it is kept for the draws.
+void glEnable(GLenum capability) {
+    if (capability == GL_TEXTURE_2D) {
+        webSetFixedTexturing(true);
+        return;
+    }
+    emscripten_glEnable(capability);
+}
+
+void glDisable(GLenum capability) {
+    if (capability == GL_TEXTURE_2D) {
+        webSetFixedTexturing(false);
+        return;
+    }
+    emscripten_glDisable(capability);
 }
 
 // WebGL interpolates with perspective always, and has no such hint.

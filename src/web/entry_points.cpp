@@ -128,6 +128,10 @@ void GL_APIENTRY uniform1f(GLint location, GLfloat value) { glUniform1f(location
 void GL_APIENTRY uniform2f(GLint location, GLfloat x, GLfloat y) { glUniform2f(location, x, y); }
 void GL_APIENTRY generateMipmap(GLenum target) { glGenerateMipmap(target); }
 
+void GL_APIENTRY deleteFramebuffers(GLsizei n, const GLuint* framebuffers) {
+    glDeleteFramebuffers(n, framebuffers);
+}
+
 struct NamedEntry {
     const char* name;
     void* address;
@@ -153,6 +157,7 @@ const NamedEntry kEntries[] = {
     {"glUniform1fARB", reinterpret_cast<void*>(uniform1f)},
     {"glUniform2fARB", reinterpret_cast<void*>(uniform2f)},
     {"glGenerateMipmapEXT", reinterpret_cast<void*>(generateMipmap)},
+    {"glDeleteFramebuffersEXT", reinterpret_cast<void*>(deleteFramebuffers)},
 };
 
 }  // namespace

@@ -45,6 +45,10 @@ struct ImmediateState {
 ImmediateState immediate;
 
 GLuint callerProgram = 0;
+bool fixedTexturing = false;
+GLint textureEnvironment = GL_MODULATE;
+GLuint fixedTexturingProgram = 0;
+WebRaster raster;
 std::array<GLuint, kTextureUnits> boundTextures{};
 std::set<GLuint> borderClampedTextures;
 std::map<std::pair<GLuint, GLint>, GLint> intUniforms;
@@ -82,6 +86,33 @@ const char* const kFixedFunctionFragmentText =
     "in vec4 colour;\n"
     "out vec4 fragmentColour;\n"
     "void main() { fragmentColour = colour; }\n";
+
+// The same with unit 0's texture, replacing the colour or multiplying it.
+const char* const kFixedTexturingVertexText =
+    "#version 300 es\n"
+    "in vec4 velmoraVertex;\n"
+    "in vec4 velmoraColor;\n"
+    "in vec4 velmoraMultiTexCoord0;\n"
+    "uniform mat4 velmoraModelViewProjectionMatrix;\n"
+    "out vec4 colour;\n"
+    "out vec2 texCoord;\n"
+    "void main() {\n"
+    "    colour = velmoraColor;\n"
+    "    texCoord = velmoraMultiTexCoord0.xy;\n"
+    "    gl_Position = velmoraModelViewProjectionMatrix * velmoraVertex;\n"
+    "}\n";
+const char* const kFixedTexturingFragmentText =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "uniform sampler2D unit0;\n"
+    "uniform bool replaceColour;\n"
+    "in vec4 colour;\n"
+    "in vec2 texCoord;\n"
+    "out vec4 fragmentColour;\n"
+    "void main() {\n"
+    "    vec4 texel = texture(unit0, texCoord);\n"
+    "    fragmentColour = replaceColour ? texel : colour * texel;\n"
+    "}\n";
 
 std::vector<WebMatrix>& currentStack() {
     if (stacks.mode == GL_PROJECTION) return stacks.projection;
@@ -254,7 +285,17 @@ GLuint webBuildOwnProgram(const char* vertexText, const char* fragmentText) {
 
 void webPrepareDraw() {
     GLuint program = callerProgram;
-    if (program == 0) {
+    if (program == 0 && fixedTexturing) {
+        if (fixedTexturingProgram == 0) {
+            fixedTexturingProgram =
+                webBuildOwnProgram(kFixedTexturingVertexText, kFixedTexturingFragmentText);
+        }
+        program = fixedTexturingProgram;
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "unit0"), 0);
+        glUniform1i(glGetUniformLocation(program, "replaceColour"),
+                    textureEnvironment == GL_REPLACE ? 1 : 0);
+    } else if (program == 0) {
         if (fixedFunctionProgram == 0) {
             fixedFunctionProgram =
                 webBuildOwnProgram(kFixedFunctionVertexText, kFixedFunctionFragmentText);
@@ -264,6 +305,10 @@ void webPrepareDraw() {
     }
     setStateUniforms(program);
 }
+
+void webSetFixedTexturing(bool enabled) { fixedTexturing = enabled; }
+void webSetTextureEnvironment(GLint mode) { textureEnvironment = mode; }
+WebRaster& webRaster() { return raster; }
 
 void webFinishDraw() {
     if (callerProgram == 0) glUseProgram(0);
@@ -420,6 +465,8 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
 
 void glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a) { immediate.colour = {r, g, b, a}; }
 
+void glColor3f(GLfloat r, GLfloat g, GLfloat b) { glColor4f(r, g, b, 1.0f); }
+
 void glColor3ubv(const GLubyte* v) {
     immediate.colour = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, 1.0f};
 }
@@ -428,6 +475,12 @@ void glNormal3f(GLfloat x, GLfloat y, GLfloat z) { immediate.normal = {x, y, z};
 
 void glTexCoord2d(GLdouble s, GLdouble t) {
     immediate.texCoord = {static_cast<float>(s), static_cast<float>(t), 0.0f, 1.0f};
+}
+
+void glTexCoord2f(GLfloat s, GLfloat t) { immediate.texCoord = {s, t, 0.0f, 1.0f}; }
+
+void glTexEnvi(GLenum target, GLenum pname, GLint param) {
+    if (target == GL_TEXTURE_ENV && pname == GL_TEXTURE_ENV_MODE) textureEnvironment = param;
 }
 
 void glBegin(GLenum mode) {
@@ -443,6 +496,21 @@ void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 void glVertex3fv(const GLfloat* v) { glVertex3f(v[0], v[1], v[2]); }
 
 void glVertex2f(GLfloat x, GLfloat y) { glVertex3f(x, y, 0.0f); }
+
+void glVertex2i(GLint x, GLint y) {
+    glVertex3f(static_cast<GLfloat>(x), static_cast<GLfloat>(y), 0.0f);
+}
+
+void glRasterPos2i(GLint x, GLint y) {
+    const std::array<float, 4> clip =
+        transformed(webMultiply(stacks.projection.back(), stacks.modelview.back()),
+                    {static_cast<float>(x), static_cast<float>(y), 0.0f, 1.0f});
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    raster.x = viewport[0] + (clip[0] / clip[3] + 1.0f) * 0.5f * viewport[2];
+    raster.y = viewport[1] + (clip[1] / clip[3] + 1.0f) * 0.5f * viewport[3];
+    raster.colour = immediate.colour;
+}
 
 void glEnd() { webDrawVertices(immediate.mode, immediate.vertices); }
 

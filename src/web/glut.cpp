@@ -376,6 +376,9 @@ int glutCreateWindow(const char* title) {
 
 void glutSetWindowTitle(const char* title) { emscripten_set_window_title(title); }
 
+// The page sizes the canvas, not the program: the size stays as the page has it.
+void glutReshapeWindow(int, int) {}
+
 void glutExit() {}
 
 void glutDisplayFunc(void (*callback)()) { glut.callbacks.display = callback; }

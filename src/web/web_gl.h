@@ -63,6 +63,20 @@ void webFinishDraw();
 // Draws vertices as triangles (GL_QUADS split in two) with the current state.
 void webDrawVertices(GLenum mode, const std::vector<WebVertex>& vertices);
 
+// Whether the fixed function textures what it draws from unit 0 (glEnable(GL_TEXTURE_2D)),
+// and how: GL_REPLACE or GL_MODULATE.
+void webSetFixedTexturing(bool enabled);
+void webSetTextureEnvironment(GLint mode);
+
+// The raster position in window coordinates and the colour that was current when glRasterPos
+// set it, where glutBitmapString draws.
+struct WebRaster {
+    float x = 0.0f;
+    float y = 0.0f;
+    std::array<float, 4> colour{1.0f, 1.0f, 1.0f, 1.0f};
+};
+WebRaster& webRaster();
+
 // A program from GLSL ES 3.00 texts with the attribute locations bound, for what the layer
 // draws itself.
 GLuint webBuildOwnProgram(const char* vertexText, const char* fragmentText);

@@ -34,6 +34,11 @@ const kViewBounds = {
     variance: {differing: 400, psnr: 38},
 };
 
+// Without the blur the shadows' edges are the map's texels, stairs whose every step turns a
+// run of pixels where the two drivers round a texel's edge otherwise: held to what they give
+// here, with a margin.
+const kUnblurredBound = {differing: 500, psnr: 44};
+
 // The light's time steps 1/48 of its turn, rounded as the explorer rounds steps that stay
 // within the turn.
 const kTurnMilliseconds = 2 * Math.PI * 2000;
@@ -43,12 +48,22 @@ const steppedTime = (start, steps) => start + Math.round((steps * kTurnMilliseco
 const kTimes = Array.from({length: 9}, (_, i) => Math.round((i * kTurnMilliseconds) / 9));
 const kViews = ['frame', 'moments', 'blurred', 'variance', 'visibility'];
 
-// Each bound given in the address, against the snapshot with the same option.
+// Each of the laboratory's parameters away from the demo's value, and each bound, given in
+// the address, against the snapshot with the same options.
 const kOptionCases = [
-    {name: 'bound-plain-3100', address: 'time=3100&bound=plain', snapshot: '--time 3100 --bound plain'},
-    {name: 'bound-bleed-free-3100', address: 'time=3100&bound=bleed-free',
-     snapshot: '--time 3100 --bound bleed-free'},
-];
+    ['blur=0', '--blur 0'],
+    ['blur=2', '--blur 2'],
+    ['cut=0.3', '--cut 0.3'],
+    ['warp=0', '--warp 0'],
+    ['map=256x192', '--map 256x192'],
+    ['map=2048x1536', '--map 2048x1536'],
+    ['bound=chebyshev', '--bound chebyshev'],
+    ['bound=chebyshev-far', '--bound chebyshev-far'],
+    ['bound=bleed-free', '--bound bleed-free'],
+].map(([address, snapshot]) => ({name: 'option-' + address.replace('=', '-'),
+                                  address: 'time=3100&' + address,
+                                  snapshot: '--time 3100 ' + snapshot,
+                                  bound: address === 'blur=0' ? kUnblurredBound : undefined}));
 
 function expectedPictures() {
     const lines = [];
@@ -61,7 +76,7 @@ function expectedPictures() {
     }
     lines.push(`frame-${steppedTime(8000, 1)} --time ${steppedTime(8000, 1)}`);
     lines.push(`frame-${steppedTime(8000, -2)} --time ${steppedTime(8000, -2)}`);
-    lines.push('plain-8000 --time 8000 --bound plain');
+    lines.push('chebyshev-8000 --time 8000 --bound chebyshev');
     return lines;
 }
 
@@ -226,9 +241,9 @@ async function canvasPicture(page) {
     return decodePng(Buffer.from(bytes));
 }
 
-async function compareWith(page, caseName, expectedName, view) {
+async function compareWith(page, caseName, expectedName, view, ownBound) {
     const result = against(await canvasPicture(page), expected(expectedName));
-    const bound = kViewBounds[view] || {differing: kMostDifferentPixels, psnr: kLeastPsnr};
+    const bound = ownBound || kViewBounds[view] || {differing: kMostDifferentPixels, psnr: kLeastPsnr};
     check(caseName, result.differing <= bound.differing && result.psnr >= bound.psnr,
           `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB` +
               (result.size ? `, canvas ${result.size}` : ''));
@@ -293,7 +308,7 @@ async function optionCases(browser, base) {
     for (const c of kOptionCases) {
         const page = await openPage(browser, base, `index.html?${c.address}`);
         await drawn(page);
-        await compareWith(page, `?${c.address}`, c.name);
+        await compareWith(page, `?${c.address}`, c.name, 'frame', c.bound);
         await page.close();
     }
 }
@@ -317,11 +332,11 @@ async function keyCases(browser, base) {
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('b');
-    await compareWith(page, 'b: the plain bound', 'plain-8000');
-    check('b: the title names the plain bound', (await title(page)).endsWith(', plain'),
+    await compareWith(page, 'b: on round the bounds, to Chebyshev\'s alone', 'chebyshev-8000');
+    check('b: the title names the bound', (await title(page)).endsWith(', chebyshev'),
           await title(page));
-    await page.keyboard.press('b');
-    await compareWith(page, 'b again: the bleed-free bound', 'frame-8000');
+    await page.keyboard.press('B');
+    await compareWith(page, 'B: back to the bleed-free bound', 'frame-8000');
     await page.keyboard.press(' ');
     await page.waitForFunction(() => document.title.includes(', running, '), {timeout: 5000})
         .catch(() => {});

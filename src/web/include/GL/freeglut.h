@@ -14,6 +14,9 @@
 #define GLUT_ALPHA 0x0008
 #define GLUT_DEPTH 0x0010
 
+// The bitmap fonts are the page's own, drawn by the browser at the size of freeglut's.
+#define GLUT_BITMAP_HELVETICA_12 ((void*)0x0007)
+
 #define GLUT_WINDOW_WIDTH 0x0066
 #define GLUT_WINDOW_HEIGHT 0x0067
 #define GLUT_ELAPSED_TIME 0x02BC
@@ -63,6 +66,7 @@ void glutInitWindowPosition(int x, int y);
 void glutInitWindowSize(int width, int height);
 int glutCreateWindow(const char* title);
 void glutSetWindowTitle(const char* title);
+void glutReshapeWindow(int width, int height);
 void glutExit();
 
 void glutDisplayFunc(void (*callback)());
@@ -84,6 +88,9 @@ void glutPostRedisplay();
 void glutSwapBuffers();
 int glutGet(GLenum what);
 int glutGetModifiers();
+
+int glutBitmapLength(void* font, const unsigned char* text);
+void glutBitmapString(void* font, const unsigned char* text);
 
 void glutSolidCube(double size);
 void glutSolidSphere(double radius, GLint slices, GLint stacks);
