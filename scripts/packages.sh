@@ -317,3 +317,63 @@ with_build_lock() {
 build_jobs() {
     nproc 2>/dev/null || echo 2
 }
+
+# Whether apt knows where to fetch source packages from: a deb-src entry in its sources.
+has_source_entries() {
+    apt-get indextargets --format '$(CREATED_BY)' 2>/dev/null | grep -qx Sources
+}
+
+# Adds a deb-src entry beside each deb entry of Debian's or Ubuntu's archive, in a file of
+# its own, and updates apt's lists. The security archive is left out: its mirrors need not
+# carry sources, and the release's own versions of these libraries serve.
+add_source_entries() {
+    local apt
+    if ! apt=$(apt_command); then
+        echo "The libraries built from their sources are fetched with apt-get source, which" \
+            "needs deb-src entries in apt's sources; adding them takes root, and sudo is not" \
+            "available to you." >&2
+        exit 1
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local added=/etc/apt/sources.list.d/velmora-deb-src
+    local stanzas lines
+    # deb822 files: each stanza of Types: deb, again as Types: deb-src.
+    stanzas=$({ cat /etc/apt/sources.list.d/*.sources 2>/dev/null || true; } |
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+             /(^|\n)Types:[^\n]*deb( |\n|$)/ && /(^|\n)URIs:[^\n]*(debian|ubuntu)/ && !/(^|\n)URIs:[^\n]*security/ {
+                 sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }')
+    # One-line files: each deb line, again as deb-src.
+    lines=$({ cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null || true; } |
+        awk '$1 == "deb" && /(debian|ubuntu)/ && !/security/ { $1 = "deb-src"; print }')
+    if [ -z "$stanzas" ] && [ -z "$lines" ]; then
+        echo "apt's sources name no Debian or Ubuntu archive to fetch source packages from." >&2
+        exit 1
+    fi
+    echo "Adding deb-src entries for the Debian archive that apt already uses, so that apt-get"
+    echo "source can fetch the libraries built from their sources: $added.sources/.list, then"
+    echo "apt-get update"
+    [ -z "$stanzas" ] || printf '%s\n' "$stanzas" | "${sudo[@]}" tee "$added.sources" >/dev/null
+    [ -z "$lines" ] || printf '%s\n' "$lines" | "${sudo[@]}" tee "$added.list" >/dev/null
+    $apt update -qq
+}
+
+# fetch_debian_source NAME FOLDER DOWNLOADS: the upstream tree of Debian's source package NAME
+# in FOLDER, its files fetched into DOWNLOADS with apt-get source (adding deb-src entries
+# where apt has none). The cross build and the web build take libraries that Debian ships no
+# build of for them from here.
+fetch_debian_source() {
+    local name=$1 folder=$2 downloads=$3
+    has_source_entries || add_source_entries
+    mkdir -p "$downloads" "$folder"
+    (cd "$downloads" && apt-get source --download-only -qq "$name" 2>&1 |
+        grep -v "unsandboxed as root" || true)
+    local tarball
+    tarball=$(find "$downloads" -maxdepth 1 -name "${name}_*.orig.tar.*" ! -name '*.asc' | sort |
+        tail -n 1)
+    if [ -z "$tarball" ]; then
+        echo "apt-get source fetched no upstream tarball of $name." >&2
+        exit 1
+    fi
+    tar -xf "$tarball" -C "$folder" --strip-components=1
+}

@@ -354,9 +354,11 @@ int glutCreateWindow(const char* title) {
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
-    // As the desktop's window: no multisampling, an opaque frame with a depth buffer; the
-    // frame is kept after it is shown, so that the page can save it.
-    attributes.alpha = EM_FALSE;
+    // As the desktop's window: no multisampling, an alpha channel (GLUT_ALPHA, which the
+    // tools' copies of the window take as they take its colours) and a depth buffer; every
+    // pass writes an alpha of 1, so the page shows the frame opaque. The frame is kept after
+    // it is shown, so that the page can save it.
+    attributes.alpha = EM_TRUE;
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;

@@ -77,6 +77,8 @@ function expectedPictures() {
     lines.push(`frame-${steppedTime(8000, 1)} --time ${steppedTime(8000, 1)}`);
     lines.push(`frame-${steppedTime(8000, -2)} --time ${steppedTime(8000, -2)}`);
     lines.push('chebyshev-8000 --time 8000 --bound chebyshev');
+    lines.push('inset-blurred-8000 --time 8000 --inset blurred');
+    lines.push('split-8000 --time 8000 --blur 2 --split');
     return lines;
 }
 
@@ -337,6 +339,18 @@ async function keyCases(browser, base) {
           await title(page));
     await page.keyboard.press('B');
     await compareWith(page, 'B: back to the bleed-free bound', 'frame-8000');
+    // The inset is the map view shown last: the blurred one (key 3). Its label and the split
+    // view's are GLUT's bitmap text.
+    await page.keyboard.press('3');
+    await page.keyboard.press('1');
+    await page.keyboard.press('i');
+    await compareWith(page, 'i: the blurred map inset in the frame, labelled', 'inset-blurred-8000');
+    await page.keyboard.press('i');
+    for (const key of [']', ']', 'v']) await page.keyboard.press(key);
+    await compareWith(page, '] twice, v: the demo\'s blur beside twice its reach, labelled',
+                      'split-8000');
+    await page.keyboard.press('v');
+    await page.keyboard.press('0');
     await page.keyboard.press(' ');
     await page.waitForFunction(() => document.title.includes(', running, '), {timeout: 5000})
         .catch(() => {});

@@ -6,7 +6,7 @@
 
 #include <GL/gl.h>
 
-#include <cstdarg>
+#include <stdarg.h>
 
 #define GLUT_RGBA 0x0000
 #define GLUT_RGB 0x0000
@@ -14,7 +14,7 @@
 #define GLUT_ALPHA 0x0008
 #define GLUT_DEPTH 0x0010
 
-// The bitmap fonts are the page's own, drawn by the browser at the size of freeglut's.
+// The bitmap font the tools label with, freeglut's own (src/web/bitmap_text.cpp).
 #define GLUT_BITMAP_HELVETICA_12 ((void*)0x0007)
 
 #define GLUT_WINDOW_WIDTH 0x0066
