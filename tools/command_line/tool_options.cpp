@@ -104,5 +104,6 @@ std::string parameterUsage() {
         usage += option + std::string(kColumn - option.size(), ' ') +
                  wrappedText(values, kColumn, kColumn, 80) + "\n";
     }
-    return usage;
+    return usage + std::string(kColumn, ' ') + wrappedText(kFarEdgeMendNote, kColumn, kColumn, 80) +
+           "\n";
 }

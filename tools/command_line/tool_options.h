@@ -32,7 +32,8 @@ bool parseParameterOption(const char* toolName, const ToolOption& option,
                           ShadowParameters* parameters);
 
 // The usage's lines for the parameters' options: for each, the option and its values, then
-// what it is, each line indented and at most 80 columns wide.
+// what it is, and what the far-edge mend does below the full warp, each line indented and at
+// most 80 columns wide.
 std::string parameterUsage();
 
 // Text broken into lines of at most width columns between spaces, each after indent spaces but
