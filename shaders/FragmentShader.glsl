@@ -20,6 +20,14 @@ uniform bool farEdgeMend = true;
 uniform bool markovBound = true;
 uniform float bleedCutoff = 0.1;
 
+// The crease test, on in the demo (see creaseLift): the implied occluder's distance, in
+// receiver texels of light depth and in world units, at which the lift is full and at which it
+// ends, and the bound's range over which the lift fades in.
+uniform bool creaseTest = true;
+uniform vec2 creaseTexels = vec2(3.0, 6.0);
+uniform vec2 creaseUnits = vec2(2.5, 5.0);
+uniform vec2 creaseBound = vec2(0.25, 0.5);
+
 // The light's planes and the exponential channel's range and strength, as the program and
 // the moment store have them; the demo never sets them.
 uniform float lightNearPlane = 5.0;
@@ -67,9 +75,46 @@ float exponentialBound(float warped, float lightDepth)
     return min(warped * exp2(warpPowers * (1.0 - warpDepth)), 1.0);
 }
 
+// The receiver's own change of light depth per map texel, in world units, steepest way: the
+// depth's screen gradient taken through the inverse of the map's screen Jacobian.
+float receiverDepthPerTexel()
+{
+    vec2 texel = shadowCoord.xy / shadowCoord.w / vec2(xPixelOffset, yPixelOffset);
+    vec2 tx = dFdx(texel);
+    vec2 ty = dFdy(texel);
+    vec2 dw = vec2(dFdx(shadowCoord.w), dFdy(shadowCoord.w));
+    float det = tx.x * ty.y - tx.y * ty.x;
+    if (abs(det) < 1.0e-8) return 1.0e4;
+    vec2 perTexel = vec2(ty.y * dw.x - tx.y * dw.y, tx.x * dw.y - ty.x * dw.x) / det;
+    return length(perTexel);
+}
+
+// A crease, not an edge: where two depths fill the footprint, a share p of it at z in front of
+// the point and the rest at the point's own depth d, the moments give d - mean = p (d - z) and
+// variance = p (1 - p) (d - z)^2, so (variance + (d - mean)^2) / (d - mean) = d - z, the
+// occluder's distance. A face meeting the receiver at a crease lies in the footprint no farther
+// in front than the receiver's own slope r spans over the footprint, a few r; a caster at a
+// shadow edge stands clear of it by the scene's gaps. Lifting to full light there, while the
+// bound still sees a quarter to a half of the footprint at or behind the point, clears the
+// crease; it fails where a caster truly stands that close (a contact), which the gate on the
+// bound keeps to the outer half of such a penumbra. The README's "Creases" has the rest.
+float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
+{
+    float distance = depth - moments.x;
+    if (distance <= 0.0) return 0.0;
+    float variance = max(moments.y - moments.x * moments.x, 0.0);
+    float occluder = (variance + distance * distance) / distance * lightFarPlane;
+    float near = max(creaseUnits.x, creaseTexels.x * depthPerTexel);
+    float far = max(creaseUnits.y, creaseTexels.y * depthPerTexel);
+    return (1.0 - linstep(near, far, occluder)) * linstep(creaseBound.x, creaseBound.y, bound);
+}
+
 // How lit the point is, from 0 (in shadow) to 1.
 float lightVisibility()
 {
+    // Derivatives before any branch, where every pixel of the quad takes them.
+    float depthPerTexel = receiverDepthPerTexel();
+
     // What the light does not see is in shadow: behind or too near the light, and outside
     // its view, where clamp-to-edge lookups would read the map's border texels.
     if (shadowCoord.w < lightNearPlane) return 0.0;
@@ -92,6 +137,7 @@ float lightVisibility()
     }
     float bound = chebyshevBound(moments.xy, depth);
     if (markovBound) bound = min(bound, exponentialBound(moments.z, shadowCoord.w));
+    if (creaseTest) bound = mix(bound, 1.0, creaseLift(moments.xy, depth, bound, depthPerTexel));
     return linstep(bleedCutoff, 1.0, bound);
 }
 

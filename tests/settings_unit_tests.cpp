@@ -21,10 +21,10 @@ TEST(ShadowParameters, TheDemosStepsAreTheProgramsValues) {
     EXPECT_EQ(warpPowers(demo), kWarpPowers);
     EXPECT_EQ(mapSize(demo).width, kShadowMapSize.width);
     EXPECT_EQ(mapSize(demo).height, kShadowMapSize.height);
-    EXPECT_EQ(shadowBound(demo), ShadowBound::bleedFree);
+    EXPECT_EQ(shadowBound(demo), ShadowBound::creaseFree);
     EXPECT_TRUE(farEdgeMendApplies(demo));
     EXPECT_EQ(parameterOptions(demo), "");
-    EXPECT_EQ(parametersText(demo), "blur 1, cut 0.1, warp 114, map 512x384, bleed-free");
+    EXPECT_EQ(parametersText(demo), "blur 1, cut 0.1, warp 114, map 512x384, crease-free");
 }
 
 // Each key belongs to one parameter and moves it alone, a step at a time; past either end a

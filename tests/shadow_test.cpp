@@ -194,6 +194,148 @@ TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
     EXPECT_GT(overlapping, 300u);
 }
 
+// Points a little way from each concave junction, on both faces: the lower cubes' tops beside
+// the top cube's sides and those sides above them, the ground beside the lower cubes' walls and
+// the walls above it, the ground round the sphere's rim and the sphere above it. Offsets of 0.3
+// to 1.4 units, three to fourteen texels at the light's distance of some 50 units.
+std::vector<Vec3> creaseCandidates() {
+    const double offsets[] = {0.3, 0.6, 1.0, 1.4};
+    std::vector<Vec3> points;
+    for (double d : offsets) {
+        for (double along = -1.8; along <= 1.8; along += 0.3) {
+            for (double side : {-1.0, 1.0}) {
+                points.push_back({2 * side + side * d, 6, -16 + along});
+                points.push_back({2 * side, 6 + d, -16 + along});
+                const double wallX[] = {4 * side - 2, 4 * side + 2};
+                for (double x : wallX) {
+                    const double out = x > 4 * side ? 1.0 : -1.0;
+                    points.push_back({x + out * d, kGroundHeight, -16 + along});
+                    points.push_back({x, kGroundHeight + d, -16 + along});
+                }
+                for (double z : {-18.0, -14.0}) {
+                    const double out = z > -16 ? 1.0 : -1.0;
+                    points.push_back({4 * side + along, kGroundHeight, z + out * d});
+                    points.push_back({4 * side + along, kGroundHeight + d, z});
+                }
+            }
+        }
+        const double rim = std::sqrt(16.0 - 1.0);
+        const double height = kGroundHeight + d;
+        const double sphereRadiusThere = std::sqrt(16.0 - (height - 3) * (height - 3));
+        for (int step = 0; step < 48; ++step) {
+            const double angle = step * 2 * 3.14159265358979 / 48;
+            points.push_back(
+                {(rim + d) * std::cos(angle), kGroundHeight, (rim + d) * std::sin(angle)});
+            points.push_back(
+                {sphereRadiusThere * std::cos(angle), height, sphereRadiusThere * std::sin(angle)});
+        }
+    }
+    return points;
+}
+
+// Whether every ray from a point to the light and to a ring round it, as wide as the filter's
+// footprint seen from the point, misses every object: the point lies outside every true shadow
+// and its penumbra.
+bool clearOfShadow(Vec3 point, Vec3 normal, int elapsedMilliseconds) {
+    constexpr double kConeDegrees = 1.0;
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    const Vec3 start = point + 1e-3 * normal;
+    const Vec3 toLight = normalized(light - start);
+    const Vec3 side = normalized(cross(toLight, Vec3{0, 1, 0}));
+    const Vec3 up = cross(side, toLight);
+    const double spread = std::tan(kConeDegrees * 3.14159265358979 / 180);
+    for (int step = 0; step <= 12; ++step) {
+        const double angle = step * 2 * 3.14159265358979 / 12;
+        const double reach = step == 12 ? 0.0 : spread;
+        const Vec3 direction =
+            normalized(toLight + reach * std::cos(angle) * side + reach * std::sin(angle) * up);
+        Vec3 hit{};
+        if (firstHitFrom(start, direction, 0, &hit) == FirstHit::object &&
+            length(hit - start) < length(light - start)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes the following frames draw with the bound, every other parameter at the demo's value.
+void useBound(ShadowBound bound) {
+    ShadowParameters parameters = demoShadowParameters();
+    parameters.steps[static_cast<size_t>(ShadowParameter::bound)] = static_cast<size_t>(bound);
+    setParameterUniforms(parameters);
+}
+
+struct CreaseFigures {
+    int probes = 0, dark = 0;
+    double worst = 1;
+};
+
+// The shadow term the visibility view draws at the camera's pixels on the creases' probes that
+// the geometry puts in full light: faces turned to the light by more than 10 degrees, seen by
+// the camera, inside the spot, clear of every shadow's footprint.
+CreaseFigures creaseFiguresAt(int elapsedMilliseconds) {
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    CreaseFigures figures;
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    for (const Vec3& candidate : creaseCandidates()) {
+        double pixelX = 0, pixelY = 0;
+        if (!windowPixelOf(candidate, &pixelX, &pixelY)) continue;
+        const int x = static_cast<int>(std::floor(pixelX));
+        const int y = static_cast<int>(std::floor(pixelY));
+        Vec3 seen{};
+        const FirstHit hit = firstHitAlong(cameraRayThrough(x, y), 0, &seen);
+        if (hit == FirstHit::nothing || length(seen - candidate) > 0.1) continue;
+        const Vec3 normal = hit == FirstHit::ground ? Vec3{0, 1, 0} : objectNormalAt(seen);
+        if (dot(normal, normalized(light - seen)) < std::sin(10 * 3.14159265358979 / 180)) continue;
+        if (hit == FirstHit::ground ? groundLightingAt(seen, elapsedMilliseconds, 2).outsideSpot
+                                    : !lightReachesSurface(seen, elapsedMilliseconds, 2)) {
+            continue;
+        }
+        if (!clearOfShadow(seen, normal, elapsedMilliseconds)) continue;
+        const double term = shadowTerm.at(x, y)[0];
+        ++figures.probes;
+        if (term < 0.9) ++figures.dark;
+        figures.worst = std::min(figures.worst, term);
+    }
+    return figures;
+}
+
+// The light angles where the creases read darkest, with others round the circle.
+const int kCreaseTimes[] = {2090, 3140, 4710, 5240, 6280,  6810,
+                            7330, 7850, 8900, 9420, 10470, 12040};
+
+// Where two faces meet, the filter's footprint takes in the other face, in front of the
+// receiver's plane in the map, which the bleed-free bound reads as a caster. The crease test
+// lifts it: of the probes the geometry lights near a junction, those reading more than 0.1
+// short of full light fall to a quarter or fewer over the circle, and at no angle grow. What
+// stays is where a caster stands a few units off (the gap under the top cube, the ground
+// beside the sphere's shadow), which the moments cannot tell from a crease.
+TEST(Shadows, CreasesOutsideEveryShadowReadAsLit) {
+    int probes = 0, darkBefore = 0, darkAfter = 0;
+    for (int elapsed : kCreaseTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        useBound(ShadowBound::bleedFree);
+        const CreaseFigures before = creaseFiguresAt(elapsed);
+        useBound(ShadowBound::creaseFree);
+        const CreaseFigures after = creaseFiguresAt(elapsed);
+        std::printf(
+            "  %5d ms: %d crease probes; below 0.9: %d bleed-free (darkest %.2f), %d crease-free "
+            "(darkest %.2f)\n",
+            elapsed, after.probes, before.dark, before.worst, after.dark, after.worst);
+        EXPECT_GT(after.probes, 20);
+        EXPECT_LE(after.dark, before.dark);
+        probes += after.probes;
+        darkBefore += before.dark;
+        darkAfter += after.dark;
+    }
+    setParameterUniforms(demoShadowParameters());
+    EXPECT_GT(probes, 1000);
+    EXPECT_LE(4 * darkAfter, darkBefore);
+}
+
 // Texels between a point and where the light sees nothing that leave the far plane's share
 // of the filter small.
 constexpr int kSkyClearanceTexels = 4;

@@ -242,7 +242,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     EXPECT_NE(shown.find("Velmora explorer: frame, " + lightAtText(kPausedTime) + ", paused, "),
               std::string::npos)
         << shown;
-    EXPECT_NE(shown.find("bleed-free"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("crease-free"), std::string::npos) << shown;
     EXPECT_LT(framesPerSecondInTitle(shown), 0.0) << "paused, the title gives no frame rate";
     expectShown(frame, "the frame");
 
@@ -268,7 +268,12 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     waitForTitle("chebyshev");
     expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "Chebyshev's bound alone");
     press("B");
+    waitForTitle("crease-free");
+    press("B");
     waitForTitle("bleed-free");
+    expectShown(snapshot({"--time", stepped, "--bound", "bleed-free"}), "the bleed-free bound");
+    press("b");
+    waitForTitle("crease-free");
     press("Left");
     waitForTitle(lightAtText(kPausedTime));
     expectShown(frame, "a step back");
@@ -649,20 +654,20 @@ std::ostream& operator<<(std::ostream& out, const ParameterKeys& keys) { return 
 // Every parameter one way or the other, a key past the end of its steps, the bound both ways
 // round its list, a map view at another map size, and the split and the inset.
 const ParameterKeys kParameterKeys[] = {
-    {"blur 0", {"bracketleft", "bracketleft"}, "bleed-free, blur 0", {"--blur", "0"}},
+    {"blur 0", {"bracketleft", "bracketleft"}, "crease-free, blur 0", {"--blur", "0"}},
     {"blur 3",
      {"bracketright", "bracketright", "bracketright"},
-     "bleed-free, blur 3",
+     "crease-free, blur 3",
      {"--blur", "3"}},
-    {"cut 0.3", {"C", "C"}, "bleed-free, cut 0.3", {"--cut", "0.3"}},
-    {"warp 0 and a key past it", {"e", "e", "e", "e", "e"}, "bleed-free, warp 0", {"--warp", "0"}},
-    {"warp 80", {"e"}, "bleed-free, warp 80", {"--warp", "80"}},
+    {"cut 0.3", {"C", "C"}, "crease-free, cut 0.3", {"--cut", "0.3"}},
+    {"warp 0 and a key past it", {"e", "e", "e", "e", "e"}, "crease-free, warp 0", {"--warp", "0"}},
+    {"warp 80", {"e"}, "crease-free, warp 80", {"--warp", "80"}},
     {"map 2048x1536 and a key past it",
      {"M", "M", "M"},
-     "bleed-free, map 2048x1536",
+     "crease-free, map 2048x1536",
      {"--map", "2048x1536"}},
-    {"map 256x192", {"m"}, "bleed-free, map 256x192", {"--map", "256x192"}},
-    {"bound back", {"B"}, "speed 1, chebyshev-far", {"--bound", "chebyshev-far"}},
+    {"map 256x192", {"m"}, "crease-free, map 256x192", {"--map", "256x192"}},
+    {"bound back", {"B"}, "speed 1, bleed-free", {"--bound", "bleed-free"}},
     {"bound on round the list", {"b"}, "speed 1, chebyshev", {"--bound", "chebyshev"}},
     {"blurred view of a 1024x768 map",
      {"3", "M"},
@@ -697,7 +702,7 @@ TEST_P(ExploreParametersTest, KeysDrawTheSnapshotOfTheirParameters) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
     if (HasFatalFailure()) return;
-    waitForTitle("paused, speed 1, bleed-free");
+    waitForTitle("paused, speed 1, crease-free");
     for (const std::string& key : keys.keys) press(key);
     waitForTitle(keys.title);
     std::vector<std::string> options = {"--time", time};
@@ -710,7 +715,7 @@ TEST_P(ExploreParametersTest, KeysDrawTheSnapshotOfTheirParameters) {
 
     // The split and the inset stay, and so does the view.
     press("0");
-    const std::string tail = std::string("speed 1, bleed-free") + keys.resetTitle;
+    const std::string tail = std::string("speed 1, crease-free") + keys.resetTitle;
     const auto started = std::chrono::steady_clock::now();
     std::string shown = title();
     while (shown.size() < tail.size() ||
@@ -735,7 +740,7 @@ INSTANTIATE_TEST_SUITE_P(Explorer, ExploreParametersTest, testing::ValuesIn(kPar
 TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
     start({"--time", std::to_string(kPausedTime), "--cut", "0.2"});
     if (HasFatalFailure()) return;
-    waitForTitle("paused, speed 1, bleed-free, cut 0.2");
+    waitForTitle("paused, speed 1, crease-free, cut 0.2");
     const std::string id = std::to_string(window);
     ASSERT_EQ(xdotool("windowsize --sync " + id + " 900 640"), 0);
     ASSERT_EQ(xdotool("mousemove --window " + id + " 400 300 mousedown 1 mousemove --window " + id +

@@ -262,7 +262,7 @@ TEST_F(ParametersTest, BelowTheFullWarpTheFarEdgeMendIsOff) {
         const RgbPicture mended =
             snapshot({"--time", "8000", "--warp", warp, "--bound", "chebyshev-far"});
         EXPECT_TRUE(plain.rgb == mended.rgb);
-        for (const char* bound : {"chebyshev-far", "bleed-free"}) {
+        for (const char* bound : {"chebyshev-far", "bleed-free", "crease-free"}) {
             int lit = 0, dark = 0, misread = 0;
             for (const int elapsed : {0, 4500, 8000, 10000}) {
                 const AngleFigures figures =

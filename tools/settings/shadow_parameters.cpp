@@ -7,7 +7,8 @@
 const char* const kFarEdgeMendNote =
     "The far-edge mend reads the far plane's share from the exponential channel, which holds it "
     "only at the full warp of 114: below it the mend is off, so chebyshev-far draws as "
-    "chebyshev and bleed-free takes the smaller bound on the moments as they are.";
+    "chebyshev, and bleed-free and crease-free take the smaller bound on the moments as they "
+    "are.";
 
 namespace {
 
@@ -78,11 +79,11 @@ const std::vector<LiveParameter>& liveParameters() {
          "NAME",
          'B',
          'b',
-         {{"chebyshev", 0.0}, {"chebyshev-far", 1.0}, {"bleed-free", 2.0}},
-         2,
+         {{"chebyshev", 0.0}, {"chebyshev-far", 1.0}, {"bleed-free", 2.0}, {"crease-free", 3.0}},
+         3,
          true,
-         "the bound on the light: Chebyshev's alone, with the far-edge mend, or the smaller of it "
-         "and Markov's"},
+         "the bound on the light: Chebyshev's alone, with the far-edge mend, the smaller of it "
+         "and Markov's, or that with the crease test"},
     };
     return parameters;
 }

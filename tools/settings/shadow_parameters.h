@@ -16,8 +16,10 @@ constexpr size_t kShadowParameterCount = 5;
 
 // The bounds on the lit share, in the order the keys step through them: Chebyshev's alone;
 // Chebyshev's with the far plane's share of the filter moved behind the scene (the far-edge
-// mend); and the smaller of Chebyshev's and Markov's, with the mend, the demo's.
-enum class ShadowBound { chebyshev, chebyshevFar, bleedFree };
+// mend); the smaller of Chebyshev's and Markov's, with the mend; and that with the crease test,
+// which reads a point as lit where the occluder the moments imply lies within a few of its own
+// texels of light depth, the demo's.
+enum class ShadowBound { chebyshev, chebyshevFar, bleedFree, creaseFree };
 
 // One value a parameter can take: its name on the command line, and the number it stands for
 // (the blur's multiple, the cut, the warp's powers of two, the map's width, the bound's place
@@ -72,8 +74,8 @@ ShadowBound shadowBound(const ShadowParameters& parameters);
 // exponential channel, which holds it only where every depth of the scene stores a value far
 // below the far plane's 1: at the full strength of 114 powers the farthest ground stores under
 // 2^-17, at 80 already 2^-12.5, which would count as far plane and darken it. Below the full
-// strength the mend is off: chebyshev-far draws as chebyshev, bleed-free takes the smaller of
-// the two bounds on the moments as they are.
+// strength the mend is off: chebyshev-far draws as chebyshev, bleed-free and crease-free take
+// the smaller of the two bounds on the moments as they are.
 bool farEdgeMendApplies(const ShadowParameters& parameters);
 extern const char* const kFarEdgeMendNote;
 
@@ -93,12 +95,12 @@ bool stepParameterByKey(ShadowParameters* parameters, unsigned char key);
 // it: " --blur 2 --cut 0.3"; empty at the demo's values.
 std::string parameterOptions(const ShadowParameters& parameters);
 
-// The parameters in a few words, "blur 1, cut 0.1, warp 114, map 512x384, bleed-free", for the
+// The parameters in a few words, "blur 1, cut 0.1, warp 114, map 512x384, crease-free", for the
 // title and the labels.
 std::string parametersText(const ShadowParameters& parameters);
 
 // The bound a command-line name stands for; false if there is none of that name.
 bool parseShadowBound(const std::string& name, ShadowBound* bound);
 const char* shadowBoundName(ShadowBound bound);
-// "chebyshev, chebyshev-far, bleed-free", for usage and error messages.
+// "chebyshev, chebyshev-far, bleed-free, crease-free", for usage and error messages.
 std::string shadowBoundNames();

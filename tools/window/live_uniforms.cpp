@@ -51,13 +51,15 @@ void setFloatEverywhere(const char* uniform, float value) {
 }  // namespace
 
 std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& parameters) {
-    const bool markov = shadowBound(parameters) == ShadowBound::bleedFree;
+    const ShadowBound bound = shadowBound(parameters);
+    const bool markov = bound == ShadowBound::bleedFree || bound == ShadowBound::creaseFree;
     return {
         {"blurReach", static_cast<float>(blurReach(parameters))},
         {"bleedCutoff", static_cast<float>(bleedCutoff(parameters))},
         {"warpPowers", static_cast<float>(warpPowers(parameters))},
         {"farEdgeMend", farEdgeMendApplies(parameters) ? 1.0f : 0.0f},
         {"markovBound", markov ? 1.0f : 0.0f},
+        {"creaseTest", bound == ShadowBound::creaseFree ? 1.0f : 0.0f},
     };
 }
 
