@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,10 +99,26 @@ void setInitialisers(GLuint program) {
         for (const UniformInitialiser& u : initialisersByShader[shaders[s]]) {
             const GLint location = glGetUniformLocation(program, u.name.c_str());
             if (location < 0) continue;
-            if (u.type == "float") {
-                glUniform1f(location, static_cast<GLfloat>(u.value));
-            } else {
-                glUniform1i(location, static_cast<GLint>(u.value));
+            const bool floats = u.type == "float" || u.type.rfind("vec", 0) == 0;
+            std::vector<GLfloat> f(u.value.begin(), u.value.end());
+            std::vector<GLint> i(u.value.begin(), u.value.end());
+            switch (u.value.size()) {
+                case 1:
+                    floats ? glUniform1fv(location, 1, f.data())
+                           : glUniform1iv(location, 1, i.data());
+                    break;
+                case 2:
+                    floats ? glUniform2fv(location, 1, f.data())
+                           : glUniform2iv(location, 1, i.data());
+                    break;
+                case 3:
+                    floats ? glUniform3fv(location, 1, f.data())
+                           : glUniform3iv(location, 1, i.data());
+                    break;
+                case 4:
+                    floats ? glUniform4fv(location, 1, f.data())
+                           : glUniform4iv(location, 1, i.data());
+                    break;
             }
         }
     }

@@ -212,6 +212,32 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A number, true or false.
+double componentValue(const std::string& text) {
+    if (text == "true" || text == "false") return text == "true" ? 1.0 : 0.0;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// The components of an initialiser: a number, true or false, or a vector's constructor of
+// them, "vec2(3.0, 6.0)", whose one argument stands for every component.
+std::vector<double> initialValue(const std::string& text, const std::string& type) {
+    const size_t open = text.find('(');
+    const size_t close = text.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open) {
+        return {componentValue(text)};
+    }
+    std::vector<double> components;
+    size_t at = open + 1;
+    while (at <= close) {
+        const size_t end = std::min(text.find(',', at), close);
+        components.push_back(componentValue(trimmed(text.substr(at, end - at))));
+        at = end + 1;
+    }
+    const size_t size = static_cast<size_t>(type.back() - '0');
+    if (components.size() == 1 && size >= 2 && size <= 4) components.assign(size, components[0]);
+    return components;
+}
+
 // "uniform TYPE NAME = VALUE;" as "uniform TYPE NAME;", with the value kept; any other line
 // as it is.
 std::string withoutInitialiser(const std::string& line, std::vector<UniformInitialiser>* kept) {
@@ -225,14 +251,8 @@ std::string withoutInitialiser(const std::string& line, std::vector<UniformIniti
         return line;
     }
     if (!name.empty() && name.back() == '=') name.pop_back();
-    const std::string valueText = trimmed(line.substr(equals + 1, semicolon - equals - 1));
-    double value = 0.0;
-    if (valueText == "true" || valueText == "false") {
-        value = valueText == "true" ? 1.0 : 0.0;
-    } else {
-        value = std::strtod(valueText.c_str(), nullptr);
-    }
-    kept->push_back({type, name, value});
+    kept->push_back(
+        {type, name, initialValue(trimmed(line.substr(equals + 1, semicolon - equals - 1)), type)});
     return line.substr(0, line.find_first_not_of(" \t")) + "uniform " + type + " " + name +
            line.substr(semicolon);
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 struct UniformInitialiser {
-    std::string type;  // float, int or bool
+    std::string type;  // float, int, bool, or a vector of them (vec2, ivec3, bvec4 ...)
     std::string name;
-    double value;
+    std::vector<double> value;  // one number a component; true is 1, false 0
 };
 
 struct TranslatedShader {
