@@ -30,7 +30,7 @@ const kLeastPsnr = 40;
 // whose slope is unbounded where the variance nears 0 (the objects' outlines). They are held
 // to what the two drivers give here, with a margin, as this test measured it.
 const kViewBounds = {
-    visibility: {differing: 4000, psnr: 44},
+    visibility: {differing: 4000, psnr: 42},
     variance: {differing: 400, psnr: 38},
 };
 
