@@ -4,9 +4,8 @@
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
-#include "explore/frame_rate.h"
-#include "explore/light_clock.h"
-#include "explore/orbit_camera.h"
+#include "explore/explorer.h"
+#include "explore/panel.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/fixed_clock_window.h"
 
@@ -37,17 +36,19 @@ const char* const kKeys =
     "  r             reset the camera and the light\n"
     "  left drag     orbit the scene's centre\n"
     "  wheel, + -    nearer, farther\n"
+    "  F1            show or hide the panel\n"
     "  h             list these keys\n"
     "  Esc, q        quit\n";
 
 void printUsage(FILE* stream) {
     std::fprintf(stream,
-                 "Usage: velmora-explore [--time MS] [--view NAME]\n"
+                 "Usage: velmora-explore [--time MS] [--view NAME] [--no-panel]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
                  "  --time MS    start with the light paused at MS milliseconds after start-up,\n"
                  "               0 to %d\n"
                  "  --view NAME  start with that view: %s\n"
+                 "  --no-panel   start with the panel hidden\n"
                  "%s",
                  INT_MAX, pipelineViewNames().c_str(), kKeys);
 }
@@ -56,6 +57,7 @@ struct ExploreOptions {
     bool paused = false;
     int elapsedMilliseconds = 0;
     PipelineView view = PipelineView::frame;
+    bool panelShown = true;
 };
 
 // Fills options from the command line; false, with one line printed, if it is wrong.
@@ -66,6 +68,10 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
         if (argument == "--help" || argument == "-h") {
             *helpOnly = true;
             return true;
+        }
+        if (argument == "--no-panel") {
+            options->panelShown = false;
+            continue;
         }
         ToolOption option;
         if (!readToolOption(kTool, argc, argv, &i, {"--time", "--view"}, &option)) return false;
@@ -89,24 +95,6 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
     return true;
 }
 
-// What the learner has chosen, and what the frames need to follow the window and the clock.
-// GLUT's callbacks take no argument, so it is the program's one record.
-struct Explorer {
-    PipelineView view = PipelineView::frame;
-    ShadowBound bound = ShadowBound::bleedFree;
-    LightClock light;
-    LightClock startLight;  // what r goes back to
-    Orbit orbit = demoOrbit();
-    int windowWidth = kWindowWidth;
-    int windowHeight = kWindowHeight;
-    bool dragging = false;
-    int dragX = 0;
-    int dragY = 0;
-    FrameClock programClock;
-    FrameRate frameRate;
-    std::string title;
-};
-
 Explorer explorer;
 
 // The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
@@ -128,8 +116,11 @@ void drawExplorerFrame() {
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     // The frame clock carries the reading on from its low 32 bits.
     setFixedClock(static_cast<int>(static_cast<std::uint32_t>(lightMilliseconds)));
-    drawPipelineView(explorer.view,
-                     orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    explorer.lightMilliseconds = lightMilliseconds;
+    explorer.depths = drawPipelineView(
+        explorer.view,
+        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    drawPanel(&explorer);
     glutSwapBuffers();
     countFrame(&explorer.frameRate, now);
     // Set after the swap: once the title shows a state, the window shows a frame drawn in it.
@@ -140,30 +131,38 @@ void drawExplorerFrame() {
     }
 }
 
-void showView(PipelineView view) {
+}  // namespace
+
+void showView(Explorer* state, PipelineView view) {
     if (prepareLightingForView(view)) {
-        explorer.view = view;
+        state->view = view;
     } else {
         std::printf("The lighting shader has no switch for the %s view.\n", pipelineViewName(view));
     }
 }
 
+void useBound(Explorer* state, ShadowBound bound) {
+    state->bound = bound;
+    setShadowBound(bound);
+}
+
+void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, programTime()); }
+
+namespace {
+
 void onExplorerKey(unsigned char key, int, int) {
+    if (panelTakesKey(explorer, key)) return;
     if (key >= '1' && key <= '5') {
-        const PipelineView views[] = {PipelineView::frame, PipelineView::moments,
-                                      PipelineView::blurred, PipelineView::variance,
-                                      PipelineView::visibility};
-        showView(views[key - '1']);
+        showView(&explorer, kPipelineViews[key - '1']);
         return;
     }
     switch (std::tolower(key)) {
         case ' ':
-            pauseOrResume(&explorer.light, programTime());
+            pauseOrResumeLight(&explorer);
             break;
         case 'b':
-            explorer.bound = explorer.bound == ShadowBound::bleedFree ? ShadowBound::plain
-                                                                      : ShadowBound::bleedFree;
-            setShadowBound(explorer.bound);
+            useBound(&explorer, explorer.bound == ShadowBound::bleedFree ? ShadowBound::plain
+                                                                         : ShadowBound::bleedFree);
             break;
         case 'r':
             explorer.orbit = demoOrbit();
@@ -186,7 +185,11 @@ void onExplorerKey(unsigned char key, int, int) {
     }
 }
 
+void onKeyRelease(unsigned char key, int, int) { panelSeesKeyRelease(key); }
+
 void onSpecialKey(int key, int, int) {
+    if (key == GLUT_KEY_F1) explorer.panelShown = !explorer.panelShown;
+    if (panelTakesSpecialKey(explorer, key)) return;
     if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1);
     if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1);
 }
@@ -195,26 +198,37 @@ void onSpecialKey(int key, int, int) {
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
 
+void onSpecialKeyRelease(int key, int, int) { panelSeesSpecialKeyRelease(key); }
+
 void onMouse(int button, int state, int x, int y) {
+    const bool wheel = button == kWheelUp || button == kWheelDown;
+    if (wheel ? state == GLUT_DOWN && panelTakesWheel(explorer, button == kWheelUp ? 1 : -1, x, y)
+              : panelTakesMouse(explorer, button, state, x, y)) {
+        return;
+    }
     if (button == GLUT_LEFT_BUTTON) {
         explorer.dragging = state == GLUT_DOWN;
         explorer.dragX = x;
         explorer.dragY = y;
-    } else if (state == GLUT_DOWN && (button == kWheelUp || button == kWheelDown)) {
+    } else if (state == GLUT_DOWN && wheel) {
         explorer.orbit = zoomedOrbit(explorer.orbit, button == kWheelUp ? 1 : -1);
     }
 }
 
-void onMouseWheel(int, int direction, int, int) {
+void onMouseWheel(int, int direction, int x, int y) {
+    if (panelTakesWheel(explorer, direction, x, y)) return;
     explorer.orbit = zoomedOrbit(explorer.orbit, direction > 0 ? 1 : -1);
 }
 
 void onDrag(int x, int y) {
+    panelSeesPointer(explorer, x, y);
     if (!explorer.dragging) return;
     explorer.orbit = draggedOrbit(explorer.orbit, x - explorer.dragX, y - explorer.dragY);
     explorer.dragX = x;
     explorer.dragY = y;
 }
+
+void onPointer(int x, int y) { panelSeesPointer(explorer, x, y); }
 
 void onReshape(int width, int height) {
     explorer.windowWidth = width;
@@ -242,6 +256,8 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     explorer.view = options.view;
+    explorer.panelShown = options.panelShown;
+    startPanel();
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
     explorer.light = explorer.startLight;
@@ -251,10 +267,13 @@ int main(int argc, char** argv) {
     glutIdleFunc(drawExplorerFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onExplorerKey);
+    glutKeyboardUpFunc(onKeyRelease);
     glutSpecialFunc(onSpecialKey);
+    glutSpecialUpFunc(onSpecialKeyRelease);
     glutMouseFunc(onMouse);
     glutMouseWheelFunc(onMouseWheel);
     glutMotionFunc(onDrag);
+    glutPassiveMotionFunc(onPointer);
     glutMainLoop();
     return 0;
 }

@@ -108,13 +108,7 @@ std::vector<float> readMomentTexels() {
     return texels;
 }
 
-// The scene's nearest and farthest depths in the light's unblurred view, leaving out the
-// ring and the far plane: both moment views share this scale.
-struct SceneDepthRange {
-    float nearest = 0.0f;
-    float farthest = 1.0f;
-};
-
+// From the light's unblurred view: both moment views share this scale.
 SceneDepthRange sceneDepthRange(const std::vector<float>& unblurredTexels) {
     SceneDepthRange range{1.0f, 0.0f};
     for (size_t i = 0; i < unblurredTexels.size(); i += 3) {
@@ -172,17 +166,26 @@ void drawViewFrame(PipelineView view, const CameraView& camera) {
     if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
 }
 
+struct MapPicture {
+    RgbPicture picture;
+    std::optional<SceneDepthRange> depths;  // the moment views' scale
+};
+
 // The map view of the frame just drawn, whose map holds the blurred moments.
-RgbPicture mapViewPicture(PipelineView view) {
-    if (view == PipelineView::variance) return greyPicture(readMomentTexels(), varianceGrey, {});
+MapPicture mapViewPicture(PipelineView view) {
+    if (view == PipelineView::variance) {
+        return {greyPicture(readMomentTexels(), varianceGrey, {}), std::nullopt};
+    }
     const std::vector<float> blurred =
         view == PipelineView::blurred ? readMomentTexels() : std::vector<float>();
     // Running the light pass again, with the clock where it stands, gives back the moments as
     // they were before the blur, whose depth range sets the scale of both moment views.
     renderLightPass();
     const std::vector<float> unblurred = readMomentTexels();
-    return greyPicture(view == PipelineView::blurred ? blurred : unblurred, firstMomentGrey,
-                       sceneDepthRange(unblurred));
+    const SceneDepthRange depths = sceneDepthRange(unblurred);
+    return {
+        greyPicture(view == PipelineView::blurred ? blurred : unblurred, firstMomentGrey, depths),
+        depths};
 }
 
 }  // namespace
@@ -214,7 +217,7 @@ const char* pipelineViewName(PipelineView view) {
 }
 
 bool parseShadowBound(const std::string& name, ShadowBound* bound) {
-    for (ShadowBound named : {ShadowBound::bleedFree, ShadowBound::plain}) {
+    for (ShadowBound named : kShadowBounds) {
         if (name == shadowBoundName(named)) {
             *bound = named;
             return true;
@@ -241,13 +244,59 @@ bool prepareLightingForView(PipelineView view) {
     return true;
 }
 
-void drawPipelineView(PipelineView view, const CameraView& camera) {
+std::optional<SceneDepthRange> drawPipelineView(PipelineView view, const CameraView& camera) {
     drawViewFrame(view, camera);
-    if (!isMapView(view)) return;
-    const RgbPicture map = mapViewPicture(view);
+    if (!isMapView(view)) return std::nullopt;
+    const MapPicture map = mapViewPicture(view);
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    drawPicture(fittedPicture(map, camera.viewportWidth, camera.viewportHeight));
+    drawPicture(fittedPicture(map.picture, camera.viewportWidth, camera.viewportHeight));
+    return map.depths;
+}
+
+std::string pipelineViewLegend(PipelineView view, std::optional<SceneDepthRange> depths) {
+    char legend[900];
+    switch (view) {
+        case PipelineView::frame:
+            return "The demo's frame: each surface lit by the spot, its diffuse light scaled by "
+                   "how much of the light the blurred shadow map lets through, over a faint "
+                   "ambient. Near black is shadow, or the ground outside the spot's cone, lit by "
+                   "the ambient alone; the lightest greys are faces turned to the light in full "
+                   "light. White is the clear colour, where the camera sees past the ground.";
+        case PipelineView::visibility:
+            return "The lighting shader's shadow term alone, as it weighs the light: white is "
+                   "1, fully lit, black 0, full shadow, and the greys between are the "
+                   "penumbra's share of light. Pale blue is where the camera sees nothing.";
+        case PipelineView::variance:
+            std::snprintf(legend, sizeof legend,
+                          "The blurred moments' spread, the square root of their variance, "
+                          "in world units: black where the depths the blur took in lie within "
+                          "a hair of each other, white from %.0f units on. Silhouettes against "
+                          "the ground behind them show as bright rims, and the far ground, "
+                          "which the light grazes, greys as its depth changes across the "
+                          "filter.",
+                          kVarianceFullScale);
+            return legend;
+        case PipelineView::moments:
+        case PipelineView::blurred: {
+            const SceneDepthRange range = depths.value_or(SceneDepthRange{});
+            std::snprintf(legend, sizeof legend,
+                          "%s Black is the spot's ring, %.1f units from the light; the greys "
+                          "from %.0f %% to %.0f %% span the scene's depths in this frame, "
+                          "%.1f to %.1f units from the light, found again every frame; white "
+                          "is the far plane, %.0f units out, where the light sees nothing.",
+                          view == PipelineView::moments
+                              ? "The light pass's first moment, each texel's depth from the "
+                                "light, before the blur: near dark, far light."
+                              : "The first moment after both blur passes: each texel the "
+                                "weighted mean of the depths around it, so that edges spread "
+                                "into ramps.",
+                          kRingDepth * kFarPlane, kSceneGreyNear * 100.0f, kSceneGreyFar * 100.0f,
+                          range.nearest * kFarPlane, range.farthest * kFarPlane, kFarPlane);
+            return legend;
+        }
+    }
+    return "";
 }
 
 RgbPicture renderPipelineView(PipelineView view, int frames) {
@@ -257,7 +306,7 @@ RgbPicture renderPipelineView(PipelineView view, int frames) {
         glutSwapBuffers();
     }
     drawViewFrame(view, camera);
-    const RgbPicture picture = isMapView(view) ? mapViewPicture(view) : readBackBuffer();
+    const RgbPicture picture = isMapView(view) ? mapViewPicture(view).picture : readBackBuffer();
     glutSwapBuffers();
     return picture;
 }

@@ -8,6 +8,7 @@
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
+#include <optional>
 #include <string>
 
 enum class PipelineView {
@@ -17,6 +18,11 @@ enum class PipelineView {
     variance,    // the blurred moments' variance
     visibility,  // the camera's view of the lighting shader's shadow term alone
 };
+
+// Every view, in the order of their names and keys.
+inline constexpr PipelineView kPipelineViews[] = {PipelineView::frame, PipelineView::moments,
+                                                  PipelineView::blurred, PipelineView::variance,
+                                                  PipelineView::visibility};
 
 // "frame, moments, blurred, variance, visibility", for usage and error messages.
 std::string pipelineViewNames();
@@ -31,6 +37,9 @@ const char* pipelineViewName(PipelineView view);
 // of that name.
 bool parseShadowBound(const std::string& name, ShadowBound* bound);
 
+// Every bound, the demo's first.
+inline constexpr ShadowBound kShadowBounds[] = {ShadowBound::bleedFree, ShadowBound::plain};
+
 // The name of a bound, as the command line gives it.
 const char* shadowBoundName(ShadowBound bound);
 
@@ -42,10 +51,24 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
+// The scene's nearest and farthest depths in the light's view, as stored (the light's eye
+// depth over its far plane), leaving out the spot's ring and the far plane: the depths that
+// the moment views' greys span, found again from each frame's light pass.
+struct SceneDepthRange {
+    float nearest = 0.0f;
+    float farthest = 1.0f;
+};
+
 // One frame of a prepared view, into the back buffer of the window whose size the camera's
 // viewport gives; the map views show the map's texels scaled to fill it, nearest-neighbour,
-// with their aspect kept. Stops short of the swap.
-void drawPipelineView(PipelineView view, const CameraView& camera);
+// with their aspect kept. Stops short of the swap. Returns, for the moment views, the depth
+// range their greys span in this frame; nothing for the others, whose greys have a fixed
+// meaning.
+std::optional<SceneDepthRange> drawPipelineView(PipelineView view, const CameraView& camera);
+
+// One paragraph on what the view shows and what its black, white and greys mean, with the
+// depth range of the frame for the moment views.
+std::string pipelineViewLegend(PipelineView view, std::optional<SceneDepthRange> depths);
 
 // Renders frames frames of a prepared view with the clock as set and the demo's camera, and
 // returns the last one: the window's 1024 x 768 picture, or the map's texels for a map view.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "explore/frame_rate.h"
+#include "explore/light_clock.h"
+#include "explore/orbit_camera.h"
+#include "pipeline_views/pipeline_views.h"
+
+#include "app/frame.h"
+#include "gpu/gpu.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the learner has chosen, and what the frames need to follow the window and the clock.
+// GLUT's callbacks take no argument, so it is the program's one record; the panel shows it.
+struct Explorer {
+    PipelineView view = PipelineView::frame;
+    ShadowBound bound = ShadowBound::bleedFree;
+    LightClock light;
+    LightClock startLight;  // what r goes back to
+    Orbit orbit = demoOrbit();
+    int windowWidth = kWindowWidth;
+    int windowHeight = kWindowHeight;
+    bool dragging = false;
+    int dragX = 0;
+    int dragY = 0;
+    FrameClock programClock;
+    FrameRate frameRate;
+    std::string title;
+    bool panelShown = true;
+    // What the frame being drawn shows: the light's time, and for the moment views the
+    // depths their greys span.
+    std::int64_t lightMilliseconds = 0;
+    std::optional<SceneDepthRange> depths;
+};
+
+// What a key and the panel's control for it both do.
+void showView(Explorer* state, PipelineView view);
+void useBound(Explorer* state, ShadowBound bound);
+void pauseOrResumeLight(Explorer* state);
