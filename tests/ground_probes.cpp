@@ -1,14 +1,9 @@
 #include "ground_probes.h"
 
+#include "gpu/gpu.h"
+
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-
-}  // namespace
 
 double decodedLight(double encoded) { return std::pow(std::max(encoded, 0.0), kDisplayGamma); }
 
@@ -17,8 +12,8 @@ double encodedLight(double linear) { return std::pow(std::max(linear, 0.0), 1 / 
 std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
                                      const std::function<double(int, int)>& greyAt) {
     std::vector<GroundProbe> probes;
-    for (int y = spacing / 2; y < kHeight; y += spacing) {
-        for (int x = spacing / 2; x < kWidth; x += spacing) {
+    for (int y = spacing / 2; y < kWindowHeight; y += spacing) {
+        for (int x = spacing / 2; x < kWindowWidth; x += spacing) {
             Vec3 ground{};
             if (firstHitAlong(cameraRayThrough(x, y), 0.5, &ground) != FirstHit::ground) continue;
             if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;

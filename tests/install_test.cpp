@@ -1,6 +1,8 @@
 #include "output/png_file.h"
 #include "program_runner.h"
 
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,8 +87,8 @@ TEST_F(InstallTest, SnapshotRunsFromTheInstallFolder) {
     RgbPicture picture;
     std::string reason;
     ASSERT_TRUE(readPng(folder + "/frame.png", &picture, &reason)) << reason;
-    EXPECT_EQ(picture.width, 1024);
-    EXPECT_EQ(picture.height, 768);
+    EXPECT_EQ(picture.width, kWindowWidth);
+    EXPECT_EQ(picture.height, kWindowHeight);
 }
 
 }  // namespace

@@ -29,170 +29,120 @@ constexpr int kBuildReached = 3;
 enum class AptGet { absent, installs, fails };
 enum class User { root, withoutSudo, refusedBySudo, sudoer };
 
-struct SetupCase {
-    const char* what;
-    const char* script;
-    std::vector<std::string> missingCommands;
-    std::vector<std::string> missingHeaders;
-    AptGet aptGet;
-    User user;
-    bool reachesBuild;
-    // The packages apt-get is asked to install, empty when it must not be asked.
-    std::string aptInstalls;
-    // The packages the scripts name for Debian/Ubuntu, Fedora and Arch, empty for none.
+// The packages the scripts name for Debian/Ubuntu, Fedora and Arch.
+struct PackageNames {
     std::string debian;
     std::string fedora;
     std::string arch;
+};
+
+// A machine and what the script must do on it. Each case starts from a machine with
+// everything installed and no apt-get, where root runs the script and it reaches the build,
+// and says what differs.
+struct SetupCase {
+    const char* what = "";
+    const char* script = "";
+    std::vector<std::string> missingCommands;
+    std::vector<std::string> missingHeaders;
+    AptGet aptGet = AptGet::absent;
+    User user = User::root;
     const char* cmakeVersion = nullptr;  // what the fake cmake reports, if not the real one
+    bool reachesBuild = true;
+    // The packages apt-get is asked to install, empty when it must not be asked.
+    std::string aptInstalls;
+    // The packages the scripts name, empty for none.
+    PackageNames named;
 };
 
 std::ostream& operator<<(std::ostream& out, const SetupCase& setup) { return out << setup.what; }
 
+SetupCase setupCase(const char* what, const char* script, void (*differs)(SetupCase*)) {
+    SetupCase setup;
+    setup.what = what;
+    setup.script = script;
+    differs(&setup);
+    return setup;
+}
+
 const SetupCase kSetupCases[] = {
-    {"everything present, build and run",
-     "build-and-run",
-     {},
-     {},
-     AptGet::absent,
-     User::root,
-     true,
-     "",
-     "",
-     "",
-     ""},
-    {"everything present, build and test",
-     "build-and-test",
-     {},
-     {},
-     AptGet::absent,
-     User::root,
-     true,
-     "",
-     "",
-     "",
-     ""},
-    {"everything present, a user without sudo",
-     "build-and-test",
-     {},
-     {},
-     AptGet::installs,
-     User::withoutSudo,
-     true,
-     "",
-     "",
-     "",
-     ""},
-    {"benchmark missing, build and run says how to get it",
-     "build-and-run",
-     {},
-     {"benchmark/benchmark.h"},
-     AptGet::absent,
-     User::root,
-     true,
-     "",
-     "libbenchmark-dev",
-     "google-benchmark-devel",
-     "benchmark"},
-    {"xdotool missing, no apt-get",
-     "build-and-test",
-     {"xdotool"},
-     {},
-     AptGet::absent,
-     User::root,
-     false,
-     "",
-     "xdotool",
-     "xdotool",
-     "xdotool"},
-    {"libpng, Xvfb and xdotool missing, no apt-get",
-     "build-and-test",
-     {"Xvfb", "xdotool"},
-     {"png.h"},
-     AptGet::absent,
-     User::root,
-     false,
-     "",
-     "libpng-dev xvfb xdotool",
-     "libpng-devel xorg-x11-server-Xvfb xdotool",
-     "libpng xorg-server-xvfb xdotool"},
-    {"freeglut and xdpyinfo missing, no apt-get",
-     "build-and-run",
-     {"xdpyinfo"},
-     {"GL/freeglut.h"},
-     AptGet::absent,
-     User::root,
-     false,
-     "",
-     "freeglut3-dev x11-utils",
-     "freeglut-devel xdpyinfo",
-     "freeglut xorg-xdpyinfo"},
-    {"CMake too old, no apt-get",
-     "build-and-run",
-     {},
-     {},
-     AptGet::absent,
-     User::root,
-     false,
-     "",
-     "cmake",
-     "cmake",
-     "cmake",
-     "3.16.3"},
-    {"xdotool missing, root with apt-get",
-     "build-and-test",
-     {"xdotool"},
-     {},
-     AptGet::installs,
-     User::root,
-     true,
-     "xdotool",
-     "",
-     "",
-     ""},
-    {"xdotool missing, a sudoer with apt-get",
-     "build-and-run",
-     {"xdotool"},
-     {},
-     AptGet::installs,
-     User::sudoer,
-     true,
-     "xdotool",
-     "",
-     "",
-     ""},
-    {"xdotool missing, a user without sudo",
-     "build-and-test",
-     {"xdotool"},
-     {},
-     AptGet::installs,
-     User::withoutSudo,
-     false,
-     "",
-     "xdotool",
-     "xdotool",
-     "xdotool"},
-    {"xdotool missing, a user sudo refuses",
-     "build-and-test",
-     {"xdotool"},
-     {},
-     AptGet::installs,
-     User::refusedBySudo,
-     false,
-     "",
-     "xdotool",
-     "xdotool",
-     "xdotool"},
-    {"xdotool missing, apt-get fails",
-     "build-and-test",
-     {"xdotool"},
-     {},
-     AptGet::fails,
-     User::root,
-     false,
-     "xdotool",
-     "xdotool",
-     "xdotool",
-     "xdotool"},
+    setupCase("everything present, build and run", "build-and-run", [](SetupCase*) {}),
+    setupCase("everything present, build and test", "build-and-test", [](SetupCase*) {}),
+    setupCase("everything present, a user without sudo", "build-and-test",
+              [](SetupCase* c) {
+                  c->aptGet = AptGet::installs;
+                  c->user = User::withoutSudo;
+              }),
+    setupCase("benchmark missing, build and run says how to get it", "build-and-run",
+              [](SetupCase* c) {
+                  c->missingHeaders = {"benchmark/benchmark.h"};
+                  c->named = {"libbenchmark-dev", "google-benchmark-devel", "benchmark"};
+              }),
+    setupCase("xdotool missing, no apt-get", "build-and-test",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->reachesBuild = false;
+                  c->named = {"xdotool", "xdotool", "xdotool"};
+              }),
+    setupCase("libpng, Xvfb and xdotool missing, no apt-get", "build-and-test",
+              [](SetupCase* c) {
+                  c->missingCommands = {"Xvfb", "xdotool"};
+                  c->missingHeaders = {"png.h"};
+                  c->reachesBuild = false;
+                  c->named = {"libpng-dev xvfb xdotool",
+                              "libpng-devel xorg-x11-server-Xvfb xdotool",
+                              "libpng xorg-server-xvfb xdotool"};
+              }),
+    setupCase("freeglut and xdpyinfo missing, no apt-get", "build-and-run",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdpyinfo"};
+                  c->missingHeaders = {"GL/freeglut.h"};
+                  c->reachesBuild = false;
+                  c->named = {"freeglut3-dev x11-utils", "freeglut-devel xdpyinfo",
+                              "freeglut xorg-xdpyinfo"};
+              }),
+    setupCase("CMake too old, no apt-get", "build-and-run",
+              [](SetupCase* c) {
+                  c->cmakeVersion = "3.16.3";
+                  c->reachesBuild = false;
+                  c->named = {"cmake", "cmake", "cmake"};
+              }),
+    setupCase("xdotool missing, root with apt-get", "build-and-test",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->aptGet = AptGet::installs;
+                  c->aptInstalls = "xdotool";
+              }),
+    setupCase("xdotool missing, a sudoer with apt-get", "build-and-run",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->aptGet = AptGet::installs;
+                  c->user = User::sudoer;
+                  c->aptInstalls = "xdotool";
+              }),
+    setupCase("xdotool missing, a user without sudo", "build-and-test",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->aptGet = AptGet::installs;
+                  c->user = User::withoutSudo;
+                  c->reachesBuild = false;
+                  c->named = {"xdotool", "xdotool", "xdotool"};
+              }),
+    setupCase("xdotool missing, a user sudo refuses", "build-and-test",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->aptGet = AptGet::installs;
+                  c->user = User::refusedBySudo;
+                  c->reachesBuild = false;
+                  c->named = {"xdotool", "xdotool", "xdotool"};
+              }),
+    setupCase("xdotool missing, apt-get fails", "build-and-test",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->aptGet = AptGet::fails;
+                  c->reachesBuild = false;
+                  c->aptInstalls = "xdotool";
+                  c->named = {"xdotool", "xdotool", "xdotool"};
+              }),
 };
 
 void writeScript(const std::string& path, const std::string& body) {
@@ -336,17 +286,17 @@ TEST_P(PackageSetupTest, InstallsOnlyWhatIsMissingOrNamesIt) {
     EXPECT_EQ(anyLineStartsWith(commands, "sudo env DEBIAN_FRONTEND=noninteractive apt-get"),
               setup.user == User::sudoer && !setup.aptInstalls.empty());
 
-    if (setup.debian.empty()) {
+    if (setup.named.debian.empty()) {
         EXPECT_EQ(said.find("Debian/Ubuntu:"), std::string::npos);
     } else {
         // Where the build goes on, the note is on standard output; where it stops, the
         // message is on standard error.
         const std::string& hint = setup.reachesBuild ? output : errors;
-        EXPECT_NE(hint.find("  Debian/Ubuntu: sudo apt-get install " + setup.debian + "\n"),
+        EXPECT_NE(hint.find("  Debian/Ubuntu: sudo apt-get install " + setup.named.debian + "\n"),
                   std::string::npos);
-        EXPECT_NE(hint.find("  Fedora:        sudo dnf install " + setup.fedora + "\n"),
+        EXPECT_NE(hint.find("  Fedora:        sudo dnf install " + setup.named.fedora + "\n"),
                   std::string::npos);
-        EXPECT_NE(hint.find("  Arch:          sudo pacman -S --needed " + setup.arch + "\n"),
+        EXPECT_NE(hint.find("  Arch:          sudo pacman -S --needed " + setup.named.arch + "\n"),
                   std::string::npos);
     }
     if (!setup.reachesBuild) {

@@ -203,6 +203,15 @@ int runProgramReadingErrors(const std::string& program, const std::vector<std::s
     return status;
 }
 
+std::vector<std::string> preloadingEnvironment(const std::string& library) {
+    // The sanitizer build wants its runtime first among the libraries; the preloaded one is
+    // first instead.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    return {"LD_PRELOAD=" + library, std::string("ASAN_OPTIONS=") +
+                                         (sanitizerOptions ? sanitizerOptions : "") +
+                                         ":verify_asan_link_order=0"};
+}
+
 unsigned long findWindow(const std::string& name, double timeoutSeconds) {
     const Clock::time_point start = Clock::now();
     do {

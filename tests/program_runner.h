@@ -58,6 +58,10 @@ int runProgramReadingErrors(const std::string& program, const std::vector<std::s
                             double timeoutSeconds,
                             const std::vector<std::string>& environment = {});
 
+// The environment entries that load library (a path) into a program before its own libraries,
+// with LD_PRELOAD.
+std::vector<std::string> preloadingEnvironment(const std::string& library);
+
 // The X window id of the window named exactly name, waiting up to timeoutSeconds; 0 if none.
 unsigned long findWindow(const std::string& name, double timeoutSeconds);
 

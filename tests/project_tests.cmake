@@ -19,8 +19,8 @@ endif()
 # the package table is compared with the scripts'.
 add_executable(velmora_readme_tests readme_test.cpp)
 target_compile_definitions(velmora_readme_tests PRIVATE ${velmora_project_paths})
-target_link_libraries(velmora_readme_tests PRIVATE velmora_program_runner velmora_output
-                      velmora_scene_probes velmora_warnings GTest::gtest_main)
+target_link_libraries(velmora_readme_tests PRIVATE velmora_core velmora_program_runner
+                      velmora_output velmora_scene_probes velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_readme_tests velmora_programs)
 gtest_discover_tests(velmora_readme_tests NO_PRETTY_VALUES
   PROPERTIES TIMEOUT 300 DISCOVERY_TIMEOUT 30)
@@ -28,8 +28,8 @@ gtest_discover_tests(velmora_readme_tests NO_PRETTY_VALUES
 # Installs into scratch prefixes and runs the demo there, on the X display in DISPLAY.
 add_executable(velmora_install_tests install_test.cpp)
 target_compile_definitions(velmora_install_tests PRIVATE ${velmora_project_paths})
-target_link_libraries(velmora_install_tests PRIVATE velmora_program_runner velmora_output
-                      velmora_warnings GTest::gtest_main)
+target_link_libraries(velmora_install_tests PRIVATE velmora_core velmora_program_runner
+                      velmora_output velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_install_tests velmora_programs)
 gtest_discover_tests(velmora_install_tests NO_PRETTY_VALUES
   PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 120 DISCOVERY_TIMEOUT 30)

@@ -3,6 +3,8 @@
 #include "program_runner.h"
 #include "sky_corners.h"
 
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kMapWidth = 512;
-constexpr int kMapHeight = 384;
 // The block runs the benchmark and a soak as well: a minute or more on a loaded machine.
 constexpr double kToolsTimeout = 280.0;
 constexpr double kScriptTimeout = 20.0;
@@ -155,8 +153,8 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
                              line.find("--view blurred") != std::string::npos ||
                              line.find("--view variance") != std::string::npos;
         const bool frame = snapshot && line.find("--view") == std::string::npos;
-        EXPECT_EQ(picture.width, mapView ? kMapWidth : kWidth) << line;
-        EXPECT_EQ(picture.height, mapView ? kMapHeight : kHeight) << line;
+        EXPECT_EQ(picture.width, mapView ? kShadowMapWidth : kWindowWidth) << line;
+        EXPECT_EQ(picture.height, mapView ? kShadowMapHeight : kWindowHeight) << line;
         if (frame) expectSkyCornersWhite(picture);
     }
     removeScratchFolder(folder);

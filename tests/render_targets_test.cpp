@@ -37,11 +37,12 @@ TEST(RenderTargets, SizesFormatsAndSampling) {
         GLint width, height, internalFormat, minFilter, magFilter, wrap;
     };
     const Case cases[] = {
-        {"lightDepthTexture", r.lightDepthTexture, 512, 384, GL_DEPTH_COMPONENT, GL_NEAREST,
-         GL_NEAREST, GL_CLAMP},
-        {"momentTexture", r.momentTexture, 512, 384, GL_RGB32F_ARB, GL_LINEAR_MIPMAP_LINEAR,
-         GL_LINEAR, GL_CLAMP_TO_EDGE},
-        {"blurTexture", r.blurTexture, 256, 192, GL_RGB32F_ARB, GL_LINEAR, GL_LINEAR, GL_CLAMP},
+        {"lightDepthTexture", r.lightDepthTexture, kShadowMapWidth, kShadowMapHeight,
+         GL_DEPTH_COMPONENT, GL_NEAREST, GL_NEAREST, GL_CLAMP},
+        {"momentTexture", r.momentTexture, kShadowMapWidth, kShadowMapHeight, GL_RGB32F_ARB,
+         GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE},
+        {"blurTexture", r.blurTexture, kBlurTargetWidth, kBlurTargetHeight, GL_RGB32F_ARB,
+         GL_LINEAR, GL_LINEAR, GL_CLAMP},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,8 +60,8 @@ TEST(RenderTargets, SizesFormatsAndSampling) {
 
 TEST(RenderTargets, MomentTextureHasTheHalfSizeLevelTheBlurReads) {
     const TextureLevel half = textureLevel(renderResources.momentTexture, 1);
-    EXPECT_EQ(half.width, 256);
-    EXPECT_EQ(half.height, 192);
+    EXPECT_EQ(half.width, kBlurTargetWidth);
+    EXPECT_EQ(half.height, kBlurTargetHeight);
     EXPECT_EQ(half.internalFormat, GL_RGB32F_ARB);
     EXPECT_EQ(textureParameter(renderResources.momentTexture, GL_TEXTURE_MAX_LEVEL), 1);
     EXPECT_EQ(textureLevel(renderResources.momentTexture, 2).width, 0);

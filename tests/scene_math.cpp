@@ -1,5 +1,7 @@
 #include "scene_math.h"
 
+#include "gpu/gpu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,10 +12,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFieldOfViewY = 45.0 * kPi / 180.0;
 constexpr double kAspect = 4.0 / 3.0;
 constexpr double kNearPlane = 5.0;
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
-constexpr int kMapWidth = 512;
-constexpr int kMapHeight = 384;
 constexpr double kMapEdgeTexels = 3.0;
 
 const Vec3 kCameraEye{-40, 20, -25};
@@ -162,13 +160,13 @@ bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY) {
     double ndcX = 0;
     double ndcY = 0;
     if (!viewCoordinates(kCameraEye, kCameraTarget, world, &ndcX, &ndcY)) return false;
-    *pixelX = (ndcX + 1) / 2 * kWidth;
-    *pixelY = (ndcY + 1) / 2 * kHeight;
-    return *pixelX >= 0 && *pixelX < kWidth && *pixelY >= 0 && *pixelY < kHeight;
+    *pixelX = (ndcX + 1) / 2 * kWindowWidth;
+    *pixelY = (ndcY + 1) / 2 * kWindowHeight;
+    return *pixelX >= 0 && *pixelX < kWindowWidth && *pixelY >= 0 && *pixelY < kWindowHeight;
 }
 
 Vec3 cameraRayThrough(int pixelX, int pixelY) {
-    return cameraRayThrough(pixelX, pixelY, kWidth, kHeight);
+    return cameraRayThrough(pixelX, pixelY, kWindowWidth, kWindowHeight);
 }
 
 Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight) {
@@ -214,8 +212,8 @@ FirstHit firstHitAlong(Vec3 direction, double objectMargin, Vec3* hitPoint) {
 Vec3 lightRayThrough(double texelX, double texelY, int elapsedMilliseconds) {
     const ViewBasis basis = viewBasis(lightPositionAt(elapsedMilliseconds), kLightTarget);
     const double halfHeight = std::tan(kFieldOfViewY / 2);
-    const double ndcX = 2.0 * texelX / kMapWidth - 1;
-    const double ndcY = 2.0 * texelY / kMapHeight - 1;
+    const double ndcX = 2.0 * texelX / kShadowMapWidth - 1;
+    const double ndcY = 2.0 * texelY / kShadowMapHeight - 1;
     return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
                       (ndcY * halfHeight) * basis.up);
 }
@@ -226,8 +224,8 @@ double lightDepthOf(Vec3 world, int elapsedMilliseconds) {
 }
 
 double spotRadiusAt(double texelX, double texelY) {
-    const double x = (2.0 * texelX / kMapWidth - 1) * 512;
-    const double y = (2.0 * texelY / kMapHeight - 1) * 384;
+    const double x = (2.0 * texelX / kShadowMapWidth - 1) * 512;
+    const double y = (2.0 * texelY / kShadowMapHeight - 1) * 384;
     return std::hypot(x / 384, y / 379);
 }
 
@@ -308,8 +306,8 @@ bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, doubl
     if (!viewCoordinates(lightPositionAt(elapsedMilliseconds), kLightTarget, world, &ndcX, &ndcY)) {
         return false;
     }
-    *texelX = (ndcX + 1) / 2 * kMapWidth;
-    *texelY = (ndcY + 1) / 2 * kMapHeight;
+    *texelX = (ndcX + 1) / 2 * kShadowMapWidth;
+    *texelY = (ndcY + 1) / 2 * kShadowMapHeight;
     return true;
 }
 
@@ -320,12 +318,12 @@ LightView lightViewAt(int elapsedMilliseconds) {
 }
 
 bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view) {
-    if (texelX < kMapEdgeTexels || texelX > kMapWidth - kMapEdgeTexels || texelY < kMapEdgeTexels ||
-        texelY > kMapHeight - kMapEdgeTexels) {
+    if (texelX < kMapEdgeTexels || texelX > kShadowMapWidth - kMapEdgeTexels ||
+        texelY < kMapEdgeTexels || texelY > kShadowMapHeight - kMapEdgeTexels) {
         return true;
     }
-    const double ndcX = 2 * texelX / kMapWidth - 1;
-    const double ndcY = 2 * texelY / kMapHeight - 1;
+    const double ndcX = 2 * texelX / kShadowMapWidth - 1;
+    const double ndcY = 2 * texelY / kShadowMapHeight - 1;
     if (!insideSpotPolygon(ndcX * 512, ndcY * 384)) return true;
 
     const double halfHeight = std::tan(kFieldOfViewY / 2);

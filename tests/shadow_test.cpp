@@ -142,8 +142,8 @@ struct TexelGrid {
 TexelGrid texelGridOf(int perTexel, const std::function<bool(double, double)>& holdsAt) {
     TexelGrid grid;
     grid.perTexel = perTexel;
-    grid.width = 512 * perTexel;
-    grid.height = 384 * perTexel;
+    grid.width = kShadowMapWidth * perTexel;
+    grid.height = kShadowMapHeight * perTexel;
     const size_t stride = static_cast<size_t>(grid.width) + 1;
     grid.holds.resize(static_cast<size_t>(grid.width) * grid.height);
     grid.summed.assign(stride * (grid.height + 1), 0);
@@ -291,7 +291,9 @@ PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
         if (!shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY)) continue;
         // The lighting pass cuts the light off sharply three texels from the map's edges.
         const double border = 3 + 2 * kEdgeReach;
-        if (std::min({texelX, texelY, 512 - texelX, 384 - texelY}) < border) continue;
+        if (std::min({texelX, texelY, kShadowMapWidth - texelX, kShadowMapHeight - texelY}) <
+            border)
+            continue;
         const int k = grid.perTexel;
         const int i = static_cast<int>(std::floor(texelX * k));
         const int j = static_cast<int>(std::floor(texelY * k));
@@ -531,12 +533,12 @@ TEST(SpotMask, CoversTheMapOutsideTheSpot) {
     setFixedClock(3000);
     moveLight();
     renderLightPass();
-    std::vector<float> texels(3 * 512 * 384);
+    std::vector<float> texels(3 * kShadowMapWidth * kShadowMapHeight);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
     const float ringDepth = 5.1f / 500.0f;
     auto covered = [&](int x, int y) {
-        return std::fabs(texels[3 * (y * 512 + x)] - ringDepth) < 1e-4f;
+        return std::fabs(texels[3 * (y * kShadowMapWidth + x)] - ringDepth) < 1e-4f;
     };
 
     EXPECT_FALSE(covered(256, 192));
@@ -575,7 +577,7 @@ TEST(Moments, StayFiniteAndNormalThroughTheBlurAndTheMipmaps) {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         for (int level : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "level " << level);
-            const int width = 512 >> level, height = 384 >> level;
+            const int width = kShadowMapWidth >> level, height = kShadowMapHeight >> level;
             std::vector<float> texels(3 * width * height);
             glGetTexImage(GL_TEXTURE_2D, level, GL_RGB, GL_FLOAT, texels.data());
             const int margin = level == 0 ? kBlurReachTexels : 0;

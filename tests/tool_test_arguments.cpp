@@ -24,6 +24,7 @@ struct RefusedArguments {
     const char* what;
     std::vector<std::string> args;
     const char* named;  // what the message must name
+    std::vector<std::string> environment = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const RefusedArguments& refused) {
@@ -40,8 +41,9 @@ std::string expectRefused(const std::string& program, const RefusedArguments& re
     const std::vector<std::string> before = folderNames(folder);
     std::string output;
     std::string errors;
-    EXPECT_EQ(
-        runProgramReadingErrors(program, refused.args, folder, &output, &errors, kExitTimeout), 2)
+    EXPECT_EQ(runProgramReadingErrors(program, refused.args, folder, &output, &errors, kExitTimeout,
+                                      refused.environment),
+              2)
         << output << errors;
     EXPECT_NE(errors.find(fs::path(program).filename().string() + ": "), std::string::npos)
         << errors;
@@ -168,6 +170,24 @@ const RefusedArguments kBenchRefusedArguments[] = {
     {"output file in a missing folder",
      {"--benchmark_out=missing/results.json"},
      "No such file or directory"},
+    // Google Benchmark reads its flags from the environment as well.
+    {"unknown format in the environment", {}, "BENCHMARK_FORMAT takes", {"BENCHMARK_FORMAT=bogus"}},
+    {"unknown output format in the environment",
+     {},
+     "BENCHMARK_OUT_FORMAT takes",
+     {"BENCHMARK_OUT_FORMAT=bogus"}},
+    {"no repetitions in the environment",
+     {},
+     "BENCHMARK_REPETITIONS takes",
+     {"BENCHMARK_REPETITIONS=0"}},
+    {"unknown time unit in the environment",
+     {},
+     "BENCHMARK_TIME_UNIT takes",
+     {"BENCHMARK_TIME_UNIT=xx"}},
+    {"output file of the environment in a missing folder",
+     {},
+     "of BENCHMARK_OUT, 'missing/results.json'",
+     {"BENCHMARK_OUT=missing/results.json"}},
 };
 
 struct BenchArgumentsTest : testing::TestWithParam<RefusedArguments> {
@@ -175,10 +195,12 @@ struct BenchArgumentsTest : testing::TestWithParam<RefusedArguments> {
     ~BenchArgumentsTest() override { removeScratchFolder(folder); }
 };
 
+// The message is one line.
 TEST_P(BenchArgumentsTest, RefusesBadArgumentsBeforeAnyWindow) {
     const std::string bench = buildFolder() + "/velmora-bench";
     if (access(bench.c_str(), X_OK) != 0) GTEST_SKIP() << bench << " is not built";
-    expectRefused(bench, GetParam(), folder);
+    const std::string errors = expectRefused(bench, GetParam(), folder);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchArgumentsTest, testing::ValuesIn(kBenchRefusedArguments),

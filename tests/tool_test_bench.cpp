@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -199,6 +200,10 @@ struct BenchOutput {
     int status;
     const char* errorsNamed;  // what standard error must hold, or nullptr
     const char* fileHolds;    // what results.txt must hold afterwards, or nullptr
+    std::vector<std::string> environment = {};
+    // results.txt holds an old file, and the disk fails the sync of what is to replace it, as
+    // a full one may.
+    bool oldFileOnAFullDisk = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const BenchOutput& output) {
@@ -214,14 +219,28 @@ std::vector<std::string> shortRunWith(std::vector<std::string> args) {
     return args;
 }
 
+// A column of the console table; the JSON report names its fields in lower case.
+const char* const kConsoleTable = "Iterations";
+const char* const kOldContent = "the old content";
+const char* const kFullResults =
+    "cannot write the results to 'results.txt': No space left on device";
+
 const BenchOutput kBenchOutputs[] = {
     {"JSON file", shortRunWith({"--benchmark_out=results.txt"}), false, 0, nullptr,
      "\"benchmarks\""},
     {"console file",
      shortRunWith({"--benchmark_out=results.txt", "--benchmark_out_format=console"}), false, 0,
-     nullptr, "round/light_ms:5000"},
+     nullptr, kConsoleTable},
     {"file on a full disk", shortRunWith({"--benchmark_out=/dev/full"}), false, 1,
      "cannot write the results to '/dev/full': No space left on device", nullptr},
+    {"old file on a full disk",
+     shortRunWith({"--benchmark_out=results.txt"}),
+     false,
+     1,
+     kFullResults,
+     kOldContent,
+     {},
+     true},
     {"full standard output", kShortRun, true, 1,
      "cannot write the results to standard output: No space left on device", nullptr},
     {"soak on a full standard output",
@@ -230,6 +249,36 @@ const BenchOutput kBenchOutputs[] = {
      1,
      "cannot write the results to standard output: No space left on device",
      nullptr},
+    // Google Benchmark reads its flags from the environment as well.
+    {"console file of the environment",
+     kShortRun,
+     false,
+     0,
+     nullptr,
+     kConsoleTable,
+     {"BENCHMARK_OUT=results.txt", "BENCHMARK_OUT_FORMAT=console"}},
+    {"file of the environment on a full disk",
+     kShortRun,
+     false,
+     1,
+     "cannot write the results to '/dev/full': No space left on device",
+     nullptr,
+     {"BENCHMARK_OUT=/dev/full"}},
+    {"old file of the environment on a full disk",
+     kShortRun,
+     false,
+     1,
+     kFullResults,
+     kOldContent,
+     {"BENCHMARK_OUT=results.txt"},
+     true},
+    {"file of the command line over the environment's",
+     shortRunWith({"--benchmark_out=results.txt"}),
+     false,
+     0,
+     nullptr,
+     "\"benchmarks\"",
+     {"BENCHMARK_OUT=/dev/full"}},
 };
 
 struct BenchOutputTest : testing::TestWithParam<BenchOutput> {
@@ -238,6 +287,7 @@ struct BenchOutputTest : testing::TestWithParam<BenchOutput> {
 };
 
 // Results that cannot be written are a failure, with the reason; those that can are whole.
+// An old file that cannot be replaced is kept as it was, and no other file is left behind.
 TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
     const BenchOutput& benchOutput = GetParam();
     copyShaderFiles(folder);
@@ -247,10 +297,23 @@ TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
         args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >/dev/full", program});
         program = "/bin/sh";
     }
+    std::vector<std::string> environment = benchOutput.environment;
+    if (benchOutput.oldFileOnAFullDisk) {
+        writeFile(folder + "/results.txt", kOldContent);
+        const std::vector<std::string> preloading = preloadingEnvironment(VELMORA_SIGNAL_AT_SYNC);
+        environment.insert(environment.end(), preloading.begin(), preloading.end());
+        environment.push_back("VELMORA_FAIL_SYNC=" + std::to_string(ENOSPC));
+    }
+    std::vector<std::string> namesAfter = folderNames(folder);
+    if (benchOutput.fileHolds && !benchOutput.oldFileOnAFullDisk) {
+        namesAfter.push_back("results.txt");
+        std::sort(namesAfter.begin(), namesAfter.end());
+    }
     std::string output;
     std::string errors;
-    EXPECT_EQ(runProgramReadingErrors(program, args, folder, &output, &errors, kRunTimeout),
-              benchOutput.status)
+    EXPECT_EQ(
+        runProgramReadingErrors(program, args, folder, &output, &errors, kRunTimeout, environment),
+        benchOutput.status)
         << output << errors;
     if (benchOutput.errorsNamed) {
         EXPECT_TRUE(contains(errors, benchOutput.errorsNamed)) << errors;
@@ -259,6 +322,7 @@ TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
         EXPECT_TRUE(contains(readFile(folder + "/results.txt"), benchOutput.fileHolds))
             << readFile(folder + "/results.txt");
     }
+    EXPECT_EQ(folderNames(folder), namesAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchOutputTest, testing::ValuesIn(kBenchOutputs),

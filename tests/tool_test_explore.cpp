@@ -6,6 +6,8 @@
 #include "program_runner.h"
 #include "scene_math.h"
 
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,8 +22,6 @@
 
 namespace {
 
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
 constexpr double kRunTimeout = 60.0;
 // Start-up compiles the shaders on the CPU, slower still in the sanitizer build.
 constexpr double kWindowTimeout = 30.0;
@@ -385,8 +385,8 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     press("2");
     waitForTitle("moments");
     const RgbPicture map = snapshot({"--time", std::to_string(kPausedTime), "--view", "moments"});
-    ASSERT_EQ(map.width, 512);
-    ASSERT_EQ(map.height, 384);
+    ASSERT_EQ(map.width, kShadowMapWidth);
+    ASSERT_EQ(map.height, kShadowMapHeight);
     const auto& wide = sizes[1];
     const double scale = static_cast<double>(wide.height) / map.height;
     const int left = (wide.width - static_cast<int>(std::lround(map.width * scale))) / 2;

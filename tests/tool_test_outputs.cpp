@@ -6,6 +6,8 @@
 #include "socket_file.h"
 #include "test_case_names.h"
 
+#include "gpu/gpu.h"
+
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,8 +17,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,8 +30,6 @@
 namespace {
 
 constexpr double kRunTimeout = 60.0;
-constexpr int kPictureWidth = 1024;
-constexpr int kPictureHeight = 768;
 
 std::string snapshotPath() { return buildFolder() + "/velmora-snapshot"; }
 std::string screenshotPath() { return buildFolder() + "/velmora-screenshot"; }
@@ -143,7 +144,7 @@ bool holdsThePicture(const std::string& path) {
     RgbPicture picture;
     std::string reason;
     if (!readPng(path, &picture, &reason)) return false;
-    return picture.width == kPictureWidth && picture.height == kPictureHeight;
+    return picture.width == kWindowWidth && picture.height == kWindowHeight;
 }
 
 struct WrittenOutput {
@@ -376,14 +377,8 @@ TEST_P(InterruptedWriteTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
     copyShaderFiles(folder);
     if (interrupted.oldFile) writeOldFile(folder + "/out.png", 0644);
     const std::vector<std::string> before = folderNames(folder);
-    // The sanitizer build wants its runtime first among the libraries; the preloaded one is
-    // first instead.
-    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-    const std::vector<std::string> environment = {
-        std::string("LD_PRELOAD=") + VELMORA_SIGNAL_AT_SYNC,
-        "VELMORA_SIGNAL_AT_SYNC=" + std::to_string(interrupted.signal),
-        std::string("ASAN_OPTIONS=") + (sanitizerOptions ? sanitizerOptions : "") +
-            ":verify_asan_link_order=0"};
+    std::vector<std::string> environment = preloadingEnvironment(VELMORA_SIGNAL_AT_SYNC);
+    environment.push_back("VELMORA_SIGNAL_AT_SYNC=" + std::to_string(interrupted.signal));
 
     RunningProgram running =
         startProgram(snapshotPath(), {"--out", "out.png"}, folder, environment);
@@ -398,6 +393,50 @@ TEST_P(InterruptedWriteTest, RemovesTheTemporaryFileAndEndsByTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, InterruptedWriteTest, testing::ValuesIn(kInterruptedWrites),
                          caseName<InterruptedWrite>);
+
+// A sync of the temporary file that fails, and whether there was a file.
+struct FailedSync {
+    const char* what;
+    int error;
+    bool oldFile;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailedSync& failed) { return out << failed.what; }
+
+const FailedSync kFailedSyncs[] = {
+    {"full disk over an old file", ENOSPC, true},
+    {"failing disk with no file yet", EIO, false},
+};
+
+struct FailedSyncTest : testing::TestWithParam<FailedSync> {
+    std::string folder = makeScratchFolder();
+    ~FailedSyncTest() override { removeScratchFolder(folder); }
+};
+
+// A disk may take the bytes and fail only at the sync: status 1 with the reason, no
+// temporary file left, and the old file, if any, as it was.
+TEST_P(FailedSyncTest, RemovesTheTemporaryFileAndKeepsTheOldOne) {
+    const FailedSync& failed = GetParam();
+    copyShaderFiles(folder);
+    if (failed.oldFile) writeOldFile(folder + "/out.png", 0644);
+    const std::vector<std::string> before = folderNames(folder);
+    std::vector<std::string> environment = preloadingEnvironment(VELMORA_SIGNAL_AT_SYNC);
+    environment.push_back("VELMORA_FAIL_SYNC=" + std::to_string(failed.error));
+
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
+                                               &output, &errors, kRunTimeout, environment);
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_NE(errors.find(std::strerror(failed.error)), std::string::npos) << errors;
+    EXPECT_EQ(folderNames(folder), before);
+    if (failed.oldFile) {
+        EXPECT_EQ(readFile(folder + "/out.png"), "the old content");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, FailedSyncTest, testing::ValuesIn(kFailedSyncs),
+                         caseName<FailedSync>);
 
 struct ToolOutputTest : testing::Test {
     std::string folder = makeScratchFolder();

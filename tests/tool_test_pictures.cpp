@@ -3,6 +3,8 @@
 #include "program_runner.h"
 #include "sky_corners.h"
 
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
 
 // Generous for a loaded machine; a snapshot takes well under a second.
 constexpr double kRunTimeout = 60.0;
@@ -129,8 +128,8 @@ TEST_P(SnapshotPictureTest, SavesTheFrameAtTheGivenTime) {
     RgbPicture picture;
     std::string reason;
     ASSERT_TRUE(readPng(folder + "/" + run.picture, &picture, &reason)) << reason;
-    ASSERT_EQ(picture.width, kWidth);
-    ASSERT_EQ(picture.height, kHeight);
+    ASSERT_EQ(picture.width, kWindowWidth);
+    ASSERT_EQ(picture.height, kWindowHeight);
     expectSkyCornersWhite(picture);
     const std::vector<GroundProbe> probes = probePicture(picture, run.elapsedMilliseconds);
     expectGreyGround(picture, probes, true);
@@ -163,7 +162,7 @@ TEST_F(SnapshotRepeatTest, SameTimeGivesTheSamePicture) {
         std::string reason;
         ASSERT_TRUE(readPng(folder + "/" + name, &pictures[run], &reason)) << reason;
     }
-    ASSERT_EQ(pictures[0].rgb.size(), 3u * kWidth * kHeight);
+    ASSERT_EQ(pictures[0].rgb.size(), 3u * kWindowWidth * kWindowHeight);
     EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb);
 }
 
@@ -204,8 +203,8 @@ TEST_F(ScreenshotTest, SavesTheDemoWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(picture.width, kWidth) << reason;
-    ASSERT_EQ(picture.height, kHeight);
+    ASSERT_EQ(picture.width, kWindowWidth) << reason;
+    ASSERT_EQ(picture.height, kWindowHeight);
     expectSkyCornersWhite(picture);
     expectGreyGround(picture, probePicture(picture, 0), false);
 

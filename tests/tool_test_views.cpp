@@ -5,6 +5,8 @@
 #include "output/png_file.h"
 #include "program_runner.h"
 
+#include "gpu/gpu.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,10 +16,6 @@
 
 namespace {
 
-constexpr int kWindowWidth = 1024;
-constexpr int kWindowHeight = 768;
-constexpr int kMapWidth = 512;
-constexpr int kMapHeight = 384;
 constexpr double kRunTimeout = 60.0;
 
 // Light angles round the circle: the light beside the camera, behind the objects, and
@@ -66,8 +64,8 @@ struct MapTexel {
 std::vector<MapTexel> clearMapTexels(int elapsedMilliseconds, int spacing) {
     const Vec3 light = lightPositionAt(elapsedMilliseconds);
     std::vector<MapTexel> texels;
-    for (int y = spacing / 2; y < kMapHeight; y += spacing) {
-        for (int x = spacing / 2; x < kMapWidth; x += spacing) {
+    for (int y = spacing / 2; y < kShadowMapHeight; y += spacing) {
+        for (int x = spacing / 2; x < kShadowMapWidth; x += spacing) {
             const double spot = spotRadiusAt(x + 0.5, y + 0.5);
             if (spot > 1.03) {
                 texels.push_back({x, y, Seen::ring, 0});
@@ -94,8 +92,8 @@ std::vector<MapTexel> clearMapTexels(int elapsedMilliseconds, int spacing) {
 TEST_F(ViewsTest, MomentsShowTheRingAndTheLightsDepths) {
     for (const int elapsed : kElapsedTimes) {
         SCOPED_TRACE(elapsed);
-        const RgbPicture picture = snapshot("moments", elapsed, kMapWidth, kMapHeight);
-        if (picture.width != kMapWidth || picture.height != kMapHeight) continue;
+        const RgbPicture picture = snapshot("moments", elapsed, kShadowMapWidth, kShadowMapHeight);
+        if (picture.width != kShadowMapWidth || picture.height != kShadowMapHeight) continue;
         const std::vector<MapTexel> texels = clearMapTexels(elapsed, 6);
         std::vector<const MapTexel*> scene;
         int objects = 0;
@@ -154,8 +152,8 @@ std::vector<MapEdge> objectEdges(int elapsedMilliseconds) {
     };
     std::vector<MapEdge> edges;
     for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
-        const int rows = dx ? kMapHeight : kMapWidth;
-        const int length = dx ? kMapWidth : kMapHeight;
+        const int rows = dx ? kShadowMapHeight : kShadowMapWidth;
+        const int length = dx ? kShadowMapWidth : kShadowMapHeight;
         for (int row = 2; row < rows; row += 3) {
             std::vector<FirstHit> seen(length);
             for (int i = 0; i < length; ++i) {
@@ -196,11 +194,12 @@ std::vector<MapEdge> objectEdges(int elapsedMilliseconds) {
 TEST_F(ViewsTest, BlurMixesTheDepthsAcrossObjectEdges) {
     for (const int elapsed : kElapsedTimes) {
         SCOPED_TRACE(elapsed);
-        const RgbPicture moments = snapshot("moments", elapsed, kMapWidth, kMapHeight);
-        const RgbPicture blurred = snapshot("blurred", elapsed, kMapWidth, kMapHeight);
-        const RgbPicture variance = snapshot("variance", elapsed, kMapWidth, kMapHeight);
-        if (moments.width != kMapWidth || blurred.width != kMapWidth ||
-            variance.width != kMapWidth) {
+        const RgbPicture moments = snapshot("moments", elapsed, kShadowMapWidth, kShadowMapHeight);
+        const RgbPicture blurred = snapshot("blurred", elapsed, kShadowMapWidth, kShadowMapHeight);
+        const RgbPicture variance =
+            snapshot("variance", elapsed, kShadowMapWidth, kShadowMapHeight);
+        if (moments.width != kShadowMapWidth || blurred.width != kShadowMapWidth ||
+            variance.width != kShadowMapWidth) {
             continue;
         }
         int checked[2] = {0, 0};

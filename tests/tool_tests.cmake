@@ -20,15 +20,16 @@ gtest_discover_tests(velmora_tool_tests NO_PRETTY_VALUES PROPERTIES TIMEOUT 60 D
 # shaders that break the frame; every program with a standard descriptor closed; the explorer
 # driven with keys and the mouse.
 find_package(X11 REQUIRED)
-# Preloaded into a tool to interrupt it in the middle of writing its file.
+# Preloaded into a tool to interrupt it in the middle of writing its file, or to fail the
+# sync of that file.
 add_library(velmora_signal_at_sync MODULE signal_at_sync.cpp)
 target_link_libraries(velmora_signal_at_sync PRIVATE ${CMAKE_DL_LIBS} velmora_warnings)
 add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp
                tool_test_outputs.cpp tool_test_descriptors.cpp tool_test_explore.cpp)
 target_compile_definitions(velmora_tool_window_tests PRIVATE
                            VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
-target_link_libraries(velmora_tool_window_tests PRIVATE velmora_program_runner velmora_output
-                      velmora_scene_probes X11::X11
+target_link_libraries(velmora_tool_window_tests PRIVATE velmora_core velmora_program_runner
+                      velmora_output velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
                  velmora-explore velmora_shaders velmora_signal_at_sync)
@@ -43,9 +44,11 @@ gtest_discover_tests(velmora_tool_window_tests NO_PRETTY_VALUES
 # growth of resident memory. The bench's runs check what it prints, never how fast it was.
 if(TARGET velmora-bench)
   add_executable(velmora_bench_tests tool_test_bench.cpp)
+  target_compile_definitions(velmora_bench_tests PRIVATE
+                             VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
   target_link_libraries(velmora_bench_tests PRIVATE velmora_program_runner velmora_warnings
                         GTest::gtest_main)
-  add_dependencies(velmora_bench_tests velmora-bench velmora_shaders)
+  add_dependencies(velmora_bench_tests velmora-bench velmora_shaders velmora_signal_at_sync)
   gtest_discover_tests(velmora_bench_tests NO_PRETTY_VALUES
     PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 240 DISCOVERY_TIMEOUT 30)
 

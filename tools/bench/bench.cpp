@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
     }
     std::string reason;
     if (!options.outPath.empty() && !canWriteResultsTo(options.outPath, &reason)) {
-        std::fprintf(stderr, "velmora-bench: cannot write the output file %s.\n", reason.c_str());
+        std::fprintf(stderr, "velmora-bench: cannot write the output file of %s, %s.\n",
+                     options.outGivenAs.c_str(), reason.c_str());
         return kBadArguments;
     }
     if (options.soak) {

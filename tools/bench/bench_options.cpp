@@ -3,11 +3,14 @@
 #include "bench/soak.h"
 #include "command_line/tool_options.h"
 #include "command_line/whole_number.h"
+#include "output/results_file.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -48,15 +51,70 @@ bool flagValue(const char* argument, const char* name, std::string* value) {
     return true;
 }
 
-// False, with the message printed, if argument is a checked flag with a value it cannot take.
-bool checkBenchmarkFlag(const char* argument) {
+// False, with the message printed, if value is one that the checked flag named by name
+// cannot take; givenAs is the flag or the environment variable it came from.
+bool checkBenchmarkValue(const char* name, const std::string& value, const std::string& givenAs) {
     for (const CheckedFlag& flag : kCheckedFlags) {
-        std::string value;
-        if (!flagValue(argument, flag.name, &value) || flag.valid(value)) continue;
-        std::fprintf(stderr, "velmora-bench: %s takes %s; '%s' is not one.\n", flag.name,
+        if (std::strcmp(flag.name, name) != 0 || flag.valid(value)) continue;
+        std::fprintf(stderr, "velmora-bench: %s takes %s; '%s' is not one.\n", givenAs.c_str(),
                      flag.takes.c_str(), value.c_str());
         return false;
     }
+    return true;
+}
+
+// The Google Benchmark flags whose values the bench checks or needs itself. The library also
+// reads each of its flags from the environment variable of its name in capitals
+// (BENCHMARK_OUT for --benchmark_out), which the command line overrides: these variables are
+// taken as flags given before the command line's, after the bench's default repetitions.
+const char* const kTakenFlags[] = {"--benchmark_repetitions", "--benchmark_format",
+                                   "--benchmark_out", "--benchmark_out_format",
+                                   "--benchmark_time_unit"};
+
+std::string variableOf(const char* flag) {
+    std::string variable = flag + std::strlen("--");
+    for (char& c : variable) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return variable;
+}
+
+// Checks a taken flag's value and keeps what the bench needs of it, then hands it on to the
+// library; false, with the message printed, if the value cannot be used.
+bool takeBenchmarkValue(const char* name, const std::string& value, const std::string& givenAs,
+                        BenchOptions* options) {
+    if (!checkBenchmarkValue(name, value, givenAs)) return false;
+    if (std::strcmp(name, "--benchmark_format") == 0) {
+        options->summaryOnStandardError = value != "console";
+    }
+    if (std::strcmp(name, "--benchmark_out_format") == 0) options->outFormat = value;
+    // The library is never told the results file: it would empty the file as it opens it,
+    // before the runs; the bench writes it whole once they are over.
+    if (std::strcmp(name, "--benchmark_out") == 0) {
+        options->outPath = value;
+        options->outGivenAs = givenAs;
+        return true;
+    }
+    options->benchmarkArgs.push_back(std::string(name) + "=" + value);
+    return true;
+}
+
+bool takeEnvironment(BenchOptions* options) {
+    for (const char* flag : kTakenFlags) {
+        const std::string variable = variableOf(flag);
+        const char* value = std::getenv(variable.c_str());
+        if (value && !takeBenchmarkValue(flag, value, variable, options)) return false;
+    }
+    return true;
+}
+
+// False, with the message printed, if argument is a flag whose value cannot be used.
+bool takeBenchmarkFlag(const char* argument, BenchOptions* options) {
+    for (const char* flag : kTakenFlags) {
+        std::string value;
+        if (flagValue(argument, flag, &value)) {
+            return takeBenchmarkValue(flag, value, flag, options);
+        }
+    }
+    options->benchmarkArgs.push_back(argument);
     return true;
 }
 
@@ -81,6 +139,7 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
     }
     options->benchmarkArgs = {argv[0],
                               "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions)};
+    if (!takeEnvironment(options)) return false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             options->help = true;
@@ -95,15 +154,12 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
             ++i;
             continue;
         }
-        if (!checkBenchmarkFlag(argv[i])) return false;
-        std::string value;
-        if (flagValue(argv[i], "--benchmark_format", &value)) {
-            options->summaryOnStandardError = value != "console";
-        }
-        if (flagValue(argv[i], "--benchmark_out", &value)) options->outPath = value;
-        if (flagValue(argv[i], "--benchmark_out_format", &value)) options->outFormat = value;
-        options->benchmarkArgs.push_back(argv[i]);
+        if (!takeBenchmarkFlag(argv[i], options)) return false;
     }
+    // In place of whatever BENCHMARK_OUT says: the library opens its file, and writes nothing
+    // there when it is handed a reporter for it.
+    options->benchmarkArgs.push_back(std::string("--benchmark_out=") +
+                                     (options->outPath.empty() ? "" : kNullDevice));
     return true;
 }
 
@@ -129,7 +185,8 @@ void printBenchHelp() {
         "is a set number of rounds. With --benchmark_format=json or csv, the summary goes to\n"
         "standard error. The exit status is 1 when a frame leaves a GL error or the results\n"
         "cannot be written (to standard output or to --benchmark_out), 2 for arguments it\n"
-        "cannot use. Google Benchmark's flags:\n",
+        "cannot use, on the command line or in the environment, where the library reads its\n"
+        "flags too (BENCHMARK_OUT for --benchmark_out). Google Benchmark's flags:\n",
         kDefaultRounds, kDefaultSoakFrames, kDefaultRepetitions, kMaximumRepetitions);
     benchmark::PrintDefaultHelp();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // velmora-bench's command line: its own options, and the Google Benchmark flags it checks
-// before handing them on, as the library meets some values it cannot use with an exception
-// or with its help text and status 0.
+// before handing them on, from the command line and from the environment, as the library
+// meets some values it cannot use with an exception or with its help text and status 0.
 
 #include <string>
 #include <vector>
@@ -19,16 +19,18 @@ struct BenchOptions {
     bool soak = false;
     int soakFrames = 0;
     int rounds = kDefaultRounds;
-    // For Google Benchmark: the program's name, the default repetitions, then the user's
-    // flags, so that a flag of the user's overrides the default.
+    // For Google Benchmark: the program's name, the default repetitions, then the flags of
+    // the environment and of the command line, so that the user's override the default.
     std::vector<std::string> benchmarkArgs;
     // With JSON or CSV on standard output, the summary goes to standard error.
     bool summaryOnStandardError = false;
     std::string outPath;             // --benchmark_out, or empty
+    std::string outGivenAs;          // the flag or the environment variable that named it
     std::string outFormat = "json";  // --benchmark_out_format
 };
 
-// Fills options from the command line; false, with the message printed, if it is wrong.
+// Fills options from the command line and the environment; false, with the message printed,
+// if either is wrong.
 bool parseBenchOptions(int argc, char** argv, BenchOptions* options);
 
 void printBenchHelp();

@@ -1,5 +1,7 @@
 #include "output/results_file.h"
 
+#include "output/temporary_file.h"
+
 #include "platform/windows_text.h"
 
 #include <fcntl.h>
@@ -9,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+extern const char kNullDevice[] = "NUL";
 
 namespace {
 
@@ -27,37 +31,126 @@ int openResults(const std::string& path, int flags) {
                   _S_IREAD | _S_IWRITE);
 }
 
-}  // namespace
+// What stands at a results path: whether it is replaced by a file beside it, and if so
+// whether there is a file to replace.
+struct ResultsFile {
+    bool replaced = false;
+    bool exists = false;
+};
 
-bool canWriteResultsTo(const std::string& path, std::string* reason) {
-    const int fd = openResults(path, 0);
-    if (fd < 0) {
-        *reason = systemError(path);
-        return false;
+ResultsFile resultsFileAt(const std::string& path) {
+    ResultsFile file;
+    const std::wstring wide = wideText(path);
+    if (wide.empty()) return file;
+    // Opened without access, only to see what stands there: a link itself, not what it leads
+    // to; backup semantics open a folder.
+    const HANDLE handle = CreateFileW(
+        wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        // A missing folder is told when the file beside it cannot be created; any other
+        // failure to look is told by the open in place.
+        const DWORD error = GetLastError();
+        file.replaced = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return file;
     }
-    _close(fd);
+    file.exists = true;
+    BY_HANDLE_FILE_INFORMATION information{};
+    file.replaced =
+        GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information) &&
+        !(information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    CloseHandle(handle);
+    return file;
+}
+
+// A new, empty temporary file beside path, its name starting with a dot. Windows gives it the
+// folder's inherited permissions, as it does any new file there.
+int openTemporaryBeside(const std::string& path, std::string* temporaryPath, std::string* reason) {
+    // The name starts after the last slash or backslash, or after a drive's colon.
+    const size_t separator = path.find_last_of("/\\:");
+    const size_t name = separator == std::string::npos ? 0 : separator + 1;
+    *temporaryPath = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
+    const int fd = createTemporaryFile(temporaryPath);
+    if (fd < 0) {
+        *reason = "'" + path + "': cannot create a file in its folder: " + std::strerror(errno);
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const size_t left = text.size() - written;
+        const int count = _write(fd, text.data() + written,
+                                 static_cast<unsigned>(left < INT_MAX ? left : INT_MAX));
+        if (count <= 0) return false;
+        written += static_cast<size_t>(count);
+    }
     return true;
 }
 
-bool writeResults(const std::string& path, const std::string& text, std::string* reason) {
+bool writeInPlace(const std::string& path, const std::string& text, std::string* reason) {
     const int fd = openResults(path, _O_TRUNC);
     if (fd < 0) {
         *reason = systemError(path);
         return false;
     }
-    size_t written = 0;
-    bool ok = true;
-    while (ok && written < text.size()) {
-        const size_t left = text.size() - written;
-        const int count = _write(fd, text.data() + written,
-                                 static_cast<unsigned>(left < INT_MAX ? left : INT_MAX));
-        ok = count > 0;
-        if (ok) written += static_cast<size_t>(count);
-    }
+    bool ok = writeAll(fd, text);
     if (!ok) *reason = systemError(path);
     if (_close(fd) != 0 && ok) {
         *reason = systemError(path);
         ok = false;
     }
     return ok;
+}
+
+}  // namespace
+
+bool canWriteResultsTo(const std::string& path, std::string* reason) {
+    const ResultsFile file = resultsFileAt(path);
+    // An existing file is opened for writing, which a read-only one refuses; nothing is
+    // created in its place.
+    if (!file.replaced || file.exists) {
+        const int fd = openResults(path, 0);
+        if (fd < 0) {
+            *reason = systemError(path);
+            return false;
+        }
+        _close(fd);
+        if (!file.replaced) return true;
+    }
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(path, &temporaryPath, reason);
+    if (fd < 0) return false;
+    _close(fd);
+    DeleteFileW(wideText(temporaryPath).c_str());
+    releaseTemporaryFile();
+    return true;
+}
+
+bool writeResults(const std::string& path, const std::string& text, std::string* reason) {
+    const ResultsFile file = resultsFileAt(path);
+    if (!file.replaced) return writeInPlace(path, text, reason);
+    std::string temporaryPath;
+    const int fd = openTemporaryBeside(path, &temporaryPath, reason);
+    if (fd < 0) return false;
+    // A full disk may only show at the flush or the close.
+    bool written = writeAll(fd, text) && _commit(fd) == 0;
+    if (!written) *reason = systemError(path);
+    if (_close(fd) != 0 && written) {
+        *reason = systemError(path);
+        written = false;
+    }
+    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
+    // one step, and returns once the move is on the disk.
+    const std::wstring temporary = wideText(temporaryPath);
+    if (written && !MoveFileExW(temporary.c_str(), wideText(path).c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *reason = "'" + path +
+                  "': cannot rename the finished file to it: " + windowsErrorText(GetLastError());
+        written = false;
+    }
+    if (!written) DeleteFileW(temporary.c_str());
+    releaseTemporaryFile();
+    return written;
 }
