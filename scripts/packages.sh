@@ -102,7 +102,8 @@ compiles_with() {
     local cxx scratch status=0
     cxx=$(cxx_command) || return 1
     printf '#include <%s>\n' "$header" | "$cxx" -x c++ -E - >/dev/null 2>&1 || return 1
-    scratch=$(mktemp -d)
+    # Never an empty folder name, which would build /a.out; ensure_required says why.
+    scratch=$(mktemp -d 2>/dev/null) || return 1
     printf 'int main() { return 0; }\n' |
         "$cxx" -x c++ - -o "$scratch/a.out" "$@" >/dev/null 2>&1 || status=1
     rm -rf "$scratch"
@@ -226,9 +227,27 @@ apt_command() {
     fi
 }
 
+# compiles_with builds its test programs in a scratch folder under the temporary folder.
+# Where none can be made there, the scripts stop and say so, rather than take every piece
+# that needs compiling for missing.
+ensure_scratch_folder() {
+    local scratch
+    if ! scratch=$(mktemp -d 2>&1); then
+        {
+            echo "Velmora cannot be built and run here yet: mktemp -d could not make the" \
+                "scratch folder that the scripts try the compiler in:"
+            echo "  $scratch"
+            echo "Set TMPDIR to a folder you can write to, or unset it."
+        } >&2
+        exit 1
+    fi
+    rm -rf "$scratch"
+}
+
 # Looks for every required piece and installs what is missing, or stops with status 1 and a
 # message naming what is missing when it cannot.
 ensure_required() {
+    ensure_scratch_folder
     local missing
     mapfile -t missing < <(missing_pieces)
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -255,6 +274,30 @@ ensure_required() {
     if [ ${#missing[@]} -ne 0 ]; then
         explain_missing "apt-get installed their packages, yet they are not found" "${missing[@]}"
     fi
+}
+
+# with_build_lock folder command...: runs the command (the build steps) holding a lock on the
+# build folder. Two makes at once in one folder trip over each other's half-written files, so
+# a second script building there waits for the first, and says so. Without flock (from
+# util-linux) the build goes ahead unlocked.
+with_build_lock() {
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    if ! command -v flock >/dev/null; then
+        echo "Note: flock is not installed, so a second build into $folder at the same time" \
+            "would fail."
+        "$@"
+        return
+    fi
+    local lock
+    exec {lock}>>"$folder/build.lock"
+    if ! flock -n "$lock"; then
+        echo "Waiting for another build in $folder to finish."
+        flock "$lock"
+    fi
+    "$@"
+    exec {lock}>&-
 }
 
 # The number of parallel build jobs.

@@ -37,43 +37,127 @@ TEST(LightClock, RunsWithTheProgramsClockUntilPausedAndResumesWithoutAJump) {
     EXPECT_EQ(lightTime(clock, 9016), 766);
 }
 
-TEST(LightClock, StepsAFortyEighthOfTheCircleOnlyWhilePaused) {
+// The light's place at a time, to compare times that stand for one place.
+double angleAt(std::int64_t milliseconds) {
+    return std::atan2(lightCircleZ(milliseconds), lightCircleX(milliseconds));
+}
+
+// Times, running or stepped, stay within one turn, from 0 up to 4 pi seconds, and stand for
+// the light's place at the program's time to well within a millisecond's travel.
+TEST(LightClock, TimesStayWithinOneTurn) {
+    const double millisecondRadians = 1.0 / 2000.0;
+    for (const std::int64_t start : {0LL, 3100LL, 12566LL, 20000LL, 2147483647LL}) {
+        SCOPED_TRACE(start);
+        LightClock clock;
+        clock.anchorMilliseconds = start;
+        for (std::int64_t now = 0; now < 4 * 12567; now += 97) {
+            const std::int64_t t = lightTime(clock, now);
+            EXPECT_GE(t, 0);
+            EXPECT_LT(t, kTurnMilliseconds);
+            EXPECT_NEAR(std::remainder(angleAt(t) - angleAt(start + now), 2 * kPi), 0.0,
+                        millisecondRadians)
+                << now;
+        }
+        LightClock paused = clock;
+        pauseOrResume(&paused, 0);
+        for (int step = 0; step < 100; ++step) {
+            stepLight(&paused, step % 3 == 0 ? 1 : -1, 0);
+            EXPECT_GE(lightTime(paused, 0), 0);
+            EXPECT_LT(lightTime(paused, 0), kTurnMilliseconds);
+        }
+    }
+    // Past the end of the turn the time starts again from 0, never showing a negative one.
+    LightClock late;
+    late.anchorMilliseconds = 12000;
+    EXPECT_EQ(lightTime(late, 566), 12566);
+    EXPECT_EQ(lightTime(late, 567), std::llround(12567 - kTurnMilliseconds));
+    EXPECT_EQ(lightTime(late, 1000), std::llround(13000 - kTurnMilliseconds));
+}
+
+TEST(LightClock, StepsAFortyEighthOfTheTurnFromWhereTheLightStands) {
+    const std::int64_t step = std::llround(kTurnMilliseconds / 48);
+    // A running light is paused where it stands, then stepped.
     LightClock clock;
     clock.anchorMilliseconds = 3100;
-    stepLight(&clock, 1);
-    EXPECT_EQ(lightTime(clock, 0), 3100) << "a running light is not stepped";
-
-    pauseOrResume(&clock, 0);
-    stepLight(&clock, 1);
-    EXPECT_EQ(lightTime(clock, 0), 3100 + std::llround(kTurnMilliseconds / 48));
-    stepLight(&clock, -2);
-    EXPECT_EQ(lightTime(clock, 0), 3100 - std::llround(kTurnMilliseconds / 48));
+    stepLight(&clock, 1, 500);
+    EXPECT_TRUE(clock.paused);
+    EXPECT_EQ(lightTime(clock, 9000), 3600 + step);
+    stepLight(&clock, -2, 9000);
+    EXPECT_EQ(lightTime(clock, 9000), 3600 - step);
 
     // Twelve steps are a quarter turn: from (50, 0) to (0, 50).
     LightClock quarter;
     pauseOrResume(&quarter, 0);
-    stepLight(&quarter, 12);
+    stepLight(&quarter, 12, 0);
     const std::int64_t t = lightTime(quarter, 0);
     EXPECT_NEAR(lightCircleX(t), 0.0, 0.03);
     EXPECT_NEAR(lightCircleZ(t), 50.0, 0.03);
+
+    // A step back from the start of the turn lands near its end.
+    LightClock first;
+    pauseOrResume(&first, 0);
+    stepLight(&first, -1, 0);
+    EXPECT_NEAR(static_cast<double>(lightTime(first, 0)), kTurnMilliseconds - step, 1.0);
 }
 
+// From any place the light stands, stepped there or paused there, whole turns of steps
+// either way, or back and forth, come back to it to the millisecond.
 TEST(LightClock, FortyEightStepsEitherWayReturnExactlyToTheStart) {
-    for (const int direction : {1, -1}) {
-        SCOPED_TRACE(direction);
+    struct Start {
+        std::int64_t pausedAt;
+        int stepsBefore;  // steps taken after the pause, before the turns
+    };
+    const Start starts[] = {{0, 0},     {8785, 0},  {3100, 1},  {3100, -1}, {8785, -5},
+                            {8785, 23}, {12566, 0}, {12566, 1}, {0, -1},    {20000, -30}};
+    for (const Start& start : starts) {
+        SCOPED_TRACE(std::to_string(start.pausedAt) + " then " + std::to_string(start.stepsBefore));
         LightClock clock;
-        clock.anchorMilliseconds = 8000;
+        clock.anchorMilliseconds = start.pausedAt;
         pauseOrResume(&clock, 0);
-        for (int step = 0; step < 47; ++step) {
-            stepLight(&clock, direction);
-            EXPECT_NE(lightTime(clock, 0), 8000) << step;
+        stepLight(&clock, start.stepsBefore, 0);
+        const std::int64_t from = lightTime(clock, 0);
+        for (const int direction : {1, -1}) {
+            for (int step = 1; step < 48; ++step) {
+                stepLight(&clock, direction, 0);
+                EXPECT_NE(lightTime(clock, 0), from) << step;
+            }
+            stepLight(&clock, direction, 0);
+            EXPECT_EQ(lightTime(clock, 0), from) << direction;
         }
-        stepLight(&clock, direction);
-        EXPECT_EQ(lightTime(clock, 0), 8000);
-        // And round again, any number of times.
-        for (int step = 0; step < 5 * 48; ++step) stepLight(&clock, direction);
-        EXPECT_EQ(lightTime(clock, 0), 8000);
+        // Back and forth, any number of times.
+        for (const int steps : {17, -65, 48, -3, 3, 5 * 48, -48}) stepLight(&clock, steps, 0);
+        EXPECT_EQ(lightTime(clock, 0), from);
+        // Resumed and paused again at once, the light has not moved.
+        pauseOrResume(&clock, 0);
+        pauseOrResume(&clock, 0);
+        EXPECT_EQ(lightTime(clock, 0), from);
     }
+}
+
+// The speed doubles and halves between 1/8 and 4 times, the light going on from where it
+// stands.
+TEST(LightClock, SpeedDoublesAndHalvesWithinItsLimits) {
+    LightClock clock;
+    EXPECT_STREQ(lightSpeedText(clock), "1");
+    changeLightSpeed(&clock, 1, 1000);
+    EXPECT_EQ(lightTime(clock, 1000), 1000);
+    EXPECT_EQ(lightTime(clock, 1500), 2000);
+    EXPECT_STREQ(lightSpeedText(clock), "2");
+    for (int i = 0; i < 5; ++i) changeLightSpeed(&clock, 1, 1500);
+    EXPECT_STREQ(lightSpeedText(clock), "4");
+    EXPECT_EQ(lightTime(clock, 1750), 3000);
+
+    for (int i = 0; i < 10; ++i) changeLightSpeed(&clock, -1, 1750);
+    EXPECT_STREQ(lightSpeedText(clock), "1/8");
+    EXPECT_EQ(lightTime(clock, 1750 + 800), 3100);
+
+    // Paused, the light stays where it is and resumes at the new speed.
+    pauseOrResume(&clock, 2550);
+    changeLightSpeed(&clock, 3, 3000);
+    EXPECT_STREQ(lightSpeedText(clock), "1");
+    EXPECT_EQ(lightTime(clock, 4000), 3100);
+    pauseOrResume(&clock, 4000);
+    EXPECT_EQ(lightTime(clock, 4100), 3200);
 }
 
 TEST(OrbitCamera, TheDemosOrbitInTheDemosWindowIsTheDemosCameraPass) {
@@ -89,21 +173,37 @@ TEST(OrbitCamera, TheDemosOrbitInTheDemosWindowIsTheDemosCameraPass) {
     EXPECT_EQ(view.eye, demo.eye);
 }
 
-TEST(OrbitCamera, FillsAWindowOfAnyAspectKeepingTheVerticalFieldOfView) {
+// The horizontal field of view's half-width as a tangent, for a perspective.
+double halfWidthTangent(const Perspective& perspective) {
+    return std::tan(perspective.verticalFieldOfView / 2 * kPi / 180) * perspective.aspect;
+}
+
+// Neither field of view narrows below the demo's 45 degrees by 4:3: a wide window keeps the
+// vertical field, a tall one the horizontal.
+TEST(OrbitCamera, FillsAWindowOfAnyAspectKeepingBothFieldsOfViewAtLeastTheDemos) {
     struct Window {
         int width, height;
         int viewportWidth, viewportHeight;
     };
-    const Window windows[] = {
-        {640, 480, 640, 480}, {1100, 600, 1100, 600}, {300, 900, 300, 900}, {500, 0, 500, 1}};
+    const Window windows[] = {{640, 480, 640, 480}, {1100, 600, 1100, 600}, {300, 900, 300, 900},
+                              {400, 900, 400, 900}, {1024, 769, 1024, 769}, {500, 0, 500, 1},
+                              {4000, 10, 4000, 10}};
+    const double demoHalfWidth = halfWidthTangent(kDemoPerspective);
     for (const Window& window : windows) {
         SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
         const CameraView view = orbitCameraView(demoOrbit(), window.width, window.height);
         EXPECT_EQ(view.viewportWidth, window.viewportWidth);
         EXPECT_EQ(view.viewportHeight, window.viewportHeight);
-        EXPECT_EQ(view.perspective.verticalFieldOfView, 45.0);
-        EXPECT_DOUBLE_EQ(view.perspective.aspect,
-                         static_cast<double>(window.viewportWidth) / window.viewportHeight);
+        const double aspect = static_cast<double>(window.viewportWidth) / window.viewportHeight;
+        EXPECT_DOUBLE_EQ(view.perspective.aspect, aspect);
+        EXPECT_GE(view.perspective.verticalFieldOfView, 45.0);
+        EXPECT_GE(halfWidthTangent(view.perspective), demoHalfWidth * (1 - 1e-12));
+        // One of the two is the demo's.
+        if (aspect >= 4.0 / 3.0) {
+            EXPECT_EQ(view.perspective.verticalFieldOfView, 45.0);
+        } else {
+            EXPECT_NEAR(halfWidthTangent(view.perspective), demoHalfWidth, 1e-12);
+        }
     }
 }
 
@@ -130,11 +230,31 @@ TEST(OrbitCamera, LimitsKeepTheCameraAboveTheGroundAndTheSceneInView) {
                     const double cubeY = cubeX == 0.0 ? 8.0 : 4.0;
                     EXPECT_GT(distanceBetween(eye, cubeX, cubeY, -16), 2 * std::sqrt(3.0) + 5.0);
                 }
-                // The far plane, 500 units out, beyond the ground's farthest corner.
-                EXPECT_LT(distanceBetween(eye, -45, 2, 55) + 1, 500.0);
-                EXPECT_LT(distanceBetween(eye, 55, 2, -45) + 1, 500.0);
+                // The far plane beyond the ground's farthest corner.
+                EXPECT_LT(distanceBetween(eye, -45, 2, 55) + 1, kLightFarPlane);
+                EXPECT_LT(distanceBetween(eye, 55, 2, -45) + 1, kLightFarPlane);
             }
         }
+    }
+}
+
+// gluLookAt takes the view's sideways axis from the line of sight and the vertical; looking
+// straight down it has none and the picture is lost. Dragged up as far as it goes, from any
+// side, the camera's line of sight stays at least a degree off the vertical.
+TEST(OrbitCamera, AtItsHighestTheCameraStillHasASidewaysAxis) {
+    for (int dx = 0; dx < 2600; dx += 100) {
+        SCOPED_TRACE(dx);
+        const Orbit top = draggedOrbit(draggedOrbit(demoOrbit(), dx, 0), 0, 100000);
+        EXPECT_GT(top.elevation, draggedOrbit(demoOrbit(), dx, 0).elevation);
+        const std::array<float, 3> eye = orbitEye(top);
+        const double forward[3] = {cameraTarget[0] - eye[0], cameraTarget[1] - eye[1],
+                                   cameraTarget[2] - eye[2]};
+        // forward x (0, 1, 0), over the length of forward: the sine of its angle to the
+        // vertical.
+        const double sideways = std::hypot(forward[2], forward[0]);
+        const double along =
+            std::sqrt(forward[0] * forward[0] + forward[1] * forward[1] + forward[2] * forward[2]);
+        EXPECT_GT(sideways / along, std::sin(kPi / 180)) << top.elevation;
     }
 }
 

@@ -310,4 +310,111 @@ TEST_P(PackageSetupTest, InstallsOnlyWhatIsMissingOrNamesIt) {
 INSTANTIATE_TEST_SUITE_P(Scripts, PackageSetupTest, testing::ValuesIn(kSetupCases),
                          caseName<SetupCase>);
 
+// Everything present, but TMPDIR names no folder, so there is nowhere to try the compiler:
+// the scripts stop with one message naming the temporary folder, rather than build a test
+// program in the root folder or take what is installed for missing.
+const SetupCase kNoScratchCases[] = {
+    setupCase("build and run as root", "build-and-run",
+              [](SetupCase* c) {
+                  c->aptGet = AptGet::installs;
+                  c->reachesBuild = false;
+              }),
+    setupCase("build and test as a user without sudo", "build-and-test",
+              [](SetupCase* c) {
+                  c->aptGet = AptGet::installs;
+                  c->user = User::withoutSudo;
+                  c->reachesBuild = false;
+              }),
+};
+
+struct NoScratchFolderTest : testing::TestWithParam<SetupCase> {};
+
+TEST_P(NoScratchFolderTest, StopsWithOneMessage) {
+    const SetupCase& setup = GetParam();
+    ScratchMachine machine(setup);
+    const std::string temporary = machine.folder + "/no-such-folder";
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(
+        machine.source + "/scripts/" + setup.script, {}, machine.folder, &output, &errors,
+        kScriptTimeout, {"PATH=" + machine.bin, "CXX=", "TMPDIR=" + temporary});
+    SCOPED_TRACE("output:\n" + output + "\nerrors:\n" + errors);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(anyLineStartsWith(logLines(machine.log), "cmake ")) << readFile(machine.log);
+    EXPECT_FALSE(anyLineStartsWith(logLines(machine.log), "apt-get")) << readFile(machine.log);
+    const std::string says = "mktemp -d could not make the scratch folder";
+    EXPECT_NE(errors.find(says), std::string::npos);
+    EXPECT_EQ(errors.find(says), errors.rfind(says));
+    EXPECT_NE(errors.find(temporary + "/tmp."), std::string::npos);
+    EXPECT_NE(errors.find("Set TMPDIR to a folder you can write to"), std::string::npos);
+    EXPECT_EQ((output + errors).find("Install them"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, NoScratchFolderTest, testing::ValuesIn(kNoScratchCases),
+                         caseName<SetupCase>);
+
+// A program started here that is ended, with all it started, when the test leaves.
+struct Started {
+    RunningProgram program;
+    ~Started() { killProgram(program); }
+};
+
+// The stand-in cmake of the build-lock test, in the scratch machine's bin: configuring does
+// nothing; a build notes its start and end in the log and is held until the release file is
+// there; a build started while another is under way fails, as make does when two build one
+// folder at once.
+const char* const kHeldBuild = R"(folder=$(dirname "$0")/..
+case "$1" in
+--version) echo 'cmake version 3.25.1'; exit 0 ;;
+--build) ;;
+*) exit 0 ;;
+esac
+if ! mkdir "$folder/building" 2>/dev/null; then
+    echo "make: *** No rule to make target 'tools/libvelmora_pipeline_views.a'.  Stop." >&2
+    exit 2
+fi
+echo 'build begins' >>"$folder/commands.log"
+echo 'stand-in build under way'
+i=0
+while [ ! -e "$folder/release" ] && [ "$i" -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+echo 'build ends' >>"$folder/commands.log"
+rmdir "$folder/building"
+)";
+
+// Two copies of build-and-run started in one checkout, the first held in its build until the
+// second says it is waiting: the second builds only once the first has finished, and both go
+// on to run the demo.
+TEST(BuildAndRun, TwoCopiesInOneCheckoutTakeTurnsAtTheBuild) {
+    ScratchMachine machine(kSetupCases[0]);
+    const std::string build = machine.source + "/build";
+    writeScript(machine.bin + "/cmake", kHeldBuild);
+    // A display that answers, and a demo that says it ran.
+    writeScript(machine.bin + "/xdpyinfo", "exit 0\n");
+    fs::create_directories(build);
+    writeScript(build + "/velmora", "echo 'the demo ran'\n");
+    const std::string script = machine.source + "/scripts/build-and-run";
+    const std::vector<std::string> environment = {"PATH=" + machine.bin, "CXX=", "DISPLAY=:0"};
+
+    Started first{startProgram(script, {}, machine.folder, environment)};
+    ASSERT_TRUE(waitForOutput(first.program, "stand-in build under way", kScriptTimeout))
+        << first.program.output;
+    Started second{startProgram(script, {}, machine.folder, environment)};
+    const bool waited = waitForOutput(
+        second.program, "Waiting for another build in " + build + " to finish.", kScriptTimeout);
+    writeFile(machine.folder + "/release", "");
+    ASSERT_TRUE(waited) << second.program.output;
+
+    EXPECT_EQ(waitForExit(first.program, kScriptTimeout), 0) << first.program.output;
+    EXPECT_EQ(waitForExit(second.program, kScriptTimeout), 0) << second.program.output;
+    EXPECT_NE(first.program.output.find("the demo ran"), std::string::npos);
+    EXPECT_NE(second.program.output.find("the demo ran"), std::string::npos);
+    std::vector<std::string> builds;
+    for (const std::string& line : logLines(machine.log)) {
+        if (line.rfind("build ", 0) == 0) builds.push_back(line);
+    }
+    EXPECT_EQ(builds, (std::vector<std::string>{"build begins", "build ends", "build begins",
+                                                "build ends"}));
+}
+
 }  // namespace

@@ -20,7 +20,8 @@ endif()
 add_executable(velmora_readme_tests readme_test.cpp)
 target_compile_definitions(velmora_readme_tests PRIVATE ${velmora_project_paths})
 target_link_libraries(velmora_readme_tests PRIVATE velmora_core velmora_program_runner
-                      velmora_output velmora_scene_probes velmora_warnings GTest::gtest_main)
+                      velmora_output velmora_explorer_parts velmora_scene_probes velmora_warnings
+                      GTest::gtest_main)
 add_dependencies(velmora_readme_tests velmora_programs)
 gtest_discover_tests(velmora_readme_tests NO_PRETTY_VALUES
   PROPERTIES TIMEOUT 300 DISCOVERY_TIMEOUT 30)

@@ -1,3 +1,4 @@
+#include "explore/explorer_keys.h"
 #include "ground_probes.h"
 #include "output/png_file.h"
 #include "program_runner.h"
@@ -194,6 +195,23 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
         "wait $explorer\n";
     runOnOwnDisplay(script, folder, kExploringTimeout);
     removeScratchFolder(folder);
+}
+
+// The table of keys under "### Exploring" is the explorer's own list, row for row: the one
+// that its --help and its h key print.
+TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
+    std::string table;
+    bool underHeading = false;
+    for (const std::string& line : lines(readme())) {
+        if (startsWith(line, "#")) underHeading = line == "### Exploring";
+        if (!underHeading) continue;
+        if (startsWith(line, "| Key |") || (!table.empty() && startsWith(line, "|"))) {
+            table += line + "\n";
+        } else if (!table.empty()) {
+            break;
+        }
+    }
+    EXPECT_EQ(table, explorerKeysTable());
 }
 
 // The package table lists, for every piece the scripts look for, the packages the scripts

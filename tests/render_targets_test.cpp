@@ -1,8 +1,14 @@
 #include "gl_test_window.h"
 
+#include "window/live_uniforms.h"
+
 #include "gpu/gpu.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -91,6 +97,37 @@ TEST(ShaderPrograms, EveryUniformOfTheShippedShadersIsActive) {
         GLint linked = 0;
         glEntryPoints.glGetObjectParameterivARB(program, GL_OBJECT_LINK_STATUS_ARB, &linked);
         EXPECT_TRUE(linked);
+    }
+}
+
+// The constants the shaders share with the program hold the program's values in every
+// program that declares them, and every float uniform the demo does not set is one of them:
+// an initialiser that strays from the program, in one shader or all, fails here.
+TEST(ShaderPrograms, SharedConstantsHoldTheProgramsValuesInEveryProgram) {
+    for (const SharedConstantUniform& constant : kSharedConstants) {
+        SCOPED_TRACE(constant.uniform);
+        int declaring = 0;
+        for (const NamedProgram& named : demoPrograms()) {
+            float value = 0;
+            if (!readUniformFloat(named.program, constant.uniform, &value)) continue;
+            ++declaring;
+            EXPECT_EQ(value, constant.programValue) << "in the " << named.name << " program";
+        }
+        EXPECT_GT(declaring, 0) << "no program uses it";
+    }
+    // The demo sets the map's texel size every frame; GL's own state is GL's.
+    const std::string demoSets[] = {"xPixelOffset", "yPixelOffset"};
+    for (const NamedProgram& named : demoPrograms()) {
+        for (const std::string& uniform : activeFloatUniforms(named.program)) {
+            bool known =
+                uniform.rfind("gl_", 0) == 0 ||
+                std::find(std::begin(demoSets), std::end(demoSets), uniform) != std::end(demoSets);
+            for (const SharedConstantUniform& constant : kSharedConstants) {
+                known = known || uniform == constant.uniform;
+            }
+            EXPECT_TRUE(known) << uniform << " in the " << named.name
+                               << " program is neither set by the demo nor a shared constant";
+        }
     }
 }
 

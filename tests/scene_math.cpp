@@ -39,15 +39,23 @@ ViewBasis viewBasis(Vec3 eye, Vec3 target) {
     return basis;
 }
 
+// The tangent of half the vertical field of view in a window of that aspect: the demo's 45
+// degrees where the window is at least 4:3 wide; in a narrower one the horizontal field stays
+// the demo's and the vertical one widens.
+double halfHeightTangent(double aspect) {
+    const double demo = std::tan(kFieldOfViewY / 2);
+    return aspect >= kAspect ? demo : demo * kAspect / aspect;
+}
+
 // Normalised device x and y of a point seen from eye towards target with the shared
-// perspective; false behind the near plane.
-bool viewCoordinates(Vec3 eye, Vec3 target, Vec3 point, double* ndcX, double* ndcY) {
+// perspective in a window of that aspect; false behind the near plane.
+bool viewCoordinates(Vec3 eye, Vec3 target, Vec3 point, double aspect, double* ndcX, double* ndcY) {
     const ViewBasis basis = viewBasis(eye, target);
     const Vec3 offset = point - eye;
     const double depth = dot(offset, basis.forward);
     if (depth < kNearPlane) return false;
-    const double f = 1.0 / std::tan(kFieldOfViewY / 2);
-    *ndcX = f / kAspect * dot(offset, basis.right) / depth;
+    const double f = 1.0 / halfHeightTangent(aspect);
+    *ndcX = f / aspect * dot(offset, basis.right) / depth;
     *ndcY = f * dot(offset, basis.up) / depth;
     return true;
 }
@@ -99,7 +107,7 @@ double angleOutsideBall(Vec3 origin, Vec3 direction, Vec3 centre, double radius)
 double spotRadiusOf(Vec3 point, Vec3 light) {
     double ndcX = 0;
     double ndcY = 0;
-    const bool inView = viewCoordinates(light, kLightTarget, point, &ndcX, &ndcY) &&
+    const bool inView = viewCoordinates(light, kLightTarget, point, kAspect, &ndcX, &ndcY) &&
                         std::fabs(ndcX) <= 1 && std::fabs(ndcY) <= 1;
     return inView ? std::hypot(ndcX * 512 / 384, ndcY * 384 / 379) : 1e30;
 }
@@ -157,12 +165,17 @@ Vec3 lightPositionAt(int elapsedMilliseconds) {
 }
 
 bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY) {
+    return windowPixelOf(world, kWindowWidth, kWindowHeight, pixelX, pixelY);
+}
+
+bool windowPixelOf(Vec3 world, int windowWidth, int windowHeight, double* pixelX, double* pixelY) {
     double ndcX = 0;
     double ndcY = 0;
-    if (!viewCoordinates(kCameraEye, kCameraTarget, world, &ndcX, &ndcY)) return false;
-    *pixelX = (ndcX + 1) / 2 * kWindowWidth;
-    *pixelY = (ndcY + 1) / 2 * kWindowHeight;
-    return *pixelX >= 0 && *pixelX < kWindowWidth && *pixelY >= 0 && *pixelY < kWindowHeight;
+    const double aspect = static_cast<double>(windowWidth) / windowHeight;
+    if (!viewCoordinates(kCameraEye, kCameraTarget, world, aspect, &ndcX, &ndcY)) return false;
+    *pixelX = (ndcX + 1) / 2 * windowWidth;
+    *pixelY = (ndcY + 1) / 2 * windowHeight;
+    return *pixelX >= 0 && *pixelX < windowWidth && *pixelY >= 0 && *pixelY < windowHeight;
 }
 
 Vec3 cameraRayThrough(int pixelX, int pixelY) {
@@ -171,8 +184,8 @@ Vec3 cameraRayThrough(int pixelX, int pixelY) {
 
 Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight) {
     const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
-    const double halfHeight = std::tan(kFieldOfViewY / 2);
     const double aspect = static_cast<double>(windowWidth) / windowHeight;
+    const double halfHeight = halfHeightTangent(aspect);
     const double ndcX = 2.0 * (pixelX + 0.5) / windowWidth - 1;
     const double ndcY = 2.0 * (pixelY + 0.5) / windowHeight - 1;
     return normalized(basis.forward + (ndcX * halfHeight * aspect) * basis.right +
@@ -303,7 +316,8 @@ double groundCosineToLight(Vec3 groundPoint, int elapsedMilliseconds) {
 bool shadowMapTexelOf(Vec3 world, int elapsedMilliseconds, double* texelX, double* texelY) {
     double ndcX = 0;
     double ndcY = 0;
-    if (!viewCoordinates(lightPositionAt(elapsedMilliseconds), kLightTarget, world, &ndcX, &ndcY)) {
+    if (!viewCoordinates(lightPositionAt(elapsedMilliseconds), kLightTarget, world, kAspect, &ndcX,
+                         &ndcY)) {
         return false;
     }
     *texelX = (ndcX + 1) / 2 * kShadowMapWidth;

@@ -29,9 +29,11 @@ bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY);
 // The camera's ray through the centre of window pixel (x, y).
 Vec3 cameraRayThrough(int pixelX, int pixelY);
 
-// The same in a window of another size, whose viewport fills it with the same vertical field
-// of view and the window's own aspect.
+// The same in a window of another size, whose viewport fills it at the window's own aspect:
+// with the demo's vertical field of view where the window is at least 4:3 wide, and with the
+// demo's horizontal one where it is narrower, so that nothing the demo shows is cut off.
 Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight);
+bool windowPixelOf(Vec3 world, int windowWidth, int windowHeight, double* pixelX, double* pixelY);
 
 // Where the camera ray from the eye along direction first meets an object (a cube or the
 // sphere, each grown by margin) or the ground square; kinds tell which.

@@ -2,11 +2,14 @@
 #include "gl_test_window.h"
 #include "ground_probes.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+
+#include "window/live_uniforms.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -527,16 +531,21 @@ TEST(Shadows, UmbraeOfDistantCastersStayDark) {
     EXPECT_GT(checked, 30u);
 }
 
-// The spot ring as the light pass leaves it in the moment map, before the blur: its depth
-// (5.1 over the far plane of 500) outside the spot, the scene's or the far plane's inside.
-TEST(SpotMask, CoversTheMapOutsideTheSpot) {
-    setFixedClock(3000);
-    moveLight();
+// Level 0 of the moment texture as the light pass leaves it, before the blur.
+std::vector<float> unblurredMomentsAt(int elapsedMilliseconds) {
+    moveLight(elapsedMilliseconds);
     renderLightPass();
     std::vector<float> texels(3 * kShadowMapWidth * kShadowMapHeight);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
-    const float ringDepth = 5.1f / 500.0f;
+    return texels;
+}
+
+// The spot ring as the light pass leaves it in the moment map, before the blur: its depth
+// (its eye depth over the far plane) outside the spot, the scene's or the far plane's inside.
+TEST(SpotMask, CoversTheMapOutsideTheSpot) {
+    const std::vector<float> texels = unblurredMomentsAt(3000);
+    const float ringDepth = kSpotMaskDepth / kLightFarPlane;
     auto covered = [&](int x, int y) {
         return std::fabs(texels[3 * (y * kShadowMapWidth + x)] - ringDepth) < 1e-4f;
     };
@@ -561,12 +570,12 @@ TEST(SpotMask, CoversTheMapOutsideTheSpot) {
 
 // The moment map after a frame, the blurred full-size level and the unblurred half-size one
 // below it: every value finite, and the exponential between the store shader's nearest value,
-// 2^-114, a normal float, and the cleared far plane's 1, so that no average of it rests on a
-// denormal, which the driver may flush to 0. The blur's second pass mixes the black border of
-// its clamped source into the texels within its reach of the map's edge, far outside the
+// 2^-warpPowers, a normal float, and the cleared far plane's 1, so that no average of it rests
+// on a denormal, which the driver may flush to 0. The blur's second pass mixes the black border
+// of its clamped source into the texels within its reach of the map's edge, far outside the
 // spot: there the exponential is only normal.
 TEST(Moments, StayFiniteAndNormalThroughTheBlurAndTheMipmaps) {
-    const float nearest = std::ldexp(1.0f, -114);
+    const float nearest = std::ldexp(1.0f, -static_cast<int>(kWarpPowers));
     // The second pass's side taps, 3 texels out, each a bilinear fetch of the half-size source.
     constexpr int kBlurReachTexels = 5;
     for (int elapsed : {0, 3100, 8000}) {
@@ -598,6 +607,95 @@ TEST(Moments, StayFiniteAndNormalThroughTheBlurAndTheMipmaps) {
             EXPECT_EQ(aboveOne, 0u);
             EXPECT_EQ(belowNearest, 0u);
         }
+    }
+}
+
+// The far plane that the shaders divide the light's depth by, set through the tools' path for
+// the record's lifetime; each program gets its own value back at the end.
+struct FarPlaneSetByTheTools {
+    std::vector<std::pair<GLhandleARB, float>> saved;
+
+    explicit FarPlaneSetByTheTools(float farPlane) {
+        for (const NamedProgram& named : demoPrograms()) {
+            float value = 0;
+            if (readUniformFloat(named.program, "lightFarPlane", &value)) {
+                saved.push_back({named.program, value});
+            }
+        }
+        setSharedConstant(SharedConstant::lightFarPlane, farPlane);
+    }
+    ~FarPlaneSetByTheTools() {
+        for (const auto& [program, value] : saved) {
+            glEntryPoints.glUseProgramObjectARB(program);
+            glEntryPoints.glUniform1fARB(
+                glEntryPoints.glGetUniformLocationARB(program, "lightFarPlane"), value);
+        }
+    }
+};
+
+// The shadow term alone at every ground probe.
+std::vector<GroundProbe> shadowTermProbes(int elapsedMilliseconds) {
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    return probeGround(elapsedMilliseconds, 4,
+                       [&](int x, int y) { return shadowTerm.at(x, y)[0]; });
+}
+
+// Set through the tools' path, a far plane of half the program's reaches every shader that
+// divides by it: the light pass stores every depth twice as large and its second moment four
+// times, exactly, as the factor is a power of two, and its exponential channel, in world
+// units, as before; so every ground probe's shadow term is the one the program's far plane
+// gives, within a level for the variance's floor, which is fixed in stored units. The times
+// have overlapping shadows (3.1 s) and shadow at the ground's far edge (8 s). A shader that
+// kept a far plane of its own would store or read the depths on another scale.
+TEST(SharedConstants, AFarPlaneSetByTheToolsReachesEveryShader) {
+    constexpr float kScale = 2.0f;
+    for (const int elapsed : {3100, 8000}) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const std::vector<float> own = unblurredMomentsAt(elapsed);
+        const std::vector<GroundProbe> ownTerms = shadowTermProbes(elapsed);
+        std::vector<float> scaled;
+        std::vector<GroundProbe> terms;
+        {
+            const FarPlaneSetByTheTools farPlane(kLightFarPlane / kScale);
+            scaled = unblurredMomentsAt(elapsed);
+            terms = shadowTermProbes(elapsed);
+        }
+        // The cleared far plane stays 1 either way.
+        size_t scene = 0, depths = 0, secondMoments = 0, exponentials = 0;
+        for (size_t i = 0; i < own.size(); i += 3) {
+            if (own[i] == 1.0f) {
+                depths += scaled[i] != 1.0f;
+                continue;
+            }
+            ++scene;
+            auto off = [](float value, float expected) {
+                return std::fabs(value - expected) > 1e-5f * expected;
+            };
+            depths += off(scaled[i], kScale * own[i]);
+            secondMoments += off(scaled[i + 1], kScale * kScale * own[i + 1]);
+            exponentials += off(scaled[i + 2], own[i + 2]);
+        }
+        ASSERT_EQ(terms.size(), ownTerms.size());
+        size_t moved = 0;
+        double largestMove = 0;
+        for (size_t n = 0; n < terms.size(); ++n) {
+            const double move = std::fabs(terms[n].value - ownTerms[n].value);
+            largestMove = std::max(largestMove, move);
+            moved += move > 1.5 / 255;
+        }
+        std::printf(
+            "  %5d ms: of %zu scene texels %zu depths, %zu second moments, %zu exponentials "
+            "off the scale; %zu of %zu probes' shadow terms moved (largest %.3f)\n",
+            elapsed, scene, depths, secondMoments, exponentials, moved, terms.size(), largestMove);
+        EXPECT_GT(scene, 100000u);
+        EXPECT_EQ(depths, 0u);
+        EXPECT_EQ(secondMoments, 0u);
+        EXPECT_EQ(exponentials, 0u);
+        EXPECT_GT(terms.size(), 10000u);
+        EXPECT_EQ(moved, 0u);
     }
 }
 

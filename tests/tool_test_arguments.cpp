@@ -1,3 +1,4 @@
+#include "explore/explorer_keys.h"
 #include "program_runner.h"
 #include "test_case_names.h"
 
@@ -119,6 +120,8 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"time without a value", {"--time"}, "--time"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
+    {"unknown bound", {"--bound", "soft"}, "bleed-free, plain"},
+    {"bound without a name", {"--bound"}, "--bound"},
     {"snapshot option", {"--frames", "2"}, "--frames"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };
@@ -146,10 +149,12 @@ TEST(ExplorerHelp, DescribesTheOptionsAndTheKeys) {
     EXPECT_EQ(
         runProgram(buildFolder() + "/velmora-explore", {"--help"}, folder, &output, kExitTimeout),
         0);
-    for (const char* named : {"--time", "0 to 2147483647", "--view", "visibility", "space",
-                              "right, left", "b ", "r ", "drag", "wheel", "h ", "Esc, q"}) {
+    for (const char* named :
+         {"--time", "0 to 2147483647", "--view", "visibility", "--bound", "bleed-free, plain"}) {
         EXPECT_NE(output.find(named), std::string::npos) << named << "\n" << output;
     }
+    // Every key of the explorer's list, as h prints it too.
+    EXPECT_NE(output.find(explorerKeysText()), std::string::npos) << output;
     EXPECT_TRUE(folderNames(folder).empty());
     removeScratchFolder(folder);
 }

@@ -2,6 +2,7 @@
 // its window grabbed with velmora-screenshot and compared with velmora-snapshot's pictures
 // of the same moment, and with what the scene's geometry puts in a resized window.
 
+#include "explore/explorer_keys.h"
 #include "output/png_file.h"
 #include "program_runner.h"
 #include "scene_math.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -30,9 +32,18 @@ constexpr double kShowTimeout = 15.0;
 
 // A paused light at a time when the cubes' and the sphere's shadows fall across the view.
 constexpr int kPausedTime = 3100;
-// One step of the arrow keys: 1/48 of the light's circle of 4 pi seconds, to the nearest
-// millisecond.
-const int kStepMilliseconds = static_cast<int>(std::lround(4000.0 * 3.14159265358979323846 / 48.0));
+// The light's turn: 4 pi seconds.
+constexpr double kTurnMilliseconds = 4000.0 * 3.14159265358979323846;
+// One step of the arrow keys: 1/48 of the light's turn, to the nearest millisecond.
+const int kStepMilliseconds = static_cast<int>(std::lround(kTurnMilliseconds / 48.0));
+
+// The time of the light's place steps of 1/48 of its turn from a time, within the turn and to
+// the nearest millisecond.
+int steppedWithinTurn(int milliseconds, int steps) {
+    const double within =
+        std::fmod(milliseconds + steps * kTurnMilliseconds / 48.0, kTurnMilliseconds);
+    return static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
+}
 
 std::string commandOutput(const std::string& command) {
     std::string output;
@@ -188,6 +199,14 @@ struct ExploreTest : testing::Test {
 
     void press(const std::string& key) { ASSERT_EQ(pressKey(window, key), 0) << key; }
 
+    // The key pressed times times in a row.
+    void pressTimes(const std::string& key, int times) {
+        ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key --repeat " +
+                          std::to_string(times) + " --delay 10 " + key),
+                  0)
+            << key;
+    }
+
     RgbPicture snapshot(const std::vector<std::string>& args) {
         const std::string name = "snapshot" + std::to_string(grabs++) + ".png";
         std::vector<std::string> all = args;
@@ -204,7 +223,7 @@ struct ExploreTest : testing::Test {
 };
 
 // With the light paused the explorer draws what the snapshot saves for that moment, through
-// the same passes and the same fixed clock: to the bit, for the frame and the visibility view
+// the same passes at the same light time: to the bit, for the frame and the visibility view
 // alike. The map views show the snapshot's 512 x 384 texels each as 2 x 2 pixels. The arrow
 // key moves the light a 48th of its circle on, and the bound key switches the shader's bound,
 // each to the snapshot of that time and bound; a drag, a key and the wheel move the camera and
@@ -221,7 +240,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
               std::string::npos)
         << shown;
     EXPECT_NE(shown.find("bleed-free"), std::string::npos) << shown;
-    EXPECT_GE(framesPerSecondInTitle(shown), 0.0) << shown;
+    EXPECT_LT(framesPerSecondInTitle(shown), 0.0) << "paused, the title gives no frame rate";
     expectShown(frame, "the frame");
 
     press("5");
@@ -277,7 +296,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     }
 
     press("h");
-    EXPECT_TRUE(waitForOutput(explorer, "space", kShowTimeout)) << explorer.output;
+    EXPECT_TRUE(waitForOutput(explorer, explorerKeysText(), kShowTimeout)) << explorer.output;
     EXPECT_EQ(explorer.output.find("Panel at"), std::string::npos) << explorer.output;
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
@@ -314,8 +333,109 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
 
     const std::string shown = title();
     EXPECT_GT(framesPerSecondInTitle(shown), 0.0) << shown;
+
+    // The speed doubles and halves, from 1/8 to 4 times, the light running on.
+    EXPECT_NE(shown.find("running, speed 1, "), std::string::npos) << shown;
+    pressTimes("greater", 3);
+    waitForTitle("running, speed 4, ");
+    pressTimes("less", 6);
+    waitForTitle("running, speed 1/8, ");
+    pressTimes("greater", 3);
+    waitForTitle("running, speed 1, ");
+
+    // An arrow key pauses the running light, then steps it.
+    press("Right");
+    const std::string stepped = waitForTitle("paused");
+    EXPECT_GE(lightInTitle(stepped), 0.0) << stepped;
+    EXPECT_LT(lightInTitle(stepped), kTurnMilliseconds / 1000) << stepped;
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The title gives the light's time within its turn, and the frame is drawn at that time: 20 s
+// is past the first turn, and the window shows the snapshot of the time the title names.
+// Steps of the arrow keys go back past the start of the turn to its end, never below 0, and
+// 48 of them, or any whole turns back and forth, come back to the same frame.
+TEST_F(ExploreTest, DrawsTheTimeItShowsWithinTheTurnAndStepsBackToIt) {
+    const int startTime = 20000;
+    const int within = steppedWithinTurn(startTime, 0);
+    start({"--time", std::to_string(startTime), "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle(lightAtText(within) + ", paused");
+    const RgbPicture frame = snapshot({"--time", std::to_string(within)});
+    expectShown(frame, "the time within the turn");
+
+    const int backSteps = static_cast<int>(within / (kTurnMilliseconds / 48)) + 1;
+    pressTimes("Left", backSteps);
+    const int wrapped = steppedWithinTurn(within, -backSteps);
+    ASSERT_GT(wrapped, within);
+    const std::string shown = waitForTitle(lightAtText(wrapped) + ", paused");
+    EXPECT_GE(lightInTitle(shown), 0.0) << shown;
+    expectShown(snapshot({"--time", std::to_string(wrapped)}), "steps back past the turn's start");
+
+    pressTimes("Left", 48 - backSteps);
+    waitForTitle(lightAtText(within) + ", paused");
+    expectShown(frame, "48 steps back");
+    pressTimes("Right", 48 + 5);
+    waitForTitle(lightAtText(steppedWithinTurn(within, 5)) + ", paused");
+    pressTimes("Left", 5);
+    waitForTitle(lightAtText(within) + ", paused");
+    expectShown(frame, "a turn and five steps on, and five back");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// --bound starts the explorer with that bound, as it does the snapshot. p saves what the
+// window shows, without anything over it, as velmora-explore-<view>-<ms>.png in the working
+// folder, replacing a file of that name.
+TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
+    const std::string time = std::to_string(kPausedTime);
+    const std::string frameFile = "velmora-explore-frame-" + time + ".png";
+    std::ofstream(folder + "/" + frameFile) << "an older file of that name\n";
+    const RgbPicture plain = snapshot({"--time", time, "--bound", "plain"});
+    start({"--time", time, "--bound", "plain", "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused, speed 1, plain");
+    expectShown(plain, "the plain bound from the start");
+
+    const auto savedPicture = [&](const std::string& name) {
+        EXPECT_TRUE(waitForOutput(explorer, "Saved " + name + "\n", kShowTimeout))
+            << explorer.output;
+        RgbPicture picture;
+        std::string reason;
+        EXPECT_TRUE(readPng(folder + "/" + name, &picture, &reason)) << reason;
+        return picture;
+    };
+    press("p");
+    EXPECT_EQ(differingPixels(savedPicture(frameFile), plain), 0u) << frameFile;
+
+    press("2");
+    waitForTitle("moments");
+    const RgbPicture map = snapshot({"--time", time, "--view", "moments", "--bound", "plain"});
+    const RgbPicture shown = scaledUp(map, 2);
+    expectShown(shown, "the moments view");
+    press("p");
+    const std::string mapFile = "velmora-explore-moments-" + time + ".png";
+    EXPECT_EQ(differingPixels(savedPicture(mapFile), shown), 0u) << mapFile;
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// A drag that leaves the window and is let go outside it, then wheel clicks out there: the
+// explorer goes on, and q still ends it with status 0. In the sanitizer build that status
+// says that nothing leaked on the way.
+TEST_F(ExploreTest, ADragOutOfTheWindowEndsCleanly) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    const std::string outside =
+        std::to_string(kWindowWidth + 20) + " " + std::to_string(kWindowHeight + 20);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 500 400 mousedown 1 mousemove --window " + id +
+                      " " + outside + " mouseup 1 click 4 click 5 click 4"),
+              0);
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0) << explorer.output;
 }
 
 // Whether the pixel shows the white clear, where the camera sees past the ground.
@@ -325,32 +445,57 @@ bool isSky(const RgbPicture& picture, int x, int y) {
 }
 
 // What the camera sees through pixel (x, y) of a window of that size, if every ray within two
-// pixels of it sees the same: the sky or the ground, clear of the objects; nothing otherwise.
-enum class Clearly { sky, ground, unsure };
+// pixels of it sees the same: the sky, the ground or an object, with the objects grown by half
+// a unit for the sky and the ground and shrunk by as much for themselves; nothing otherwise.
+enum class Clearly { sky, ground, object, unsure };
 Clearly clearlySeen(int x, int y, int width, int height) {
-    FirstHit seen = FirstHit::object;
+    FirstHit seen = FirstHit::ground;
     for (int dy = -2; dy <= 2; dy += 2) {
         for (int dx = -2; dx <= 2; dx += 2) {
+            const Vec3 ray = cameraRayThrough(x + dx, y + dy, width, height);
             Vec3 hit{};
-            const FirstHit here =
-                firstHitAlong(cameraRayThrough(x + dx, y + dy, width, height), 0.5, &hit);
+            FirstHit here = firstHitAlong(ray, 0.5, &hit);
+            if (here == FirstHit::object && firstHitAlong(ray, -0.5, &hit) != FirstHit::object) {
+                return Clearly::unsure;
+            }
             const bool first = dx == -2 && dy == -2;
-            if (here == FirstHit::object || (!first && here != seen)) return Clearly::unsure;
+            if (!first && here != seen) return Clearly::unsure;
             seen = here;
         }
     }
+    if (seen == FirstHit::object) return Clearly::object;
     return seen == FirstHit::nothing ? Clearly::sky : Clearly::ground;
 }
 
-// A resized window is filled with the scene seen through the same vertical field of view and
-// the window's own aspect: the sky and the ground fall where the geometry puts them for that
-// window, across all of it. A picture cropped to the old size, or stretched, puts the
-// ground's far edge elsewhere. A map view is scaled to fit, its aspect kept.
+// The corners of the boxes round the cubes and the sphere.
+std::vector<Vec3> objectCorners() {
+    struct Box {
+        Vec3 centre;
+        double half;
+    };
+    const Box boxes[] = {{{0, 8, -16}, 2}, {{-4, 4, -16}, 2}, {{4, 4, -16}, 2}, {{0, 3, 0}, 4}};
+    std::vector<Vec3> corners;
+    for (const Box& box : boxes) {
+        for (int corner = 0; corner < 8; ++corner) {
+            corners.push_back(box.centre + box.half * Vec3{corner & 1 ? 1.0 : -1.0,
+                                                           corner & 2 ? 1.0 : -1.0,
+                                                           corner & 4 ? 1.0 : -1.0});
+        }
+    }
+    return corners;
+}
+
+// A resized window is filled with the scene at the window's own aspect, neither field of view
+// narrower than the demo's: the sky, the ground and the objects fall where the geometry puts
+// them for that window, across all of it, and in a tall window, narrower than 4:3, every
+// object stays whole in view. A picture cropped to the old size, or stretched, or a tall
+// window that keeps the vertical field, puts the ground's far edge elsewhere. A map view is
+// scaled to fit, its aspect kept.
 TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     start({"--time", std::to_string(kPausedTime), "--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    const struct { int width, height; } sizes[] = {{640, 480}, {1100, 600}};
+    const struct { int width, height; } sizes[] = {{640, 480}, {1100, 600}, {400, 900}};
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
         ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " " +
@@ -366,18 +511,26 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
         });
         ASSERT_EQ(picture.width, size.width);
         ASSERT_EQ(picture.height, size.height);
+        for (const Vec3& corner : objectCorners()) {
+            double x = 0;
+            double y = 0;
+            EXPECT_TRUE(windowPixelOf(corner, size.width, size.height, &x, &y))
+                << corner.x << ", " << corner.y << ", " << corner.z;
+        }
         int sky = 0;
         int ground = 0;
+        int objects = 0;
         for (int y = 2; y < size.height - 2; y += 6) {
             for (int x = 2; x < size.width - 2; x += 6) {
                 const Clearly seen = clearlySeen(x, y, size.width, size.height);
                 if (seen == Clearly::unsure) continue;
-                seen == Clearly::sky ? ++sky : ++ground;
+                seen == Clearly::sky ? ++sky : seen == Clearly::ground ? ++ground : ++objects;
                 EXPECT_EQ(isSky(picture, x, y), seen == Clearly::sky) << x << ", " << y;
             }
         }
         EXPECT_GT(sky, 100);
         EXPECT_GT(ground, 1000);
+        EXPECT_GT(objects, 20);
     }
 
     // A map view in the wide window: the texels scaled by the one factor that fits the map's
@@ -388,6 +541,7 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     const RgbPicture map = snapshot({"--time", std::to_string(kPausedTime), "--view", "moments"});
     ASSERT_EQ(map.width, kShadowMapWidth);
     ASSERT_EQ(map.height, kShadowMapHeight);
+    ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " 1100 600"), 0);
     const auto& wide = sizes[1];
     const double scale = static_cast<double>(wide.height) / map.height;
     const int left = (wide.width - static_cast<int>(std::lround(map.width * scale))) / 2;

@@ -6,6 +6,7 @@
 #include "program_runner.h"
 
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,8 @@ std::vector<MapEdge> objectEdges(int elapsedMilliseconds) {
             light, lightRayThrough(x + 0.5, y + 0.5, elapsedMilliseconds), margin, &hit);
         // What the light does not see lies on its far plane.
         if (depth)
-            *depth = first == FirstHit::nothing ? 500.0 : lightDepthOf(hit, elapsedMilliseconds);
+            *depth = first == FirstHit::nothing ? kLightFarPlane
+                                                : lightDepthOf(hit, elapsedMilliseconds);
         return first;
     };
     std::vector<MapEdge> edges;

@@ -8,7 +8,7 @@ endif()
 # a window would open or be read. Looking for an absent window needs the X display.
 add_executable(velmora_tool_tests tool_test_png.cpp tool_test_arguments.cpp)
 target_link_libraries(velmora_tool_tests PRIVATE velmora_program_runner velmora_output
-                      velmora_warnings GTest::gtest_main)
+                      velmora_explorer_parts velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_tests velmora-snapshot velmora-screenshot velmora-explore)
 if(TARGET velmora-bench)
   add_dependencies(velmora_tool_tests velmora-bench)
@@ -29,7 +29,7 @@ add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.
 target_compile_definitions(velmora_tool_window_tests PRIVATE
                            VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_core velmora_program_runner
-                      velmora_output velmora_scene_probes X11::X11
+                      velmora_output velmora_explorer_parts velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
                  velmora-explore velmora_shaders velmora_signal_at_sync)

@@ -57,7 +57,7 @@ TEST(FrameClock, CarriesTheIntClockOnIn64Bits) {
         {"across the wrap after 24.8 days",
          {kMax - 1, kMax, kMin, kMin + 1},
          {std::int64_t{kMax} - 1, kMax, std::int64_t{kMax} + 1, std::int64_t{kMax} + 2}},
-        {"a fixed clock set back", {5000, 3000, 3000, 0}, {5000, 3000, 3000, 0}},
+        {"a reading that goes back", {5000, 3000, 3000, 0}, {5000, 3000, 3000, 0}},
         {"on past the int's range in steps of a billion",
          {0, 1000000000, 2000000000, static_cast<int>(3000000000 - kWrap),
           static_cast<int>(4000000000 - kWrap)},

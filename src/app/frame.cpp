@@ -14,13 +14,17 @@
 
 namespace {
 
-int glutElapsedTime() { return glutGet(GLUT_ELAPSED_TIME); }
+// The demo's time, from GLUT's clock.
+FrameClock glutClock;
+
+// The light pass, the blur and the camera pass, with the light where it stands.
+void drawPassesUnswapped(const CameraView& camera) {
+    renderLightPass();
+    blurMomentTexture();
+    renderCameraPassUnswapped(camera);
+}
 
 }  // namespace
-
-int (*readFrameClock)() = glutElapsedTime;
-
-FrameClock frameClock;
 
 std::int64_t advanceFrameClock(FrameClock* clock, int reading) {
     // The difference modulo 2^32, read back as a signed 32-bit step.
@@ -49,18 +53,19 @@ void startUp(int* argc, char** argv) {
     createShadowTargets();
     buildShaderPrograms();
 
-    // The white clear is also the value every off-screen target starts from: the moment
-    // of the far plane. Depth test and back-face culling stay on in every pass.
+    // What every pass keeps: the depth test;
     glEnable(GL_DEPTH_TEST);
+    // the white clear, the far plane's moments, which every off-screen target starts from, so
+    // that where the light sees nothing, nothing casts a shadow;
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // and back-face culling.
     glEnable(GL_CULL_FACE);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-void moveLight() {
-    // Two readings, as x and z may be taken a millisecond apart.
-    lightPosition[0] = lightCircleX(advanceFrameClock(&frameClock, readFrameClock()));
-    lightPosition[2] = lightCircleZ(advanceFrameClock(&frameClock, readFrameClock()));
+void moveLight(std::int64_t lightMilliseconds) {
+    lightPosition[0] = lightCircleX(lightMilliseconds);
+    lightPosition[2] = lightCircleZ(lightMilliseconds);
 }
 
 CameraView demoCameraView() {
@@ -68,7 +73,7 @@ CameraView demoCameraView() {
     return {kWindowWidth, kWindowHeight, kDemoPerspective, eye};
 }
 
-void renderCameraPass(const CameraView& camera) {
+void renderCameraPassUnswapped(const CameraView& camera) {
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -81,19 +86,16 @@ void renderCameraPass(const CameraView& camera) {
     drawSceneGeometry();
 }
 
-void renderCameraPass() { renderCameraPass(demoCameraView()); }
-
-void drawFrame(const CameraView& camera) {
-    moveLight();
-    renderLightPass();
-    blurMomentTexture();
-    renderCameraPass(camera);
+void drawFrameUnswapped(std::int64_t lightMilliseconds, const CameraView& camera) {
+    moveLight(lightMilliseconds);
+    drawPassesUnswapped(camera);
 }
 
-void drawFrame() { drawFrame(demoCameraView()); }
-
 void renderFrame() {
-    drawFrame();
+    // Two readings, as x and z may be taken a millisecond apart.
+    lightPosition[0] = lightCircleX(advanceFrameClock(&glutClock, glutGet(GLUT_ELAPSED_TIME)));
+    lightPosition[2] = lightCircleZ(advanceFrameClock(&glutClock, glutGet(GLUT_ELAPSED_TIME)));
+    drawPassesUnswapped(demoCameraView());
     glutSwapBuffers();
 }
 

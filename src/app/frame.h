@@ -5,20 +5,14 @@
 #include <array>
 #include <cstdint>
 
-// The clock a frame reads, twice: milliseconds since start-up. Tools that render at a fixed
-// time replace it.
-extern int (*readFrameClock)();
-
-// GLUT's clock is an int of milliseconds and wraps to negative after 24.8 days; the frames
-// carry it on in 64 bits. Each reading moves the time by its difference from the previous
-// reading, taken as the nearest of the two ways round the int's range: one millisecond
-// across the wrap, or a step back when a tool sets its fixed clock to an earlier time.
+// GLUT's clock is an int of milliseconds and wraps to negative after 24.8 days; the demo's
+// frames and the explorer carry it on in 64 bits. Each reading moves the time by its
+// difference from the previous reading, taken as the nearest of the two ways round the int's
+// range: one millisecond across the wrap, and back for a reading below the previous one.
 struct FrameClock {
     std::int64_t elapsedMilliseconds = 0;
     int lastReading = 0;
 };
-
-extern FrameClock frameClock;
 
 // The elapsed time after one more reading.
 std::int64_t advanceFrameClock(FrameClock* clock, int reading);
@@ -40,14 +34,20 @@ struct CameraView {
 // The demo's: its whole 1024 x 768 window at 4:3, from cameraEye.
 CameraView demoCameraView();
 
-// One frame: moves the light, renders the shadow map, blurs it, draws the camera's view.
-// drawFrame stops short of the swap so that a tool can read the finished back buffer. The
-// forms without a camera view draw the demo's.
-void moveLight();
-void renderCameraPass(const CameraView& camera);
-void renderCameraPass();
-void drawFrame(const CameraView& camera);
-void drawFrame();
+// Puts the light where its circle has it at that time.
+void moveLight(std::int64_t lightMilliseconds);
+
+// The camera pass: the scene through the lighting shaders into the window's back buffer,
+// which it leaves unswapped.
+void renderCameraPassUnswapped(const CameraView& camera);
+
+// One frame with the light at lightMilliseconds: moves the light, renders the shadow map,
+// blurs it and draws the camera's view, leaving it in the back buffer unswapped, where a tool
+// can read it.
+void drawFrameUnswapped(std::int64_t lightMilliseconds, const CameraView& camera);
+
+// The demo's frame, drawn and swapped: the light at the time GLUT's clock gives, the demo's
+// camera.
 void renderFrame();
 
 void onKeyboard(unsigned char key, int x, int y);

@@ -16,8 +16,7 @@ constexpr int kBlurTargetHeight = 192;
 // The moment texture's levels: the shadow map and the half size that the blur reads.
 constexpr int kMomentMipmapLevels = 2;
 
-// Texture unit 7 holds momentTexture for the lighting program, and its texture matrix
-// carries the light-space transform from the light pass to the camera pass.
+// The texture unit of the light-space matrix and of momentTexture for the lighting program.
 constexpr int kShadowUnit = 7;
 
 // GL object names and uniform locations, made once at start-up and never released.
@@ -50,15 +49,8 @@ void createShadowTargets();
 void buildShaderPrograms();
 
 // The camera pass's program inputs: the lighting program, its uniforms, and momentTexture
-// bound on the shadow unit, where it stays until the next frame's light pass.
+// bound on the shadow unit.
 void setLightingProgramInputs();
-
-// Which upper bound on the lit fraction the lighting shader draws: the bleed-free one, which
-// the demo uses, or Chebyshev's alone, which lets light bleed where two casters overlap.
-enum class ShadowBound { bleedFree, plain };
-
-// Sets the bound on the lighting program, where it stays for every following frame and view.
-void setShadowBound(ShadowBound bound);
 
 // Shader files are read whole into a buffer of this size; a file must be smaller.
 constexpr size_t kShaderSourceCapacity = 400000;

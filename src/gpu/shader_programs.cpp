@@ -129,10 +129,3 @@ void setLightingProgramInputs() {
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, r.momentTexture);
 }
-
-void setShadowBound(ShadowBound bound) {
-    const GLhandleARB program = renderResources.lightingProgram;
-    glEntryPoints.glUseProgramObjectARB(program);
-    glEntryPoints.glUniform1iARB(glEntryPoints.glGetUniformLocationARB(program, "plainBound"),
-                                 bound == ShadowBound::plain ? 1 : 0);
-}

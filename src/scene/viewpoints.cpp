@@ -25,7 +25,8 @@ void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float
                         float targetZ, Perspective perspective) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(perspective.verticalFieldOfView, perspective.aspect, 5.0, 500.0);
+    gluPerspective(perspective.verticalFieldOfView, perspective.aspect, kLightNearPlane,
+                   kLightFarPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, 0.0, 1.0, 0.0);

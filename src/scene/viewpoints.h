@@ -18,8 +18,14 @@ constexpr double kLightTurnMilliseconds =
 float lightCircleX(std::int64_t elapsedMilliseconds);
 float lightCircleZ(std::int64_t elapsedMilliseconds);
 
-// A perspective from near 5 to far 500: its vertical field of view in degrees and its
-// aspect, width over height.
+// The near and far planes of the light's view, which the camera's shares, in world units
+// along the line of sight. The lighting shader's lightNearPlane and the moment store's
+// lightFarPlane, the depth it writes as 1, are the same values.
+constexpr float kLightNearPlane = 5.0f;
+constexpr float kLightFarPlane = 500.0f;
+
+// A perspective between those planes: its vertical field of view in degrees and its aspect,
+// width over height.
 struct Perspective {
     double verticalFieldOfView;
     double aspect;

@@ -19,6 +19,8 @@ void loadLightTextureMatrix() {
     glGetDoublev(GL_MODELVIEW_MATRIX, lightModelviewSnapshot.data());
     glGetDoublev(GL_PROJECTION_MATRIX, lightProjectionSnapshot.data());
 
+    // The light-space matrix stays on the shadow unit's texture matrix until the next light
+    // pass: the camera pass's vertex shader reads it there.
     glMatrixMode(GL_TEXTURE);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
     glLoadIdentity();
@@ -33,7 +35,6 @@ void renderLightPass() {
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.lightFbo);
     glEntryPoints.glUseProgramObjectARB(r.momentStoreProgram);
     glViewport(0, 0, kShadowMapWidth, kShadowMapHeight);
-    // White is the far plane's moment: where nothing is drawn, nothing casts a shadow.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     setPerspectiveView(lightPosition[0], lightPosition[1], lightPosition[2], lightTarget[0],
@@ -43,14 +44,13 @@ void renderLightPass() {
     glCullFace(GL_BACK);
 
     // The scene's pushes and pops have restored the light's view, which is what the
-    // camera pass needs to find each point in the map. The matrix stays on the shadow
-    // unit until the next light pass.
+    // camera pass needs to find each point in the map.
     loadLightTextureMatrix();
     drawSpotMask();
 
     // The blur's first pass reads the map at half size, that is from level 1: rebuild the
-    // chain from the level 0 just drawn. The shadow unit, active since
-    // loadLightTextureMatrix, keeps momentTexture bound from frame to frame.
+    // chain from the level 0 just drawn. momentTexture stays bound on the shadow unit, active
+    // since loadLightTextureMatrix, after the light pass and the frame.
     glBindTexture(GL_TEXTURE_2D, r.momentTexture);
     glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
 }

@@ -2,6 +2,13 @@
 
 #include <array>
 
+// The moment store's third channel: 2^(k (u - 1)), u the depth over the range from kWarpNear
+// to kWarpFar units from the light, k = kWarpPowers. The shaders' warpNear, warpFar and
+// warpPowers are the same values.
+constexpr float kWarpNear = 16.0f;
+constexpr float kWarpFar = 144.0f;
+constexpr float kWarpPowers = 114.0f;
+
 // Column-major 4 x 4 matrices, as GL reads them.
 using Matrix4d = std::array<double, 16>;
 

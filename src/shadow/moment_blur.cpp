@@ -1,28 +1,7 @@
 #include "shadow/moment_blur.h"
 
 #include "gpu/gpu.h"
-
-void setScreenOrtho() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-512.0, 512.0, -384.0, 384.0, 1.0, 200.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-}
-
-void drawScreenQuad() {
-    glBegin(GL_QUADS);
-    glTexCoord2d(0.0, 0.0);
-    glVertex3f(-512.0f, -384.0f, 0.0f);
-    glTexCoord2d(1.0, 0.0);
-    glVertex3f(512.0f, -384.0f, 0.0f);
-    glTexCoord2d(1.0, 1.0);
-    glVertex3f(512.0f, 384.0f, 0.0f);
-    glTexCoord2d(0.0, 1.0);
-    glVertex3f(-512.0f, 384.0f, 0.0f);
-    glEnd();
-}
+#include "shadow/screen_frame.h"
 
 void blurMomentTexture() {
     const RenderResources& r = renderResources;

@@ -1,6 +1,6 @@
 #include "shadow/spot_mask.h"
 
-#include "shadow/moment_blur.h"
+#include "shadow/screen_frame.h"
 
 #include <GL/gl.h>
 
@@ -41,7 +41,7 @@ std::vector<SpotMaskQuad> spotMaskQuads() {
 void drawSpotMask() {
     static const std::vector<SpotMaskQuad> quads = spotMaskQuads();
     setScreenOrtho();
-    glTranslatef(0.0f, 0.0f, -5.1f);
+    glTranslatef(0.0f, 0.0f, -kSpotMaskDepth);
     glBegin(GL_QUADS);
     for (const SpotMaskQuad& quad : quads) {
         for (const std::array<float, 3>& corner : quad) glVertex3fv(corner.data());

@@ -12,6 +12,9 @@ using SpotMaskQuad = std::array<std::array<float, 3>, 4>;
 // frame's corners.
 std::vector<SpotMaskQuad> spotMaskQuads();
 
-// Draws the ring at eye depth 5.1, in front of the whole scene, so that the light sees
-// nothing outside the spot. Expects the light pass's framebuffer and program.
+// The ring's eye depth from the light, in front of the whole scene.
+constexpr float kSpotMaskDepth = 5.1f;
+
+// Draws the ring at kSpotMaskDepth, so that the light sees nothing outside the spot. Expects
+// the light pass's framebuffer and program.
 void drawSpotMask();

@@ -13,7 +13,7 @@
 #include "bench/soak.h"
 #include "command_line/exit_status.h"
 #include "output/results_file.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 
 #include "app/frame.h"
 #include "platform/program_arguments.h"
@@ -34,7 +34,7 @@
 namespace {
 
 // Light angles to time the frame at: 2.5 and 6 radians round the circle.
-const int kBenchElapsedTimes[] = {5000, 12000};
+const std::int64_t kBenchElapsedTimes[] = {5000, 12000};
 constexpr int kWarmUpFrames = 5;
 
 // What the timed runs leave behind them.
@@ -53,10 +53,12 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 bool noteGlError() { return drainGlErrors(&benchRecord.firstGlError) > 0; }
 
 // Every figure once at the light time, so that no timed run is the first of its kind.
-void warmUp(int elapsedMilliseconds) {
-    setFixedClock(elapsedMilliseconds);
-    for (int i = 0; i < kWarmUpFrames; ++i) renderFrame();
-    for (const Figure& figure : kFigures) figure.work();
+void warmUp(std::int64_t lightMilliseconds) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        drawFrameUnswapped(lightMilliseconds, demoCameraView());
+        glutSwapBuffers();
+    }
+    for (const Figure& figure : kFigures) figure.work(lightMilliseconds);
     glFinish();
     glutMainLoopEvent();
 }
@@ -66,7 +68,7 @@ void warmUp(int elapsedMilliseconds) {
 // everything when it stops. Each round starts one figure further on, so that no figure
 // always follows the same one (a swap, say).
 void timeRounds(benchmark::State& state) {
-    const int elapsed = static_cast<int>(state.range(0));
+    const std::int64_t elapsed = state.range(0);
     warmUp(elapsed);
     if (noteGlError()) {
         state.SkipWithError("the warm-up frames left a GL error");
@@ -80,7 +82,7 @@ void timeRounds(benchmark::State& state) {
             const size_t index = (rounds.size() + k) % kFigureCount;
             glFinish();
             const auto start = std::chrono::steady_clock::now();
-            kFigures[index].work();
+            kFigures[index].work(elapsed);
             glFinish();
             round[index] = secondsSince(start);
             roundSeconds += round[index];
@@ -103,7 +105,7 @@ void timeRounds(benchmark::State& state) {
 // Any format but the console's is left to Google Benchmark's own display reporters; the
 // file of --benchmark_out is written here, once the runs are over.
 int runBenchmarks(const BenchOptions& options, double startUpSeconds) {
-    for (const int elapsed : kBenchElapsedTimes) {
+    for (const std::int64_t elapsed : kBenchElapsedTimes) {
         warmUp(elapsed);
         if (noteGlError()) break;
     }
@@ -178,15 +180,16 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     if (options.soak) {
-        if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+        if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
         return withStandardOutputWritten(runSoak(options.soakFrames));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
-    if (!openFixedClockWindow("velmora-bench", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
     if (!buildFloorResources()) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.
-    renderFrame();
+    drawFrameUnswapped(0, demoCameraView());
+    glutSwapBuffers();
     glFinish();
     return withStandardOutputWritten(runBenchmarks(options, secondsSince(programStart)));
 }

@@ -6,20 +6,35 @@
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
 
+#include <GL/freeglut.h>
+
 #include <algorithm>
+
+namespace {
+
+void drawFullFrame(std::int64_t lightMilliseconds) {
+    drawFrameUnswapped(lightMilliseconds, demoCameraView());
+}
+
+void drawFullFrameAndSwap(std::int64_t lightMilliseconds) {
+    drawFullFrame(lightMilliseconds);
+    glutSwapBuffers();
+}
+
+}  // namespace
 
 // The frames leave the swap out, so the ratios between them count the same kind of work;
 // the "+swap" figures add it to each.
 const Figure kFigures[kFigureCount] = {
-    {"full frame", "full_ms", drawFrame},
+    {"full frame", "full_ms", drawFullFrame},
     {"pass floor", "floor_ms", drawFloorFrame},
-    {"bare frame", "bare_ms", drawBareFrame},
-    {"light pass", "light_ms", renderLightPass},
-    {"blur", "blur_ms", blurMomentTexture},
-    {"camera pass", "camera_ms", renderCameraPass},
-    {"full frame+swap", "full+swap_ms", renderFrame},
+    {"bare frame", "bare_ms", [](std::int64_t) { drawBareFrame(); }},
+    {"light pass", "light_ms", [](std::int64_t) { renderLightPass(); }},
+    {"blur", "blur_ms", [](std::int64_t) { blurMomentTexture(); }},
+    {"camera pass", "camera_ms", [](std::int64_t) { renderCameraPassUnswapped(demoCameraView()); }},
+    {"full frame+swap", "full+swap_ms", drawFullFrameAndSwap},
     {"pass floor+swap", "floor+swap_ms", drawFloorFrameAndSwap},
-    {"bare frame+swap", "bare+swap_ms", drawBareFrameAndSwap},
+    {"bare frame+swap", "bare+swap_ms", [](std::int64_t) { drawBareFrameAndSwap(); }},
 };
 
 const Ratio kRatios[kRatioCount] = {

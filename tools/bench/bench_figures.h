@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 struct Figure {
     const char* name;
     const char* counter;  // the column in Google Benchmark's table: the median round, in ms
-    void (*work)();
+    // Draws with the light at lightMilliseconds; a pass alone leaves the light where it stands.
+    void (*work)(std::int64_t lightMilliseconds);
 };
 
 enum FigureIndex {

@@ -18,10 +18,11 @@ namespace {
 // is the shading itself.
 const char* const kFloorMomentStoreVertex = R"(#version 120
 // The light's eye-space depth over the far plane, as the demo's moment store keeps it.
+uniform float lightFarPlane;
 varying float lightDepth;
 void main()
 {
-    lightDepth = -(gl_ModelViewMatrix * gl_Vertex).z / 500.0;
+    lightDepth = -(gl_ModelViewMatrix * gl_Vertex).z / lightFarPlane;
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
 }
 )";
@@ -127,17 +128,19 @@ bool buildFloorResources() {
     f.yPixelOffsetLoc = locate(f.lightingProgram, "yPixelOffset");
     f.scaleULoc = locate(f.blurProgram, "ScaleU");
     f.textureSourceLoc = locate(f.blurProgram, "textureSource");
+    glEntryPoints.glUseProgramObjectARB(f.momentStoreProgram);
+    glEntryPoints.glUniform1fARB(locate(f.momentStoreProgram, "lightFarPlane"), kLightFarPlane);
     return ok;
 }
 
-void drawFloorFrame() {
+void drawFloorFrame(std::int64_t lightMilliseconds) {
     std::swap(renderResources, floorResources);
-    drawFrame();
+    drawFrameUnswapped(lightMilliseconds, demoCameraView());
     std::swap(renderResources, floorResources);
 }
 
-void drawFloorFrameAndSwap() {
-    drawFloorFrame();
+void drawFloorFrameAndSwap(std::int64_t lightMilliseconds) {
+    drawFloorFrame(lightMilliseconds);
     glutSwapBuffers();
 }
 

@@ -46,7 +46,7 @@ Spread acrossRepetitions(const std::vector<Repetition>& repetitions, Take take) 
 
 // What the summary says after the figures, gathered while they are printed.
 struct SummaryNotes {
-    int elapsed = 0;  // the light time of the figures being printed
+    std::int64_t elapsed = 0;  // the light time of the figures being printed
     int values = 0;
     std::vector<std::string> wideSpreads;
     std::vector<std::string> swapsBelowFrames;
@@ -60,7 +60,8 @@ void checkSpread(const char* label, Spread value, SummaryNotes* notes) {
 }
 
 void printLightTime(FILE* out, const std::vector<Repetition>& repetitions, SummaryNotes* notes) {
-    std::fprintf(out, "Light at %5d ms:                 median   spread\n", notes->elapsed);
+    std::fprintf(out, "Light at %5s ms:                 median   spread\n",
+                 std::to_string(notes->elapsed).c_str());
     for (size_t k = 0; k < kFigureCount; ++k) {
         const Spread figure =
             acrossRepetitions(repetitions, [k](const Repetition& r) { return r.seconds[k]; });

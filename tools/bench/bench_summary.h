@@ -6,6 +6,7 @@
 
 #include "bench/bench_figures.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -14,7 +15,7 @@
 // from the reports, which Google Benchmark's flags may cut down to aggregates or nothing.
 struct TimedRuns {
     int rounds = 0;
-    std::map<int, std::vector<Repetition>> repetitions;  // by light time
+    std::map<std::int64_t, std::vector<Repetition>> repetitions;  // by light time
 };
 
 void printSummary(FILE* out, const TimedRuns& runs, double startUpSeconds);

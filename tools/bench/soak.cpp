@@ -3,12 +3,12 @@
 #include "bench/gl_errors.h"
 #include "bench/memory_in_use.h"
 #include "command_line/exit_status.h"
-#include "window/fixed_clock_window.h"
 
 #include "app/frame.h"
 
 #include <GL/freeglut.h>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -16,9 +16,9 @@ namespace {
 constexpr int kSoakWarmUpFrames = 5;
 constexpr long kSoakMemoryGrowthLimitKiB = 8 * 1024;
 
-void renderFrameAt(int elapsedMilliseconds) {
-    setFixedClock(elapsedMilliseconds);
-    renderFrame();
+void drawFrameAndSwapAt(std::int64_t lightMilliseconds) {
+    drawFrameUnswapped(lightMilliseconds, demoCameraView());
+    glutSwapBuffers();
     glutMainLoopEvent();
 }
 
@@ -35,11 +35,11 @@ MemoryInUse memoryAfterFrames(int* errors, GLenum* firstError) {
 int runSoak(int frames) {
     GLenum firstError = GL_NO_ERROR;
     int errors = drainGlErrors(&firstError);
-    for (int i = 0; i < kSoakWarmUpFrames; ++i) renderFrameAt(0);
+    for (int i = 0; i < kSoakWarmUpFrames; ++i) drawFrameAndSwapAt(0);
     const MemoryInUse start = memoryAfterFrames(&errors, &firstError);
 
     for (int frame = 0; frame < frames; ++frame) {
-        renderFrameAt(frame * kSoakStepMilliseconds);
+        drawFrameAndSwapAt(std::int64_t{frame} * kSoakStepMilliseconds);
         errors += drainGlErrors(&firstError);
     }
     const MemoryInUse end = memoryAfterFrames(&errors, &firstError);

@@ -1,22 +1,23 @@
-// velmora-explore [--time MS] [--view NAME]: the demo's frame in a window that a learner can
-// drive: the views inside the shadow pipeline, the light paused and stepped, the two shadow
-// bounds, and a camera that orbits the scene.
+// velmora-explore [--time MS] [--view NAME] [--bound NAME] [--no-panel]: the demo's frame in a
+// window that a learner can drive: the views inside the shadow pipeline, the light paused,
+// stepped and sped up, the two shadow bounds, a camera that orbits the scene, and a panel
+// that shows and changes all of it.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
-#include "explore/explorer.h"
+#include "explore/explorer_keys.h"
+#include "explore/explorer_state.h"
 #include "explore/panel.h"
+#include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
-#include "app/frame.h"
-#include "gpu/gpu.h"
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
 
 #include <GL/freeglut.h>
 
-#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -27,36 +28,26 @@ namespace {
 
 const char* const kTool = "velmora-explore";
 
-const char* const kKeys =
-    "Keys:\n"
-    "  1 2 3 4 5     the frame, moments, blurred, variance, visibility\n"
-    "  space         pause or resume the light\n"
-    "  right, left   while paused: the light 1/48 of its circle on or back\n"
-    "  b             the shadow's bound: bleed-free or plain\n"
-    "  r             reset the camera and the light\n"
-    "  left drag     orbit the scene's centre\n"
-    "  wheel, + -    nearer, farther\n"
-    "  F1            show or hide the panel\n"
-    "  h             list these keys\n"
-    "  Esc, q        quit\n";
-
 void printUsage(FILE* stream) {
     std::fprintf(stream,
-                 "Usage: velmora-explore [--time MS] [--view NAME] [--no-panel]\n"
+                 "Usage: velmora-explore [--time MS] [--view NAME] [--bound NAME] [--no-panel]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
-                 "  --time MS    start with the light paused at MS milliseconds after start-up,\n"
-                 "               0 to %d\n"
-                 "  --view NAME  start with that view: %s\n"
-                 "  --no-panel   start with the panel hidden\n"
+                 "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
+                 "                0 to %d; the title gives it within the light's turn\n"
+                 "  --view NAME   start with that view: %s\n"
+                 "  --bound NAME  start with that bound on the light: %s\n"
+                 "  --no-panel    start with the panel hidden\n"
                  "%s",
-                 INT_MAX, pipelineViewNames().c_str(), kKeys);
+                 INT_MAX, pipelineViewNames().c_str(), shadowBoundNames().c_str(),
+                 explorerKeysText().c_str());
 }
 
 struct ExploreOptions {
     bool paused = false;
     int elapsedMilliseconds = 0;
     PipelineView view = PipelineView::frame;
+    ShadowBound bound = ShadowBound::bleedFree;
     bool panelShown = true;
 };
 
@@ -74,7 +65,9 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             continue;
         }
         ToolOption option;
-        if (!readToolOption(kTool, argc, argv, &i, {"--time", "--view"}, &option)) return false;
+        if (!readToolOption(kTool, argc, argv, &i, {"--time", "--view", "--bound"}, &option)) {
+            return false;
+        }
         if (option.name == "--time") {
             if (!parseToolCount(kTool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
                 return false;
@@ -86,6 +79,12 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
                              option.value.c_str(), pipelineViewNames().c_str());
                 return false;
             }
+        } else if (option.name == "--bound") {
+            if (!parseShadowBound(option.value, &options->bound)) {
+                std::fprintf(stderr, "%s: there is no bound '%s'; the bounds are %s.\n", kTool,
+                             option.value.c_str(), shadowBoundNames().c_str());
+                return false;
+            }
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'; --help lists the options.\n", kTool,
                          argument.c_str());
@@ -95,6 +94,7 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
     return true;
 }
 
+// GLUT's callbacks take no argument, so the record is the program's one variable.
 Explorer explorer;
 
 // The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
@@ -102,27 +102,56 @@ std::int64_t programTime() {
     return advanceFrameClock(&explorer.programClock, glutGet(GLUT_ELAPSED_TIME));
 }
 
+// Paused, the title gives no frame rate: nothing is drawn until something changes.
 std::string explorerTitle(std::int64_t lightMilliseconds) {
-    char title[160];
-    std::snprintf(title, sizeof title, "Velmora explorer: %s, light at %.3f s, %s, %.1f fps, %s",
+    char rate[40] = "";
+    if (!explorer.light.paused) {
+        std::snprintf(rate, sizeof rate, ", %.1f fps", explorer.frameRate.framesPerSecond);
+    }
+    char title[200];
+    std::snprintf(title, sizeof title, "Velmora explorer: %s, light at %.3f s, %s, speed %s%s, %s",
                   pipelineViewName(explorer.view), static_cast<double>(lightMilliseconds) / 1000.0,
-                  explorer.light.paused ? "paused" : "running", explorer.frameRate.framesPerSecond,
-                  shadowBoundName(explorer.bound));
+                  explorer.light.paused ? "paused" : "running", lightSpeedText(explorer.light),
+                  rate, shadowBoundName(explorer.bound));
     return title;
 }
 
+// The scene as the window shows it, saved in the working folder under a name that says
+// which view and which moment it is.
+void saveScene(std::int64_t lightMilliseconds) {
+    const std::string name = std::string("velmora-explore-") + pipelineViewName(explorer.view) +
+                             "-" + std::to_string(lightMilliseconds) + ".png";
+    std::string reason;
+    if (writePng(name, readWindowPicture(explorer.windowWidth, explorer.windowHeight), &reason)) {
+        std::printf("Saved %s\n", name.c_str());
+    } else {
+        std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
+    }
+}
+
+// Draws one frame at the time the title then shows. A running light asks for the next frame
+// at once; a paused one waits for input.
 void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
-    // The frame clock carries the reading on from its low 32 bits.
-    setFixedClock(static_cast<int>(static_cast<std::uint32_t>(lightMilliseconds)));
     explorer.lightMilliseconds = lightMilliseconds;
-    explorer.depths = drawPipelineView(
-        explorer.view,
+    explorer.depths = drawPipelineViewUnswapped(
+        explorer.view, lightMilliseconds,
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    if (explorer.saveRequested) {
+        explorer.saveRequested = false;
+        saveScene(lightMilliseconds);
+    }
     drawPanel(&explorer);
     glutSwapBuffers();
-    countFrame(&explorer.frameRate, now);
+    if (explorer.light.paused) {
+        // The figure stays for the title of the next run; its period starts again then.
+        explorer.frameRate.periodStart = -1;
+        explorer.frameRate.frames = 0;
+    } else {
+        countFrame(&explorer.frameRate, now);
+        glutPostRedisplay();
+    }
     // Set after the swap: once the title shows a state, the window shows a frame drawn in it.
     const std::string title = explorerTitle(lightMilliseconds);
     if (title != explorer.title) {
@@ -148,23 +177,38 @@ void useBound(Explorer* state, ShadowBound bound) {
 
 void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, programTime()); }
 
+void doubleLightSpeed(Explorer* state, int doublings) {
+    changeLightSpeed(&state->light, doublings, programTime());
+}
+
 namespace {
 
 void onExplorerKey(unsigned char key, int, int) {
+    glutPostRedisplay();
     if (panelTakesKey(explorer, key)) return;
     if (key >= '1' && key <= '5') {
         showView(&explorer, kPipelineViews[key - '1']);
         return;
     }
-    switch (std::tolower(key)) {
+    switch (key) {
         case ' ':
             pauseOrResumeLight(&explorer);
+            break;
+        case '<':
+            doubleLightSpeed(&explorer, -1);
+            break;
+        case '>':
+            doubleLightSpeed(&explorer, 1);
             break;
         case 'b':
             useBound(&explorer, explorer.bound == ShadowBound::bleedFree ? ShadowBound::plain
                                                                          : ShadowBound::bleedFree);
             break;
+        case 'p':
+            explorer.saveRequested = true;
+            break;
         case 'r':
+        case 'R':
             explorer.orbit = demoOrbit();
             explorer.light = explorer.startLight;
             explorer.light.anchorReading = programTime();
@@ -177,10 +221,12 @@ void onExplorerKey(unsigned char key, int, int) {
             explorer.orbit = zoomedOrbit(explorer.orbit, -1);
             break;
         case 'h':
-            std::fputs(kKeys, stdout);
+        case 'H':
+            std::fputs(explorerKeysText().c_str(), stdout);
             break;
         case 27:
         case 'q':
+        case 'Q':
             std::exit(0);
     }
 }
@@ -188,10 +234,11 @@ void onExplorerKey(unsigned char key, int, int) {
 void onKeyRelease(unsigned char key, int, int) { panelSeesKeyRelease(key); }
 
 void onSpecialKey(int key, int, int) {
+    glutPostRedisplay();
     if (key == GLUT_KEY_F1) explorer.panelShown = !explorer.panelShown;
     if (panelTakesSpecialKey(explorer, key)) return;
-    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1);
-    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1);
+    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, programTime());
+    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, programTime());
 }
 
 // GLUT reports the wheel as buttons 3 and 4 when it does not call the wheel callback.
@@ -201,6 +248,7 @@ constexpr int kWheelDown = 4;
 void onSpecialKeyRelease(int key, int, int) { panelSeesSpecialKeyRelease(key); }
 
 void onMouse(int button, int state, int x, int y) {
+    glutPostRedisplay();
     const bool wheel = button == kWheelUp || button == kWheelDown;
     if (wheel ? state == GLUT_DOWN && panelTakesWheel(explorer, button == kWheelUp ? 1 : -1, x, y)
               : panelTakesMouse(explorer, button, state, x, y)) {
@@ -216,11 +264,13 @@ void onMouse(int button, int state, int x, int y) {
 }
 
 void onMouseWheel(int, int direction, int x, int y) {
+    glutPostRedisplay();
     if (panelTakesWheel(explorer, direction, x, y)) return;
     explorer.orbit = zoomedOrbit(explorer.orbit, direction > 0 ? 1 : -1);
 }
 
 void onDrag(int x, int y) {
+    glutPostRedisplay();
     panelSeesPointer(explorer, x, y);
     if (!explorer.dragging) return;
     explorer.orbit = draggedOrbit(explorer.orbit, x - explorer.dragX, y - explorer.dragY);
@@ -231,6 +281,7 @@ void onDrag(int x, int y) {
 void onPointer(int x, int y) { panelSeesPointer(explorer, x, y); }
 
 void onReshape(int width, int height) {
+    glutPostRedisplay();
     explorer.windowWidth = width;
     explorer.windowHeight = height;
 }
@@ -247,7 +298,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (!openFixedClockWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0])) return kFailed;
     if (!prepareLightingForView(options.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "
@@ -258,13 +309,16 @@ int main(int argc, char** argv) {
     explorer.view = options.view;
     explorer.panelShown = options.panelShown;
     startPanel();
+    explorer.bound = options.bound;
+    setShadowBound(explorer.bound);
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
     explorer.light = explorer.startLight;
     explorer.light.anchorReading = programTime();
 
+    // No idle function: a frame is drawn when something asks for one, so a paused explorer
+    // waits for input and uses no processor time.
     glutDisplayFunc(drawExplorerFrame);
-    glutIdleFunc(drawExplorerFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onExplorerKey);
     glutKeyboardUpFunc(onKeyRelease);
@@ -274,6 +328,7 @@ int main(int argc, char** argv) {
     glutMouseWheelFunc(onMouseWheel);
     glutMotionFunc(onDrag);
     glutPassiveMotionFunc(onPointer);
+    glutPostRedisplay();
     glutMainLoop();
     return 0;
 }

@@ -2,31 +2,41 @@
 
 #include <cstdint>
 
-// The explorer's clock for the light: it runs with the program's clock, or stands paused at a
-// time that steps of 1/48 of the light's circle move.
+// The explorer's clock for the light: it runs with the program's clock at a speed of its
+// own, or stands paused where steps of 1/48 of the light's turn move it. Its times are whole
+// milliseconds within one turn, from 0 up to the turn's 12,566.37 ms, so that what it shows
+// is what the frame is drawn at and velmora-snapshot --time draws the same.
 constexpr int kLightStepsPerTurn = 48;
+
+// The speed is 2 to the power speedPower: from 1/8 to 4 times the demo's.
+constexpr int kSlowestSpeedPower = -3;
+constexpr int kFastestSpeedPower = 2;
 
 struct LightClock {
     bool paused = false;
-    // The light's time when the clock was last set, paused or resumed, and the program's
-    // clock then; while running the light's time moves on with the program's clock from there.
+    // The light's time when the clock was last set, paused, resumed or given a new speed,
+    // and the program's clock then; while running the light's time moves on from there.
     std::int64_t anchorMilliseconds = 0;
     std::int64_t anchorReading = 0;
-    // Steps from the anchor while paused, kept between -47 and 47: 48 steps are a whole turn,
-    // which returns to the anchor itself.
+    // Steps from the anchor while paused, kept between -47 and 47: 48 steps are a whole
+    // turn, which returns to the anchor itself.
     int steps = 0;
+    int speedPower = 0;
 };
 
-// The light's time, in milliseconds, at the program's clock reading now.
+// The light's time, within its turn, at the program's clock reading now.
 std::int64_t lightTime(const LightClock& clock, std::int64_t now);
 
 // Stops the light where it stands, or starts it again from there, without a jump.
 void pauseOrResume(LightClock* clock, std::int64_t now);
 
-// Moves a paused light by steps of 1/48 of its circle, backwards for negative steps; a
-// running light is left alone.
-void stepLight(LightClock* clock, int steps);
+// Moves the light by steps of 1/48 of its turn from where it stands, backwards for negative
+// steps; a running light is paused first.
+void stepLight(LightClock* clock, int steps, std::int64_t now);
 
-// The light's time for steps of 1/48 of the circle after startMilliseconds, to the nearest
-// millisecond; a whole number of turns lands exactly on startMilliseconds.
-std::int64_t steppedLightTime(std::int64_t startMilliseconds, int steps);
+// Doubles the light's speed, or halves it for negative doublings, within 1/8 and 4 times;
+// a running light goes on from where it stands.
+void changeLightSpeed(LightClock* clock, int doublings, std::int64_t now);
+
+// The speed as the title and the help write it: "1/8" to "4".
+const char* lightSpeedText(const LightClock& clock);

@@ -53,7 +53,15 @@ CameraView orbitCameraView(const Orbit& orbit, int windowWidth, int windowHeight
     // GLUT may report a window shrunk to nothing; a one-pixel viewport keeps the aspect finite.
     const int width = std::max(1, windowWidth);
     const int height = std::max(1, windowHeight);
-    const Perspective perspective{kDemoPerspective.verticalFieldOfView,
-                                  static_cast<double>(width) / height};
-    return {width, height, perspective, orbitEye(orbit)};
+    const double aspect = static_cast<double>(width) / height;
+    if (aspect >= kDemoPerspective.aspect) {
+        return {width, height, {kDemoPerspective.verticalFieldOfView, aspect}, orbitEye(orbit)};
+    }
+    // Narrower than the demo's window: its horizontal field, and the vertical one as wide as
+    // that needs.
+    const double demoHalfWidth =
+        std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree) *
+        kDemoPerspective.aspect;
+    const double verticalFieldOfView = 2.0 * std::atan(demoHalfWidth / aspect) / kRadiansPerDegree;
+    return {width, height, {verticalFieldOfView, aspect}, orbitEye(orbit)};
 }

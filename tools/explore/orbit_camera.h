@@ -32,7 +32,9 @@ Orbit draggedOrbit(const Orbit& orbit, int dx, int dy);
 // The orbit after steps of the wheel or of + and -: positive steps come nearer.
 Orbit zoomedOrbit(const Orbit& orbit, int steps);
 
-// The camera pass for a window of that size: the viewport fills it, the vertical field of
-// view stays the demo's and the horizontal one follows the window's aspect, so that nothing
-// is cropped or stretched. For the demo's orbit and window, demoCameraView() exactly.
+// The camera pass for a window of that size: the viewport fills it at the window's aspect,
+// and neither field of view is narrower than the demo's: a window wider than 4:3 keeps the
+// demo's vertical field and widens the horizontal one, a narrower one keeps the horizontal
+// field and widens the vertical one, so that the scene stays in view, never cropped or
+// stretched. For the demo's orbit and window, demoCameraView() exactly.
 CameraView orbitCameraView(const Orbit& orbit, int windowWidth, int windowHeight);

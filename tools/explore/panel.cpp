@@ -59,50 +59,74 @@ void heading(const char* text) {
     ImGui::TextDisabled("%s", text);
 }
 
-void viewSection(Explorer* explorer) {
+// Each section draws its part of the panel and says whether one of its controls changed the
+// explorer's state, which the next frame then shows throughout.
+
+bool viewSection(Explorer* explorer) {
+    bool changed = false;
     ImGui::TextDisabled("View");
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##view", pipelineViewName(explorer->view))) {
         for (PipelineView view : kPipelineViews) {
             if (ImGui::Selectable(pipelineViewName(view), view == explorer->view)) {
                 showView(explorer, view);
+                changed = true;
             }
         }
         ImGui::EndCombo();
     }
     ImGui::TextWrapped("%s", pipelineViewLegend(explorer->view, explorer->depths).c_str());
+    return changed;
 }
 
 // The shadow's settings; the sliders of the live parameters belong here, after the bound.
-void shadowSection(Explorer* explorer) {
+bool shadowSection(Explorer* explorer) {
+    bool changed = false;
     heading("Shadow");
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##bound", shadowBoundName(explorer->bound))) {
         for (ShadowBound bound : kShadowBounds) {
             if (ImGui::Selectable(shadowBoundName(bound), bound == explorer->bound)) {
                 useBound(explorer, bound);
+                changed = true;
             }
         }
         ImGui::EndCombo();
     }
+    return changed;
 }
 
-void lightSection(Explorer* explorer) {
+bool lightSection(Explorer* explorer) {
+    bool changed = false;
     heading("Light");
     const double turns = static_cast<double>(explorer->lightMilliseconds) / kLightTurnMilliseconds;
     const double degrees = 360.0 * (turns - std::floor(turns));
     ImGui::Text("at %.1f\xc2\xb0 round its circle, %.3f s", degrees,
                 static_cast<double>(explorer->lightMilliseconds) / 1000.0);
-    ImGui::Text("%s", explorer->light.paused ? "paused" : "running");
+    ImGui::Text("%s, at %s times the demo's speed", explorer->light.paused ? "paused" : "running",
+                lightSpeedText(explorer->light));
     if (ImGui::Button(explorer->light.paused ? "Run" : "Pause", ImVec2(-1.0f, 0.0f))) {
         pauseOrResumeLight(explorer);
+        changed = true;
     }
+    if (ImGui::Button("Slower")) {
+        doubleLightSpeed(explorer, -1);
+        changed = true;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Faster")) {
+        doubleLightSpeed(explorer, 1);
+        changed = true;
+    }
+    return changed;
 }
 
 void frameSection(const Explorer& explorer) {
     heading("Frame");
     const double perSecond = explorer.frameRate.framesPerSecond;
-    if (perSecond > 0.0) {
+    if (explorer.light.paused) {
+        ImGui::Text("paused: a frame only when something changes");
+    } else if (perSecond > 0.0) {
         ImGui::Text("%.1f ms a frame, %.1f fps", 1000.0 / perSecond, perSecond);
     } else {
         ImGui::Text("timing the first half second");
@@ -119,8 +143,9 @@ void commandSection(const Explorer& explorer) {
     }
 }
 
-// Prints where the panel lies when that changes, with its edges rounded outwards.
-void printRectangle(ImVec2 position, ImVec2 size) {
+// Prints where the panel lies when that changes, with its edges rounded outwards; true if it
+// changed.
+bool printRectangle(ImVec2 position, ImVec2 size) {
     PanelRectangle shown;
     shown.left = static_cast<int>(std::floor(position.x));
     shown.top = static_cast<int>(std::floor(position.y));
@@ -128,11 +153,12 @@ void printRectangle(ImVec2 position, ImVec2 size) {
     shown.height = static_cast<int>(std::ceil(position.y + size.y)) - shown.top;
     if (shown.left == printedRectangle.left && shown.top == printedRectangle.top &&
         shown.width == printedRectangle.width && shown.height == printedRectangle.height) {
-        return;
+        return false;
     }
     printedRectangle = shown;
     std::printf("Panel at %d,%d, %d x %d pixels\n", shown.left, shown.top, shown.width,
                 shown.height);
+    return true;
 }
 
 // Dear ImGui's OpenGL 2 renderer draws with the fixed pipeline on texture unit 0, and puts
@@ -186,12 +212,16 @@ void drawPanel(Explorer* explorer) {
                                    ImGuiWindowFlags_NoSavedSettings |
                                    ImGuiWindowFlags_AlwaysAutoResize;
     ImGui::Begin("Velmora explorer", nullptr, flags);
-    viewSection(explorer);
-    shadowSection(explorer);
-    lightSection(explorer);
+    // A paused explorer draws only when asked: the panel asks again while its controls are in
+    // use, when they changed something, and when its size changed, which Dear ImGui settles a
+    // frame later.
+    bool drawAgain = viewSection(explorer);
+    drawAgain = shadowSection(explorer) || drawAgain;
+    drawAgain = lightSection(explorer) || drawAgain;
     frameSection(*explorer);
     commandSection(*explorer);
-    printRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize());
+    drawAgain = printRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize()) || drawAgain;
+    drawAgain = drawAgain || ImGui::IsAnyItemActive();
     ImGui::End();
     ImGui::Render();
     renderPanel();
@@ -200,8 +230,9 @@ void drawPanel(Explorer* explorer) {
         if (!buttons.releaseAfterFrame[button]) continue;
         buttons.releaseAfterFrame[button] = false;
         io.MouseDown[button] = false;
-        glutPostRedisplay();
+        drawAgain = true;
     }
+    if (drawAgain) glutPostRedisplay();
 }
 
 bool panelTakesKey(const Explorer& explorer, unsigned char key) {

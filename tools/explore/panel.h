@@ -1,6 +1,6 @@
 #pragma once
 
-#include "explore/explorer.h"
+#include "explore/explorer_state.h"
 
 // The panel: a Dear ImGui window over the scene's top-left corner that shows the explorer's
 // state and changes it, with a legend of the view and the snapshot command of the frame.

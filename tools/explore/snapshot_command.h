@@ -1,6 +1,6 @@
 #pragma once
 
-#include "explore/explorer.h"
+#include "explore/explorer_state.h"
 
 #include <string>
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -35,6 +36,40 @@ std::string folderOf(const std::string& path) {
     return folder;
 }
 
+// The names Windows keeps for its devices: in any folder and with any extension, "lpt1.png"
+// opens the printer port, not a file. COM and LPT take one digit, or a superscript one, two
+// or three.
+constexpr std::wstring_view kDeviceNames[] = {L"CON", L"PRN",    L"AUX",
+                                              L"NUL", L"CONIN$", L"CONOUT$"};
+constexpr std::wstring_view kPortNames[] = {L"COM", L"LPT"};
+constexpr std::wstring_view kPortDigits = L"0123456789\u00B9\u00B2\u00B3";
+
+bool isDeviceName(const std::wstring& name) {
+    for (const std::wstring_view device : kDeviceNames) {
+        if (name == device) return true;
+    }
+    for (const std::wstring_view port : kPortNames) {
+        if (name.size() == port.size() + 1 && name.compare(0, port.size(), port) == 0 &&
+            kPortDigits.find(name.back()) != std::wstring_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The device the file name in path stands for, in upper case, or "" for a name of a file.
+// Windows reads the name up to its extension (or a stream's colon), without the spaces
+// before it, in any case.
+std::string deviceNameOf(const std::string& path) {
+    std::wstring name = wideText(path.substr(nameStart(path)));
+    name.erase(std::min(name.find_first_of(L".:"), name.size()));
+    name.erase(name.find_last_not_of(L' ') + 1);
+    for (wchar_t& c : name) {
+        if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+    }
+    return isDeviceName(name) ? utf8Text(name.c_str()) : std::string();
+}
+
 std::string lastError(const std::string& what) {
     return what + ": " + windowsErrorText(GetLastError());
 }
@@ -51,6 +86,15 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
     file->shownPath = path;
     if (file->path.empty()) {
         *reason = "'" + path + "' is not a file name";
+        return false;
+    }
+    // Refused by its name, before any work: some of the devices are not there to be found
+    // (a printer port without a printer), and the picture would fail at the rename.
+    const std::string device = deviceNameOf(path);
+    if (!device.empty()) {
+        *reason = "'" + path + "' names the device " + device +
+                  ": Windows keeps the name for it, with any extension (- writes to standard "
+                  "output)";
         return false;
     }
     // Opened without access, only to see what stands there; backup semantics open a folder.

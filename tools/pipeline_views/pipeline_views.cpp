@@ -2,7 +2,9 @@
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <GL/freeglut.h>
 
@@ -23,11 +25,9 @@ const NamedView kViews[] = {
     {"visibility", PipelineView::visibility},
 };
 
-// The light's far plane: stored depths are the light's eye depth over it.
-constexpr float kFarPlane = 500.0f;
-// The spot ring lies 5.1 units in front of the light; no part of the scene inside the spot
-// comes nearer than some 19 units.
-constexpr float kRingDepth = 5.1f / kFarPlane;
+// Stored depths are the light's eye depth over its far plane. No part of the scene inside the
+// spot comes nearer to the light than some 19 units.
+constexpr float kRingDepth = kSpotMaskDepth / kLightFarPlane;
 constexpr float kNearestSceneDepth = 2.0f * kRingDepth;
 // Where a cleared texel, the far plane, starts: nothing in the scene lies this far out.
 constexpr float kFarPlaneDepth = 0.999f;
@@ -42,23 +42,8 @@ constexpr float kSceneGreyFar = 0.85f;
 // few units.
 constexpr float kVarianceFullScale = 4.0f;
 
-// The lighting shader's switch between the shaded frame and its shadow term alone; the demo
-// leaves it off.
-const char* const kVisibilityOnlyUniform = "visibilityOnly";
-
 unsigned char toByte(float grey) {
     return static_cast<unsigned char>(std::lround(std::clamp(grey, 0.0f, 1.0f) * 255.0f));
-}
-
-RgbPicture readBackBuffer() {
-    RgbPicture picture;
-    picture.width = kWindowWidth;
-    picture.height = kWindowHeight;
-    picture.rgb.assign(3 * static_cast<size_t>(kWindowWidth) * kWindowHeight, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    return picture;
 }
 
 // Paints the pixels where the back buffer's depth is still the cleared 1, where the camera
@@ -98,7 +83,7 @@ void drawPicture(const RgbPicture& picture) {
     glDrawPixels(picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
 }
 
-// Level 0 of the moment texture, which the frame leaves bound on the shadow unit.
+// Level 0 of the moment texture.
 std::vector<float> readMomentTexels() {
     std::vector<float> texels(3 * static_cast<size_t>(kShadowMapWidth) * kShadowMapHeight);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
@@ -140,7 +125,7 @@ float firstMomentGrey(const float* texel, SceneDepthRange range) {
 // The standard deviation of the depths, black at 0 and white from kVarianceFullScale on.
 float varianceGrey(const float* texel, SceneDepthRange) {
     const float variance = texel[1] - texel[0] * texel[0];
-    const float deviation = std::sqrt(std::max(variance, 0.0f)) * kFarPlane;
+    const float deviation = std::sqrt(std::max(variance, 0.0f)) * kLightFarPlane;
     return std::min(1.0f, deviation / kVarianceFullScale);
 }
 
@@ -161,8 +146,8 @@ RgbPicture greyPicture(const std::vector<float>& texels,
 
 // The frame a view starts from, into the back buffer: the demo's, or for the visibility view
 // its shadow term with the sky painted.
-void drawViewFrame(PipelineView view, const CameraView& camera) {
-    drawFrame(camera);
+void drawViewFrame(PipelineView view, std::int64_t lightMilliseconds, const CameraView& camera) {
+    drawFrameUnswapped(lightMilliseconds, camera);
     if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
 }
 
@@ -178,7 +163,7 @@ MapPicture mapViewPicture(PipelineView view) {
     }
     const std::vector<float> blurred =
         view == PipelineView::blurred ? readMomentTexels() : std::vector<float>();
-    // Running the light pass again, with the clock where it stands, gives back the moments as
+    // Running the light pass again, with the light where it stands, gives back the moments as
     // they were before the blur, whose depth range sets the scale of both moment views.
     renderLightPass();
     const std::vector<float> unblurred = readMomentTexels();
@@ -226,6 +211,11 @@ bool parseShadowBound(const std::string& name, ShadowBound* bound) {
     return false;
 }
 
+std::string shadowBoundNames() {
+    return std::string(shadowBoundName(ShadowBound::bleedFree)) + ", " +
+           shadowBoundName(ShadowBound::plain);
+}
+
 const char* shadowBoundName(ShadowBound bound) {
     return bound == ShadowBound::plain ? "plain" : "bleed-free";
 }
@@ -235,17 +225,15 @@ bool isMapView(PipelineView view) {
 }
 
 bool prepareLightingForView(PipelineView view) {
-    // The switch draws the shadow term alone, 1 white and 0 black.
-    const GLhandleARB program = renderResources.lightingProgram;
-    const GLint location = glEntryPoints.glGetUniformLocationARB(program, kVisibilityOnlyUniform);
-    if (location < 0) return view != PipelineView::visibility;
-    glEntryPoints.glUseProgramObjectARB(program);
-    glEntryPoints.glUniform1iARB(location, view == PipelineView::visibility ? 1 : 0);
-    return true;
+    // Without the switch the shader draws the shaded frame, which every other view wants.
+    const bool alone = view == PipelineView::visibility;
+    return setVisibilityOnly(alone) || !alone;
 }
 
-std::optional<SceneDepthRange> drawPipelineView(PipelineView view, const CameraView& camera) {
-    drawViewFrame(view, camera);
+std::optional<SceneDepthRange> drawPipelineViewUnswapped(PipelineView view,
+                                                         std::int64_t lightMilliseconds,
+                                                         const CameraView& camera) {
+    drawViewFrame(view, lightMilliseconds, camera);
     if (!isMapView(view)) return std::nullopt;
     const MapPicture map = mapViewPicture(view);
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -291,23 +279,37 @@ std::string pipelineViewLegend(PipelineView view, std::optional<SceneDepthRange>
                               : "The first moment after both blur passes: each texel the "
                                 "weighted mean of the depths around it, so that edges spread "
                                 "into ramps.",
-                          kRingDepth * kFarPlane, kSceneGreyNear * 100.0f, kSceneGreyFar * 100.0f,
-                          range.nearest * kFarPlane, range.farthest * kFarPlane, kFarPlane);
+                          kSpotMaskDepth, kSceneGreyNear * 100.0f, kSceneGreyFar * 100.0f,
+                          range.nearest * kLightFarPlane, range.farthest * kLightFarPlane,
+                          kLightFarPlane);
             return legend;
         }
     }
     return "";
 }
 
-RgbPicture renderPipelineView(PipelineView view, int frames) {
+RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames) {
     const CameraView camera = demoCameraView();
     for (int frame = 1; frame < frames; ++frame) {
-        drawFrame(camera);
+        drawFrameUnswapped(lightMilliseconds, camera);
         glutSwapBuffers();
     }
-    drawViewFrame(view, camera);
-    const RgbPicture picture = isMapView(view) ? mapViewPicture(view).picture : readBackBuffer();
+    drawViewFrame(view, lightMilliseconds, camera);
+    const RgbPicture picture = isMapView(view) ? mapViewPicture(view).picture
+                                               : readWindowPicture(kWindowWidth, kWindowHeight);
     glutSwapBuffers();
+    return picture;
+}
+
+RgbPicture readWindowPicture(int width, int height) {
+    RgbPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgb.assign(3 * static_cast<size_t>(width) * height, 0);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
     return picture;
 }
 

@@ -4,10 +4,12 @@
 // how the technique works. velmora-snapshot saves them; velmora-explore draws them live.
 
 #include "output/png_file.h"
+#include "window/live_uniforms.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +42,9 @@ bool parseShadowBound(const std::string& name, ShadowBound* bound);
 // Every bound, the demo's first.
 inline constexpr ShadowBound kShadowBounds[] = {ShadowBound::bleedFree, ShadowBound::plain};
 
+// "bleed-free, plain", for usage and error messages.
+std::string shadowBoundNames();
+
 // The name of a bound, as the command line gives it.
 const char* shadowBoundName(ShadowBound bound);
 
@@ -59,20 +64,26 @@ struct SceneDepthRange {
     float farthest = 1.0f;
 };
 
-// One frame of a prepared view, into the back buffer of the window whose size the camera's
-// viewport gives; the map views show the map's texels scaled to fill it, nearest-neighbour,
-// with their aspect kept. Stops short of the swap. Returns, for the moment views, the depth
-// range their greys span in this frame; nothing for the others, whose greys have a fixed
-// meaning.
-std::optional<SceneDepthRange> drawPipelineView(PipelineView view, const CameraView& camera);
+// One frame of a prepared view with the light at lightMilliseconds, into the back buffer of
+// the window whose size the camera's viewport gives, unswapped; the map views show the map's
+// texels scaled to fill it, nearest-neighbour, with their aspect kept. Returns, for the
+// moment views, the depth range their greys span in this frame; nothing for the others,
+// whose greys have a fixed meaning.
+std::optional<SceneDepthRange> drawPipelineViewUnswapped(PipelineView view,
+                                                         std::int64_t lightMilliseconds,
+                                                         const CameraView& camera);
 
 // One paragraph on what the view shows and what its black, white and greys mean, with the
 // depth range of the frame for the moment views.
 std::string pipelineViewLegend(PipelineView view, std::optional<SceneDepthRange> depths);
 
-// Renders frames frames of a prepared view with the clock as set and the demo's camera, and
-// returns the last one: the window's 1024 x 768 picture, or the map's texels for a map view.
-RgbPicture renderPipelineView(PipelineView view, int frames);
+// Renders frames frames of a prepared view with the light at lightMilliseconds and the demo's
+// camera, each swapped, and returns the last one: the window's 1024 x 768 picture, or the
+// map's texels for a map view.
+RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames);
+
+// The window's back buffer from its lower-left corner, width x height pixels.
+RgbPicture readWindowPicture(int width, int height);
 
 // The picture scaled by one factor to fit a width x height picture, centred, each pixel the
 // source pixel under its centre; the margins where it does not reach are kNothingSeenColour.

@@ -6,7 +6,8 @@
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
 #include "platform/program_arguments.h"
@@ -82,9 +83,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option.name == "--bound") {
             if (!parseShadowBound(value, &options->bound)) {
                 std::fprintf(stderr,
-                             "velmora-snapshot: there is no bound '%s'; the bounds are "
-                             "bleed-free, plain.\n",
-                             value.c_str());
+                             "velmora-snapshot: there is no bound '%s'; the bounds are %s.\n",
+                             value.c_str(), shadowBoundNames().c_str());
                 return false;
             }
         } else if (option.name == "--out") {
@@ -125,8 +125,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
         return kFailed;
     }
-    if (!openFixedClockWindow("velmora-snapshot", argv[0])) return kFailed;
-    setFixedClock(options.elapsedMilliseconds);
+    if (!openDemoWindow("velmora-snapshot", argv[0])) return kFailed;
     setShadowBound(options.bound);
 
     if (!prepareLightingForView(options.view)) {
@@ -136,7 +135,8 @@ int main(int argc, char** argv) {
                      pipelineViewName(options.view));
         return kFailed;
     }
-    const RgbPicture picture = renderPipelineView(options.view, options.frames);
+    const RgbPicture picture =
+        renderPipelineView(options.view, options.elapsedMilliseconds, options.frames);
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-// What the learner has chosen, and what the frames need to follow the window and the clock.
-// GLUT's callbacks take no argument, so it is the program's one record; the panel shows it.
+// What the learner has chosen, and what the frames need to follow the window and the clock:
+// the explorer's one record, which its keys, its mouse and its frames read and write.
 struct Explorer {
     PipelineView view = PipelineView::frame;
     ShadowBound bound = ShadowBound::bleedFree;
@@ -28,6 +28,8 @@ struct Explorer {
     FrameClock programClock;
     FrameRate frameRate;
     std::string title;
+    // Set by p: the next frame is saved once the scene is drawn.
+    bool saveRequested = false;
     bool panelShown = true;
     // What the frame being drawn shows: the light's time, and for the moment views the
     // depths their greys span.
@@ -39,3 +41,4 @@ struct Explorer {
 void showView(Explorer* state, PipelineView view);
 void useBound(Explorer* state, ShadowBound bound);
 void pauseOrResumeLight(Explorer* state);
+void doubleLightSpeed(Explorer* state, int doublings);

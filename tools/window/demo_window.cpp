@@ -1,6 +1,7 @@
-#include "window/fixed_clock_window.h"
+#include "window/demo_window.h"
 
 #include "window/display_probe.h"
+#include "window/live_uniforms.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -10,19 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-int fixedElapsedMilliseconds = 0;
-
-int fixedClock() { return fixedElapsedMilliseconds; }
-
-}  // namespace
-
-void setFixedClock(int elapsedMilliseconds) { fixedElapsedMilliseconds = elapsedMilliseconds; }
-
-bool openFixedClockWindow(const char* toolName, char* programName) {
+bool openDemoWindow(const char* toolName, char* programName) {
     if (!openDisplayProbe(toolName)) return false;
-    readFrameClock = fixedClock;
     int glutArgc = 1;
     char* glutArgv[] = {programName, nullptr};
     startUp(&glutArgc, glutArgv);
@@ -37,6 +27,7 @@ bool openFixedClockWindow(const char* toolName, char* programName) {
                      toolName);
         return false;
     }
+    findLiveUniforms();
 
     // The frames are drawn by the caller; GLUT only needs a display callback to map the
     // window before anything reads its pixels.

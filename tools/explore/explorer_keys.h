@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The explorer's keys and mouse moves, each with what it does, in the order they are
+// listed: the help, the h key and the README's table of keys all come from this one list.
+struct ExplorerKey {
+    // As the README writes them: what is typed in backticks, named keys and mouse moves in
+    // words.
+    const char* keys;
+    const char* does;
+};
+
+const std::vector<ExplorerKey>& explorerKeys();
+
+// The list for a terminal, backticks left out: "Keys:" and a line for each, the
+// descriptions in one column.
+std::string explorerKeysText();
+
+// The list as the README's table: its header, then a row for each, "| keys | does |".
+std::string explorerKeysTable();

@@ -1,0 +1,12 @@
+#pragma once
+
+// The demo's window with every GPU resource, for programs that draw the frames themselves at
+// the light's times they choose: fixed in the snapshot tool, the benchmark and the in-process
+// tests, from the explorer's own clock in the explorer.
+
+// Opens the window, printing the demo's size lines. GLUT sees only programName: the tool's
+// own options are not GLUT's. Returns false, with a message on standard error that starts
+// with toolName, when no X display is reachable or a shader program failed to compile or
+// link. Ends the process as the demo does when the driver or a shader file falls short. Finds
+// the live uniforms (window/live_uniforms.h) once the programs are built.
+bool openDemoWindow(const char* toolName, char* programName);
