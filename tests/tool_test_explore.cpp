@@ -715,7 +715,8 @@ struct PanelTest : ExploreTest {
 // The panel covers a rectangle of the window and leaves every pixel outside it as the frame
 // without it, the snapshot's of that moment, in the frame and in a view that draws the
 // shadow term alone as in one that draws the map: it puts back all the GL state it changes.
-// F1 hides it, the whole window then the snapshot's, and shows it again.
+// p saves the scene without it. F1 hides it, the whole window then the snapshot's, and shows
+// it again.
 TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
@@ -749,6 +750,15 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
             << "the panel is not drawn";
         EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
         EXPECT_GE(covered.height, 100);
+
+        press("p");
+        const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";
+        EXPECT_TRUE(waitForOutput(explorer, "Saved " + saved + "\n", kShowTimeout))
+            << explorer.output;
+        RgbPicture scene;
+        std::string reason;
+        EXPECT_TRUE(readPng(folder + "/" + saved, &scene, &reason)) << reason;
+        EXPECT_EQ(differingPixels(scene, expected), 0u) << saved;
 
         press("F1");
         expectShown(expected, "the panel hidden");
