@@ -700,14 +700,16 @@ struct PanelTest : ExploreTest {
         ASSERT_EQ(xdotool("click 1"), 0);
     }
 
-    // The panel's wide buttons with the pointer off the panel, from the top.
-    std::vector<Point> restingButtons() {
+    // The panel's wide buttons with the pointer off the panel, from the top, and the picture
+    // they were found in.
+    std::vector<Point> restingButtons(RgbPicture* shown = nullptr) {
         pointerAt({kWindowWidth - 10, kWindowHeight - 10});
         std::vector<Point> buttons;
-        grabUntil([&](const RgbPicture& p) {
+        const RgbPicture found = grabUntil([&](const RgbPicture& p) {
             buttons = wideButtons(p, panel(), false);
             return buttons.size() == 2;
         });
+        if (shown) *shown = found;
         return buttons;
     }
 };
@@ -773,17 +775,25 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
 // The panel's buttons do what the keys do, and what the mouse does on the panel stays
 // there: its Run and Pause button lets the light run and stops it, a drag that starts on the
 // panel does not turn the scene, and its copy button prints the snapshot command of the
-// frame, which draws what the window shows outside the panel.
+// frame, which draws what the window shows outside the panel. While the light runs, the
+// panel is mostly its picture put back between redraws: it stays in place, its top (the view
+// and its legend) as the paused panel shows it.
 TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
     start({"--time", std::to_string(kPausedTime)});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    std::vector<Point> buttons = restingButtons();
+    RgbPicture paused;
+    std::vector<Point> buttons = restingButtons(&paused);
     ASSERT_EQ(buttons.size(), 2u) << "the Run and Copy buttons are not found";
     const Point run = buttons[0];
     click(run);
     if (HasFatalFailure()) return;
     waitForTitle("running");
+    PanelRectangle top = panel();
+    top.height = top.height * 2 / 5;
+    for (int grabbed = 0; grabbed < 5; ++grabbed) {
+        EXPECT_EQ(differingPixels(grab(), paused, top, true), 0u) << "grab " << grabbed;
+    }
     click(run);
     if (HasFatalFailure()) return;
     waitForTitle("paused");

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // The panel's place: the scene's top-left corner, where the sky and the near ground are.
 constexpr float kPanelLeft = 10.0f;
 constexpr float kPanelTop = 10.0f;
@@ -45,6 +43,23 @@ struct PanelRectangle {
 };
 
 PanelRectangle printedRectangle;
+
+// While the light runs, the panel's figures change with every frame. Drawn again ten times a
+// second they read as well, and in between the panel's last picture is put back: Dear
+// ImGui's many small triangles cost a software renderer several times that one quad.
+constexpr int kRedrawMilliseconds = 100;
+
+struct PanelPicture {
+    GLuint texture = 0;
+    PanelRectangle covers;  // where it was taken, and the texture's size
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int takenAt = 0;  // GLUT's clock
+    // Input came, or the panel was hidden, since it was taken: what it shows may be old.
+    bool stale = true;
+};
+
+PanelPicture picture;
 
 int panelButton(int glutButton) {
     if (glutButton == GLUT_LEFT_BUTTON) return 0;
@@ -161,19 +176,98 @@ bool printRectangle(ImVec2 position, ImVec2 size) {
     return true;
 }
 
-// Dear ImGui's OpenGL 2 renderer draws with the fixed pipeline on texture unit 0, and puts
-// back only some of what it changes: the frame's program, the unit, the current colour and
-// the vertex arrays are kept here.
-void renderPanel() {
+// The panel over the frame in the back buffer. Its background is a clear of its rectangle,
+// which costs the software renderer a fraction of a blended quad. Dear ImGui's OpenGL 2
+// renderer draws with the fixed pipeline on texture unit 0 and puts back only some of what
+// it changes: the frame's program, the unit, the current colour, the clear colour and the
+// vertex arrays are kept here.
+void renderPanel(const PanelRectangle& panel, int windowHeight) {
     const GLhandleARB program = glEntryPoints.glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_SCISSOR_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEntryPoints.glUseProgramObjectARB(0);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(panel.left, windowHeight - panel.top - panel.height, panel.width, panel.height);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();
     glEntryPoints.glUseProgramObjectARB(program);
+}
+
+// Keeps the panel just drawn into the back buffer as the panel's picture.
+void takePicture(const PanelRectangle& panel, int windowWidth, int windowHeight) {
+    glPushAttrib(GL_TEXTURE_BIT);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    if (picture.texture == 0) glGenTextures(1, &picture.texture);
+    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    if (panel.width != picture.covers.width || panel.height != picture.covers.height) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, panel.width, panel.height, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, panel.left, windowHeight - panel.top - panel.height,
+                        panel.width, panel.height);
+    glPopAttrib();
+    picture.covers = panel;
+    picture.windowWidth = windowWidth;
+    picture.windowHeight = windowHeight;
+    picture.takenAt = glutGet(GLUT_ELAPSED_TIME);
+    picture.stale = false;
+}
+
+// The panel's picture over the frame, texel for pixel where it was taken.
+void putBackPicture() {
+    const PanelRectangle& panel = picture.covers;
+    const GLhandleARB program = glEntryPoints.glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
+    glEntryPoints.glUseProgramObjectARB(0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glViewport(0, 0, picture.windowWidth, picture.windowHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, picture.windowWidth, picture.windowHeight, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const float left = static_cast<float>(panel.left);
+    const float top = static_cast<float>(panel.top);
+    const float right = static_cast<float>(panel.left + panel.width);
+    const float bottom = static_cast<float>(panel.top + panel.height);
+    // The texture's rows run from the bottom, as the copy took them.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(left, top);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(left, bottom);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(right, bottom);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(right, top);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    glEntryPoints.glUseProgramObjectARB(program);
+}
+
+// Input the panel sees: the next frame draws it anew.
+void drawPanelAgain() {
+    picture.stale = true;
+    glutPostRedisplay();
 }
 
 }  // namespace
@@ -186,9 +280,9 @@ void startPanel() {
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    // Opaque and borderless, so that the panel covers its rectangle and nothing beyond.
+    // Borderless, so that the panel covers its rectangle and nothing beyond, which the
+    // window's background colour fills, opaque.
     ImGui::GetStyle().WindowBorderSize = 0.0f;
-    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
 }
@@ -196,6 +290,15 @@ void startPanel() {
 void drawPanel(Explorer* explorer) {
     if (!explorer->panelShown) {
         printedRectangle = PanelRectangle{};
+        picture.stale = true;
+        return;
+    }
+    const bool pictureHolds = !picture.stale && !explorer->light.paused &&
+                              picture.windowWidth == explorer->windowWidth &&
+                              picture.windowHeight == explorer->windowHeight &&
+                              glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
+    if (pictureHolds) {
+        putBackPicture();
         return;
     }
     ImGuiIO& io = ImGui::GetIO();
@@ -207,10 +310,10 @@ void drawPanel(Explorer* explorer) {
 
     ImGui::SetNextWindowPos(ImVec2(kPanelLeft, kPanelTop));
     ImGui::SetNextWindowSizeConstraints(ImVec2(kPanelWidth, 0.0f), ImVec2(kPanelWidth, 1.0e6f));
-    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove |
-                                   ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
-                                   ImGuiWindowFlags_NoSavedSettings |
-                                   ImGuiWindowFlags_AlwaysAutoResize;
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground;
     ImGui::Begin("Velmora explorer", nullptr, flags);
     // A paused explorer draws only when asked: the panel asks again while its controls are in
     // use, when they changed something, and when its size changed, which Dear ImGui settles a
@@ -224,7 +327,8 @@ void drawPanel(Explorer* explorer) {
     drawAgain = drawAgain || ImGui::IsAnyItemActive();
     ImGui::End();
     ImGui::Render();
-    renderPanel();
+    renderPanel(printedRectangle, explorer->windowHeight);
+    takePicture(printedRectangle, explorer->windowWidth, explorer->windowHeight);
 
     for (int button = 0; button < kPanelButtons; ++button) {
         if (!buttons.releaseAfterFrame[button]) continue;
@@ -232,13 +336,13 @@ void drawPanel(Explorer* explorer) {
         io.MouseDown[button] = false;
         drawAgain = true;
     }
-    if (drawAgain) glutPostRedisplay();
+    if (drawAgain) drawPanelAgain();
 }
 
 bool panelTakesKey(const Explorer& explorer, unsigned char key) {
     if (!explorer.panelShown || key == kEscape) return false;
     ImGui_ImplGLUT_KeyboardFunc(key, 0, 0);
-    glutPostRedisplay();
+    drawPanelAgain();
     return ImGui::GetIO().WantCaptureKeyboard;
 }
 
@@ -247,7 +351,7 @@ void panelSeesKeyRelease(unsigned char key) { ImGui_ImplGLUT_KeyboardUpFunc(key,
 bool panelTakesSpecialKey(const Explorer& explorer, int key) {
     if (!explorer.panelShown || key == GLUT_KEY_F1) return false;
     ImGui_ImplGLUT_SpecialFunc(key, 0, 0);
-    glutPostRedisplay();
+    drawPanelAgain();
     return ImGui::GetIO().WantCaptureKeyboard;
 }
 
@@ -259,7 +363,7 @@ bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int
     if (panel < 0) return false;
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-    glutPostRedisplay();
+    drawPanelAgain();
     if (state == GLUT_DOWN) {
         io.MouseDown[panel] = true;
         buttons.pressedSinceFrame[panel] = true;
@@ -276,12 +380,12 @@ bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int
 bool panelTakesWheel(const Explorer& explorer, int direction, int x, int y) {
     if (!explorer.panelShown) return false;
     ImGui_ImplGLUT_MouseWheelFunc(0, direction, x, y);
-    glutPostRedisplay();
+    drawPanelAgain();
     return ImGui::GetIO().WantCaptureMouse;
 }
 
 void panelSeesPointer(const Explorer& explorer, int x, int y) {
     if (!explorer.panelShown) return;
     ImGui_ImplGLUT_MotionFunc(x, y);
-    glutPostRedisplay();
+    drawPanelAgain();
 }
