@@ -118,18 +118,18 @@ bool lightSection(Explorer* explorer) {
     const double degrees = 360.0 * (turns - std::floor(turns));
     ImGui::Text("at %.1f\xc2\xb0 round its circle, %.3f s", degrees,
                 static_cast<double>(explorer->lightMilliseconds) / 1000.0);
-    ImGui::Text("%s, at %s times the demo's speed", explorer->light.paused ? "paused" : "running",
+    ImGui::Text("%s, speed %s", explorer->light.paused ? "paused" : "running",
                 lightSpeedText(explorer->light));
     if (ImGui::Button(explorer->light.paused ? "Run" : "Pause", ImVec2(-1.0f, 0.0f))) {
         pauseOrResumeLight(explorer);
         changed = true;
     }
-    if (ImGui::Button("Slower")) {
+    if (ImGui::Button("Slower <")) {
         doubleLightSpeed(explorer, -1);
         changed = true;
     }
     ImGui::SameLine();
-    if (ImGui::Button("Faster")) {
+    if (ImGui::Button("Faster >")) {
         doubleLightSpeed(explorer, 1);
         changed = true;
     }
