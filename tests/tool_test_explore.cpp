@@ -717,8 +717,8 @@ struct PanelTest : ExploreTest {
 // The panel covers a rectangle of the window and leaves every pixel outside it as the frame
 // without it, the snapshot's of that moment, in the frame and in a view that draws the
 // shadow term alone as in one that draws the map: it puts back all the GL state it changes.
-// p saves the scene without it. F1 hides it, the whole window then the snapshot's, and shows
-// it again.
+// The panel fits the legend of each view; p saves the scene without it. F1 hides it, the
+// whole window then the snapshot's, and shows it again.
 TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
@@ -729,6 +729,7 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
         const char* view;
         bool map;
     } views[] = {{nullptr, "frame", false}, {"5", "visibility", false}, {"2", "moments", true}};
+    int heightBefore = 0;
     for (const auto& view : views) {
         SCOPED_TRACE(view.view);
         if (view.key) press(view.key);
@@ -752,6 +753,9 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
             << "the panel is not drawn";
         EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
         EXPECT_GE(covered.height, 100);
+        // The panel fits the legend of its view, whose length differs from view to view.
+        EXPECT_NE(covered.height, heightBefore);
+        heightBefore = covered.height;
 
         press("p");
         const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";

@@ -57,6 +57,10 @@ struct PanelPicture {
     int takenAt = 0;  // GLUT's clock
     // Input came, or the panel was hidden, since it was taken: what it shows may be old.
     bool stale = true;
+    // Input came since the panel was last drawn. Dear ImGui sizes the panel by what it held
+    // the frame before, and shows where the pointer is a frame after it moved: the frame
+    // drawn for input is followed by one more.
+    bool afterInput = false;
 };
 
 PanelPicture picture;
@@ -264,10 +268,15 @@ void putBackPicture() {
     glEntryPoints.glUseProgramObjectARB(program);
 }
 
-// Input the panel sees: the next frame draws it anew.
+// The next frame draws the panel anew.
 void drawPanelAgain() {
     picture.stale = true;
     glutPostRedisplay();
+}
+
+void seeInput() {
+    picture.afterInput = true;
+    drawPanelAgain();
 }
 
 }  // namespace
@@ -301,6 +310,8 @@ void drawPanel(Explorer* explorer) {
         putBackPicture();
         return;
     }
+    const bool afterInput = picture.afterInput;
+    picture.afterInput = false;
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(explorer->windowWidth),
                             static_cast<float>(explorer->windowHeight));
@@ -315,10 +326,9 @@ void drawPanel(Explorer* explorer) {
         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground;
     ImGui::Begin("Velmora explorer", nullptr, flags);
-    // A paused explorer draws only when asked: the panel asks again while its controls are in
-    // use, when they changed something, and when its size changed, which Dear ImGui settles a
-    // frame later.
-    bool drawAgain = viewSection(explorer);
+    // A paused explorer draws only when asked: the panel asks again after input, while its
+    // controls are in use, when they changed something, and when its size changed.
+    bool drawAgain = viewSection(explorer) || afterInput;
     drawAgain = shadowSection(explorer) || drawAgain;
     drawAgain = lightSection(explorer) || drawAgain;
     frameSection(*explorer);
@@ -342,7 +352,7 @@ void drawPanel(Explorer* explorer) {
 bool panelTakesKey(const Explorer& explorer, unsigned char key) {
     if (!explorer.panelShown || key == kEscape) return false;
     ImGui_ImplGLUT_KeyboardFunc(key, 0, 0);
-    drawPanelAgain();
+    seeInput();
     return ImGui::GetIO().WantCaptureKeyboard;
 }
 
@@ -351,7 +361,7 @@ void panelSeesKeyRelease(unsigned char key) { ImGui_ImplGLUT_KeyboardUpFunc(key,
 bool panelTakesSpecialKey(const Explorer& explorer, int key) {
     if (!explorer.panelShown || key == GLUT_KEY_F1) return false;
     ImGui_ImplGLUT_SpecialFunc(key, 0, 0);
-    drawPanelAgain();
+    seeInput();
     return ImGui::GetIO().WantCaptureKeyboard;
 }
 
@@ -363,7 +373,7 @@ bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int
     if (panel < 0) return false;
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-    drawPanelAgain();
+    seeInput();
     if (state == GLUT_DOWN) {
         io.MouseDown[panel] = true;
         buttons.pressedSinceFrame[panel] = true;
@@ -380,12 +390,12 @@ bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int
 bool panelTakesWheel(const Explorer& explorer, int direction, int x, int y) {
     if (!explorer.panelShown) return false;
     ImGui_ImplGLUT_MouseWheelFunc(0, direction, x, y);
-    drawPanelAgain();
+    seeInput();
     return ImGui::GetIO().WantCaptureMouse;
 }
 
 void panelSeesPointer(const Explorer& explorer, int x, int y) {
     if (!explorer.panelShown) return;
     ImGui_ImplGLUT_MotionFunc(x, y);
-    drawPanelAgain();
+    seeInput();
 }
