@@ -29,6 +29,8 @@ declare -A piece_title=(
     [clang-format]="clang-format"
     [mingw-w64]="the mingw-w64 cross compilers for 64-bit Windows"
     [wine]="wine"
+    [netpbm]="Netpbm's pngtopam, pamscale and pamtogif"
+    [gifsicle]="gifsicle"
 )
 declare -A piece_debian=(
     [compiler]="g++" [make]="make" [cmake]="cmake" [gl]="libgl-dev libopengl-dev"
@@ -36,7 +38,8 @@ declare -A piece_debian=(
     [imgui]="libimgui-dev" [gl-driver]="libgl1-mesa-dri libglx-mesa0" [gtest]="libgtest-dev"
     [benchmark]="libbenchmark-dev" [x11-utils]="x11-utils" [xvfb]="xvfb" [xauth]="xauth"
     [xdotool]="xdotool" [clang-format]="clang-format"
-    [mingw-w64]="g++-mingw-w64-x86-64-posix" [wine]="wine wine64"
+    [mingw-w64]="g++-mingw-w64-x86-64-posix" [wine]="wine wine64" [netpbm]="netpbm"
+    [gifsicle]="gifsicle"
 )
 declare -A piece_fedora=(
     [compiler]="gcc-c++" [make]="make" [cmake]="cmake" [gl]="mesa-libGL-devel"
@@ -44,7 +47,7 @@ declare -A piece_fedora=(
     [png]="libpng-devel" [imgui]="imgui-devel" [gl-driver]="mesa-dri-drivers" [gtest]="gtest-devel"
     [benchmark]="google-benchmark-devel" [x11-utils]="xdpyinfo" [xvfb]="xorg-x11-server-Xvfb"
     [xauth]="xorg-x11-xauth" [xdotool]="xdotool" [clang-format]="clang-tools-extra"
-    [mingw-w64]="mingw64-gcc-c++" [wine]="wine"
+    [mingw-w64]="mingw64-gcc-c++" [wine]="wine" [netpbm]="netpbm-progs" [gifsicle]="gifsicle"
 )
 declare -A piece_arch=(
     [compiler]="gcc" [make]="make" [cmake]="cmake" [gl]="mesa libglvnd" [glu]="glu"
@@ -52,7 +55,7 @@ declare -A piece_arch=(
     [gtest]="gtest"
     [benchmark]="benchmark" [x11-utils]="xorg-xdpyinfo" [xvfb]="xorg-server-xvfb"
     [xauth]="xorg-xauth" [xdotool]="xdotool" [clang-format]="clang"
-    [mingw-w64]="mingw-w64-gcc" [wine]="wine"
+    [mingw-w64]="mingw-w64-gcc" [wine]="wine" [netpbm]="netpbm" [gifsicle]="gifsicle"
 )
 
 # The virtual display the scripts start where no X display is reachable. Without -noreset
@@ -167,6 +170,9 @@ has_piece() {
     mingw-w64) command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
         command -v x86_64-w64-mingw32-gcc-posix >/dev/null ;;
     wine) command -v wine >/dev/null && any_file /usr/lib/wine/wine64 /usr/bin/wine64 ;;
+    netpbm) command -v pngtopam >/dev/null && command -v pamscale >/dev/null &&
+        command -v pamtogif >/dev/null ;;
+    gifsicle) command -v gifsicle >/dev/null ;;
     *) return 1 ;;
     esac
 }

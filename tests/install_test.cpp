@@ -24,7 +24,8 @@ constexpr double kRunTimeout = 60.0;
 
 const char* const kShaderFiles[] = {"VertexShader.glsl",           "FragmentShader.glsl",
                                     "StoreDepthVertexShader.glsl", "StoreDepthFragmentShader.glsl",
-                                    "BlurVertexShader.glsl",       "BlurFragmentShader.glsl"};
+                                    "BlurVertexShader.glsl",       "BlurFragmentShader.glsl",
+                                    "MapRangeFragmentShader.glsl", "MapViewFragmentShader.glsl"};
 
 struct InstallTest : testing::Test {
     std::string folder = makeScratchFolder();
@@ -41,7 +42,7 @@ struct InstallTest : testing::Test {
     ~InstallTest() override { removeScratchFolder(folder); }
 };
 
-// One folder: the programs that were built, the six shader files and the licence.
+// One folder: the programs that were built, the shader files and the licence.
 TEST_F(InstallTest, PutsTheProgramsTheShaderFilesAndTheLicenceInOneFolder) {
     std::vector<std::string> expected(std::begin(kShaderFiles), std::end(kShaderFiles));
     expected.push_back("LICENSE");

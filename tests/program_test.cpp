@@ -238,10 +238,12 @@ void PrintTo(const StartUpFailureCase& failure, std::ostream* out) {
 // "BlurVertexShader" for "BlurVertexShader.glsl": test names allow no dot.
 std::string baseName(const std::string& file) { return file.substr(0, file.find('.')); }
 
-// The two lines for a shader file that cannot be read: the file, then why and where.
+// The lines for a shader file that cannot be read: the file, then why and where, then where
+// to start the program instead.
 std::vector<ExpectedLine> cannotReadLines(const std::string& file, const std::string& reason) {
     return {{{"Sorry, can't open file: '" + file + "'."}, true},
-            {{reason, std::string("'") + kFolderMark + "'"}}};
+            {{reason, std::string("'") + kFolderMark + "'"}},
+            {{"folder that holds the shader files", "build/", "scripts/build-and-run"}}};
 }
 
 std::vector<StartUpFailureCase> startUpFailureCases() {
@@ -322,6 +324,69 @@ TEST_P(StartUpFailure, PrintsWhyAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(ShaderFiles, StartUpFailure, ::testing::ValuesIn(startUpFailureCases()),
                          [](const auto& info) { return info.param.change.testName; });
+
+// A fatal error of GLUT's before the window opens, and what start-up must say about it.
+struct GlutFailureCase {
+    std::string testName;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    // freeglut's own message, after "freeglut (program): ".
+    std::string glutMessage;
+    // Whether a line of advice on getting an X display follows it.
+    bool advised;
+};
+
+void PrintTo(const GlutFailureCase& failure, std::ostream* out) { *out << failure.testName; }
+
+// A display number no X server here listens on: xvfb-run -a takes the first free one from 99.
+const char* const kAbsentDisplay = ":4242";
+
+std::vector<GlutFailureCase> glutFailureCases() {
+    const std::string absent = kAbsentDisplay;
+    return {
+        {"NoDisplaySet", {}, {"DISPLAY="}, "failed to open display ''", true},
+        {"AbsentDisplay",
+         {},
+         {"DISPLAY=" + absent},
+         "failed to open display '" + absent + "'",
+         true},
+        {"AbsentDisplayArgument",
+         {"-display", absent},
+         {},
+         "failed to open display '" + absent + "'",
+         true},
+        // Not a display that cannot be opened: freeglut's line alone.
+        {"DisplayArgumentWithoutName",
+         {"-display"},
+         {},
+         "-display parameter must be followed by display name",
+         false},
+    };
+}
+
+class GlutStartUpFailure : public VelmoraProgram,
+                           public ::testing::WithParamInterface<GlutFailureCase> {};
+
+// Each ends with status 1 before the size lines, with freeglut's own line on standard error.
+TEST_P(GlutStartUpFailure, PrintsGlutsLineAndAdviceAndEndsWithStatusOne) {
+    const GlutFailureCase& failure = GetParam();
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(velmoraPath(), failure.args, folder, &output,
+                                               &errors, kStartUpTimeout, failure.environment);
+    EXPECT_EQ(status, 1) << errors;
+    EXPECT_EQ(output, "");
+    const std::vector<std::string> lines = splitLines(errors);
+    ASSERT_EQ(lines.size(), failure.advised ? 2u : 1u) << errors;
+    EXPECT_EQ(lines[0], "freeglut (" + velmoraPath() + "): " + failure.glutMessage);
+    if (!failure.advised) return;
+    for (const std::string words : {"No X display is reachable", "xvfb-run", "Xvfb", "DISPLAY="}) {
+        EXPECT_NE(lines[1].find(words), std::string::npos) << "no " << words << " in: " << lines[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, GlutStartUpFailure, ::testing::ValuesIn(glutFailureCases()),
+                         [](const auto& info) { return info.param.testName; });
 
 struct RunsOnCase {
     ShaderFileChange change;

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -25,6 +28,14 @@ constexpr double kToolsTimeout = 280.0;
 constexpr double kScriptTimeout = 20.0;
 // Longer than the waits inside the Exploring script, which end the explorer themselves.
 constexpr double kExploringTimeout = 60.0;
+// The demo runs for some seconds before its screenshot; make-pictures draws some sixty
+// frames.
+constexpr double kBuildAndRunTimeout = 60.0;
+constexpr double kMakePicturesTimeout = 120.0;
+// Seconds between the frames the screenshot is set against.
+constexpr int kMomentsApart = 3;
+// What the README's top can carry without slowing the page.
+constexpr std::uintmax_t kLargestAnimationBytes = 3 * 1000 * 1000;
 
 const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
 
@@ -36,6 +47,10 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 std::string readme() { return readFile(std::string(VELMORA_SOURCE_FOLDER) + "/README.md"); }
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
+}
 
 // A build/ folder inside folder, as the README's commands expect: the shader files, and links
 // to the programs in the real build folder. False, with the failure reported, if one is not
@@ -67,6 +82,71 @@ void runOnOwnDisplay(const std::string& script, const std::string& folder, doubl
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
 }
 
+// The README's lines outside its fenced code blocks.
+std::vector<std::string> proseLines() {
+    std::vector<std::string> prose;
+    bool inBlock = false;
+    for (const std::string& line : lines(readme())) {
+        if (startsWith(line, "```")) {
+            inBlock = !inBlock;
+        } else if (!inBlock) {
+            prose.push_back(line);
+        }
+    }
+    return prose;
+}
+
+struct Heading {
+    int level;
+    std::string text;
+};
+
+std::vector<Heading> headings() {
+    std::vector<Heading> found;
+    for (const std::string& line : proseLines()) {
+        const size_t level = line.find_first_not_of('#');
+        if (level == 0 || level == std::string::npos || line[level] != ' ') continue;
+        found.push_back({static_cast<int>(level), line.substr(level + 1)});
+    }
+    return found;
+}
+
+// The anchor GitHub gives a heading: lower case, spaces made hyphens, and every character but
+// letters, digits, hyphens and underscores left out. For ASCII that is the whole rule, so a
+// heading beyond ASCII fails here rather than getting an anchor GitHub might not give it.
+std::string anchorOf(const std::string& heading) {
+    std::string anchor;
+    for (const char c : heading) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        EXPECT_LT(byte, 0x80) << "a heading beyond ASCII: " << heading;
+        if (std::isalnum(byte) || c == '-' || c == '_') {
+            anchor += static_cast<char>(std::tolower(byte));
+        } else if (c == ' ') {
+            anchor += '-';
+        }
+    }
+    return anchor;
+}
+
+// Every target of a link or picture in the prose: what follows "](" up to ")", and what stands
+// in src="...".
+std::vector<std::string> linkTargets() {
+    std::vector<std::string> targets;
+    for (const std::string& line : proseLines()) {
+        for (size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
+            const size_t end = line.find(')', at);
+            if (end != std::string::npos) targets.push_back(line.substr(at + 2, end - at - 2));
+        }
+        const std::string src = "src=\"";
+        for (size_t at = line.find(src); at != std::string::npos; at = line.find(src, at + 1)) {
+            const size_t start = at + src.size();
+            const size_t end = line.find('"', start);
+            if (end != std::string::npos) targets.push_back(line.substr(start, end - start));
+        }
+    }
+    return targets;
+}
+
 // The lines of the first sh code block under the heading.
 std::vector<std::string> codeBlockUnder(const std::string& heading) {
     std::vector<std::string> block;
@@ -83,10 +163,6 @@ std::vector<std::string> codeBlockUnder(const std::string& heading) {
         }
     }
     return {};
-}
-
-bool startsWith(const std::string& text, const std::string& start) {
-    return text.rfind(start, 0) == 0;
 }
 
 // The word after option on the line, or "" if the option is not there.
@@ -212,6 +288,184 @@ TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
         }
     }
     EXPECT_EQ(table, explorerKeysTable());
+}
+
+// A scratch copy of the checkout's scripts beside a build/ that linkBuildFolder makes, and a
+// cmake first on PATH that answers --version as the real one does and builds nothing: the
+// scripts run the programs already built. No X display is set, as on a server.
+struct ScratchCheckout {
+    std::string folder = makeScratchFolder();
+    std::string root = folder + "/velmora";
+    std::string bin = folder + "/bin";
+
+    ~ScratchCheckout() { removeScratchFolder(folder); }
+
+    // False, with the failure reported, if a program is not built.
+    bool make(const std::vector<std::string>& programs) {
+        fs::create_directories(bin);
+        fs::create_directories(root);
+        fs::copy(fs::path(VELMORA_SOURCE_FOLDER) / "scripts", fs::path(root) / "scripts");
+        const std::string cmake = bin + "/cmake";
+        writeFile(cmake, std::string("#!/bin/sh\nif [ \"$1\" = --version ]; then exec '") +
+                             VELMORA_CMAKE_COMMAND + "' --version; fi\nexit 0\n");
+        fs::permissions(cmake, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+        return linkBuildFolder(root, programs);
+    }
+
+    // Runs the script with status 0 expected; its standard output in *output.
+    void run(const std::string& script, double timeoutSeconds, std::string* output) {
+        std::string errors;
+        const char* path = std::getenv("PATH");
+        const int status = runProgramReadingErrors(
+            root + "/scripts/" + script, {}, root, output, &errors, timeoutSeconds,
+            {"DISPLAY=", "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin")});
+        EXPECT_EQ(status, 0) << script << " output:\n" << *output << "errors:\n" << errors;
+    }
+};
+
+// The mean difference of two pictures of one size, in 8-bit levels over every channel.
+double meanDifference(const RgbPicture& a, const RgbPicture& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return sum / static_cast<double>(a.rgb.size());
+}
+
+// Without a display, build-and-run saves a screenshot of the demo and says at about which
+// second of the light's circle: the picture is the frame of that moment, nearer to it than
+// to the frames a few seconds before and after, where the light stands elsewhere.
+TEST(ReadmeCommands, BuildAndRunWithoutADisplaySaysWhenItsScreenshotIsFrom) {
+    ScratchCheckout checkout;
+    ASSERT_TRUE(checkout.make({"velmora", "velmora-screenshot", "velmora-snapshot"}));
+    std::string output;
+    checkout.run("build-and-run", kBuildAndRunTimeout, &output);
+    const std::string said = "Screenshot of the demo at about ";
+    const size_t at = output.find(said);
+    ASSERT_NE(at, std::string::npos) << output;
+    const int seconds = std::atoi(output.c_str() + at + said.size());
+    ASSERT_GT(seconds, kMomentsApart) << output;
+
+    // The light moves half a radian a second and the lit pool's shading with it: a frame three
+    // seconds away differs from the moment's own by as much as frames a second apart already
+    // do, so the screenshot, taken a little after its moment, is nearest that moment's frame
+    // unless it was taken most of a second late.
+    const int moments[] = {seconds - kMomentsApart, seconds, seconds + kMomentsApart};
+    std::string script = "set -e\ncd build\n";
+    for (const int moment : moments) {
+        script += "./velmora-snapshot --time " + std::to_string(moment * 1000) + " --out at-" +
+                  std::to_string(moment) + ".png\n";
+    }
+    runOnOwnDisplay(script, checkout.root, kScriptTimeout);
+    RgbPicture screenshot;
+    std::string reason;
+    ASSERT_TRUE(readPng(checkout.root + "/build/velmora-screenshot.png", &screenshot, &reason))
+        << reason;
+    double differences[3];
+    for (int i = 0; i < 3; ++i) {
+        RgbPicture frame;
+        ASSERT_TRUE(readPng(checkout.root + "/build/at-" + std::to_string(moments[i]) + ".png",
+                            &frame, &reason))
+            << reason;
+        ASSERT_EQ(frame.rgb.size(), screenshot.rgb.size());
+        differences[i] = meanDifference(screenshot, frame);
+    }
+    EXPECT_LT(differences[1], std::min(differences[0], differences[2]))
+        << "mean differences from the frames at " << moments[0] << ", " << moments[1] << " and "
+        << moments[2] << " s: " << differences[0] << ", " << differences[1] << ", "
+        << differences[2];
+}
+
+// make-pictures draws the same files again from the same build, the animation among them:
+// the light's circle in 48 frames at half the window's size, looping, small enough for the
+// README's top.
+TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
+    ScratchCheckout checkout;
+    ASSERT_TRUE(checkout.make({"velmora-snapshot", "velmora-explore", "velmora-screenshot"}));
+    const std::string docs = checkout.root + "/docs";
+    std::vector<std::string> names;
+    std::vector<std::string> firstFiles;
+    for (int run = 0; run < 2; ++run) {
+        std::string output;
+        checkout.run("make-pictures", kMakePicturesTimeout, &output);
+        if (run == 0) {
+            names = folderNames(docs);
+            for (const std::string& name : names) firstFiles.push_back(readFile(docs + "/" + name));
+            continue;
+        }
+        ASSERT_EQ(folderNames(docs), names);
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_TRUE(readFile(docs + "/" + names[i]) == firstFiles[i])
+                << names[i] << " differs from the first run's";
+        }
+    }
+
+    const std::string animation = docs + "/circle.gif";
+    ASSERT_TRUE(fs::exists(animation)) << "no docs/circle.gif";
+    EXPECT_LT(fs::file_size(animation), kLargestAnimationBytes);
+    std::string info;
+    ASSERT_EQ(runProgram("/usr/bin/env", {"gifsicle", "--info", animation}, checkout.folder, &info,
+                         kScriptTimeout),
+              0);
+    const std::string screen = "logical screen " + std::to_string(kWindowWidth / 2) + "x" +
+                               std::to_string(kWindowHeight / 2);
+    for (const std::string& fact :
+         {std::string("48 images"), screen, std::string("loop forever")}) {
+        EXPECT_NE(info.find(fact), std::string::npos) << "no " << fact << " in:\n" << info;
+    }
+}
+
+// A link to "#anchor" reaches a heading, and a link or picture by path names a file of the
+// checkout; no two headings share an anchor, which would make GitHub number the second.
+TEST(ReadmeLinks, ReachHeadingsAndFiles) {
+    std::vector<std::string> anchors;
+    for (const Heading& heading : headings()) {
+        const std::string anchor = anchorOf(heading.text);
+        EXPECT_EQ(std::count(anchors.begin(), anchors.end(), anchor), 0)
+            << "two headings have the anchor " << anchor;
+        anchors.push_back(anchor);
+    }
+    const std::vector<std::string> targets = linkTargets();
+    ASSERT_FALSE(targets.empty());
+    for (const std::string& target : targets) {
+        if (startsWith(target, "http://") || startsWith(target, "https://")) continue;
+        if (startsWith(target, "#")) {
+            EXPECT_NE(std::find(anchors.begin(), anchors.end(), target.substr(1)), anchors.end())
+                << "no heading has the anchor of the link " << target;
+        } else {
+            EXPECT_TRUE(fs::exists(fs::path(VELMORA_SOURCE_FOLDER) / target))
+                << "the README links to " << target << ", which is not in the checkout";
+        }
+    }
+}
+
+// The contents, under the heading that follows the title's opening, list every heading after
+// it down to the third level, in order, by its text, one level a step of two spaces in, each
+// linking to its own anchor.
+TEST(ReadmeContents, ListEveryHeadingInOrder) {
+    const std::string contentsHeading = "Contents";
+    std::vector<std::string> expected;
+    bool afterContents = false;
+    for (const Heading& heading : headings()) {
+        if (afterContents && heading.level <= 3) {
+            expected.push_back(std::string(2 * (heading.level - 2), ' ') + "- [" + heading.text +
+                               "](#" + anchorOf(heading.text) + ")");
+        }
+        if (heading.level == 2 && heading.text == contentsHeading) afterContents = true;
+    }
+    ASSERT_TRUE(afterContents) << "no \"## " << contentsHeading << "\" in the README";
+    ASSERT_GE(expected.size(), 8u);
+
+    std::vector<std::string> listed;
+    bool underContents = false;
+    for (const std::string& line : proseLines()) {
+        if (startsWith(line, "#")) {
+            underContents = line == "## " + contentsHeading;
+        } else if (underContents && !line.empty()) {
+            listed.push_back(line);
+        }
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 // The package table lists, for every piece the scripts look for, the packages the scripts

@@ -20,8 +20,9 @@ constexpr double kHelpTimeout = 10.0;
 std::string benchPath() { return buildFolder() + "/velmora-bench"; }
 
 const char* const kFigureNames[] = {
-    "full frame",  "pass floor",      "bare frame",      "light pass",      "blur",
-    "camera pass", "full frame+swap", "pass floor+swap", "bare frame+swap",
+    "full frame",   "pass floor",      "bare frame",      "light pass",      "blur",
+    "camera pass",  "full frame+swap", "pass floor+swap", "bare frame+swap", "moments view",
+    "blurred view", "variance view",
 };
 
 const char* const kRatioNames[] = {
@@ -29,6 +30,9 @@ const char* const kRatioNames[] = {
     "full / bare",
     "full / floor, with the swap",
     "full / bare, with the swap",
+    "moments view / full",
+    "blurred view / full",
+    "variance view / full",
 };
 
 bool contains(const std::string& text, const std::string& part) {

@@ -652,6 +652,9 @@ const BrokenShader kBrokenShaders[] = {
      "varying vec2 texCoord;\n"
      "void main() { gl_FragColor = texture2D(textureSource, texCoord + vec2(ScaleU)); }\n",
      "GL error 0x0502"},
+    // The map views' own shader, which the demo never reads.
+    {"map view's compile error", "MapViewFragmentShader.glsl", "#version 120\nthis is not GLSL;\n",
+     "a map view's shader program"},
 };
 
 struct BrokenShaderTest : testing::TestWithParam<BrokenShader> {

@@ -1,5 +1,6 @@
 #include "app/frame.h"
 
+#include "app/display_advice.h"
 #include "gpu/gpu.h"
 #include "platform/standard_descriptors.h"
 #include "scene/scene.h"
@@ -9,6 +10,7 @@
 
 #include <GL/freeglut.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +24,22 @@ void drawPassesUnswapped(const CameraView& camera) {
     renderLightPass();
     blurMomentTexture();
     renderCameraPassUnswapped(camera);
+}
+
+// The name freeglut gives the program in its messages: argv[0], if there is one.
+const char* glutProgramName = nullptr;
+
+// A fatal error inside glutInit, reported and ended as freeglut reports and ends it without
+// a handler (its line on standard error, then status 1), with a line of advice after it
+// where the user can mend it.
+void onGlutStartUpError(const char* format, va_list arguments) {
+    std::fprintf(stderr, "freeglut ");
+    if (glutProgramName) std::fprintf(stderr, "(%s): ", glutProgramName);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    if (const char* advice = displayAdvice(format)) std::fprintf(stderr, "%s\n", advice);
+    glutExit();
+    std::exit(1);
 }
 
 }  // namespace
@@ -38,7 +56,10 @@ std::int64_t advanceFrameClock(FrameClock* clock, int reading) {
 void startUp(int* argc, char** argv) {
     bufferStandardOutputByLine();
 
+    if (*argc > 0 && argv[0] && argv[0][0]) glutProgramName = argv[0];
+    glutInitErrorFunc(onGlutStartUpError);
     glutInit(argc, argv);
+    glutInitErrorFunc(nullptr);
     glutInitDisplayMode(GLUT_RGBA | GLUT_ALPHA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowPosition(100, 100);
     glutInitWindowSize(kWindowWidth, kWindowHeight);

@@ -54,6 +54,9 @@ GLhandleARB compileShaderFile(const char* path, GLenum shaderType) {
         std::printf("Sorry, can't open file: '%s'.\n", path);
         std::printf("Reason: %s; looked for it in '%s'.\n", source.reason.c_str(),
                     workingFolder().c_str());
+        std::printf(
+            "Start it from the folder that holds the shader files: build/ after "
+            "scripts/build-and-run, or the folder it was installed into.\n");
         std::exit(1);
     }
     if (source.status == ShaderFileStatus::tooLarge) {

@@ -13,6 +13,7 @@
 #include "bench/soak.h"
 #include "command_line/exit_status.h"
 #include "output/results_file.h"
+#include "pipeline_views/pipeline_views.h"
 #include "window/demo_window.h"
 
 #include "app/frame.h"
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
     }
     if (!initializeBenchmark(options)) return kBadArguments;
     if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
-    if (!buildFloorResources()) return kFailed;
+    if (!buildFloorResources() || !preparePipelineViews("velmora-bench")) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.
     drawFrameUnswapped(0, demoCameraView());

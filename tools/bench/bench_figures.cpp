@@ -2,6 +2,8 @@
 
 #include "bench/bench_floor.h"
 
+#include "pipeline_views/pipeline_views.h"
+
 #include "app/frame.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
@@ -21,6 +23,13 @@ void drawFullFrameAndSwap(std::int64_t lightMilliseconds) {
     glutSwapBuffers();
 }
 
+// The explorer's map views, drawn on the GPU in the demo's window: the frame's passes up to
+// the map each shows, and the map over the window.
+template <PipelineView view>
+void drawMapView(std::int64_t lightMilliseconds) {
+    drawPipelineViewUnswapped(view, lightMilliseconds, demoCameraView());
+}
+
 }  // namespace
 
 // The frames leave the swap out, so the ratios between them count the same kind of work;
@@ -35,6 +44,9 @@ const Figure kFigures[kFigureCount] = {
     {"full frame+swap", "full+swap_ms", drawFullFrameAndSwap},
     {"pass floor+swap", "floor+swap_ms", drawFloorFrameAndSwap},
     {"bare frame+swap", "bare+swap_ms", [](std::int64_t) { drawBareFrameAndSwap(); }},
+    {"moments view", "moments_ms", drawMapView<PipelineView::moments>},
+    {"blurred view", "blurred_ms", drawMapView<PipelineView::blurred>},
+    {"variance view", "variance_ms", drawMapView<PipelineView::variance>},
 };
 
 const Ratio kRatios[kRatioCount] = {
@@ -42,6 +54,9 @@ const Ratio kRatios[kRatioCount] = {
     {"full / bare", kFullFrame, kBareFrame},
     {"full / floor, with the swap", kFullFrameSwap, kFloorFrameSwap},
     {"full / bare, with the swap", kFullFrameSwap, kBareFrameSwap},
+    {"moments view / full", kMomentsView, kFullFrame},
+    {"blurred view / full", kBlurredView, kFullFrame},
+    {"variance view / full", kVarianceView, kFullFrame},
 };
 
 const SwapPair kSwapPairs[kSwapPairCount] = {

@@ -25,6 +25,9 @@ enum FigureIndex {
     kFullFrameSwap,
     kFloorFrameSwap,
     kBareFrameSwap,
+    kMomentsView,
+    kBlurredView,
+    kVarianceView,
     kFigureCount
 };
 
@@ -37,7 +40,7 @@ struct Ratio {
     FigureIndex under;
 };
 
-constexpr size_t kRatioCount = 4;
+constexpr size_t kRatioCount = 7;
 extern const Ratio kRatios[kRatioCount];
 
 // Each frame without and with the swap; the difference is what the swap adds.

@@ -135,9 +135,10 @@ void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     explorer.lightMilliseconds = lightMilliseconds;
-    explorer.depths = drawPipelineViewUnswapped(
+    drawPipelineViewUnswapped(
         explorer.view, lightMilliseconds,
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
@@ -298,7 +299,7 @@ int main(int argc, char** argv) {
         printUsage(stdout);
         return 0;
     }
-    if (!openDemoWindow(kTool, argv[0])) return kFailed;
+    if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
     if (!prepareLightingForView(options.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "

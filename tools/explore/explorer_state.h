@@ -9,7 +9,6 @@
 #include "gpu/gpu.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // What the learner has chosen, and what the frames need to follow the window and the clock:
@@ -31,10 +30,8 @@ struct Explorer {
     // Set by p: the next frame is saved once the scene is drawn.
     bool saveRequested = false;
     bool panelShown = true;
-    // What the frame being drawn shows: the light's time, and for the moment views the
-    // depths their greys span.
+    // The light's time in the frame being drawn.
     std::int64_t lightMilliseconds = 0;
-    std::optional<SceneDepthRange> depths;
 };
 
 // What a key and the panel's control for it both do.

@@ -94,7 +94,7 @@ bool viewSection(Explorer* explorer) {
         }
         ImGui::EndCombo();
     }
-    ImGui::TextWrapped("%s", pipelineViewLegend(explorer->view, explorer->depths).c_str());
+    ImGui::TextWrapped("%s", pipelineViewLegend(explorer->view).c_str());
     return changed;
 }
 

@@ -10,7 +10,6 @@
 #include "gpu/gpu.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 enum class PipelineView {
@@ -56,26 +55,22 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
-// The scene's nearest and farthest depths in the light's view, as stored (the light's eye
-// depth over its far plane), leaving out the spot's ring and the far plane: the depths that
-// the moment views' greys span, found again from each frame's light pass.
-struct SceneDepthRange {
-    float nearest = 0.0f;
-    float farthest = 1.0f;
-};
+// Builds what the map views draw with on the GPU: their shader files, which the demo does not
+// read. False, with a message on standard error that starts with toolName, if a program failed
+// to compile or link; ends the process, as the demo does, if a file cannot be read.
+bool preparePipelineViews(const char* toolName);
 
 // One frame of a prepared view with the light at lightMilliseconds, into the back buffer of
 // the window whose size the camera's viewport gives, unswapped; the map views show the map's
-// texels scaled to fill it, nearest-neighbour, with their aspect kept. Returns, for the
-// moment views, the depth range their greys span in this frame; nothing for the others,
-// whose greys have a fixed meaning.
-std::optional<SceneDepthRange> drawPipelineViewUnswapped(PipelineView view,
-                                                         std::int64_t lightMilliseconds,
-                                                         const CameraView& camera);
+// texels scaled to fill it, nearest-neighbour, with their aspect kept, drawn on the GPU from
+// the map's passes alone, with no camera pass.
+void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
+                               const CameraView& camera);
 
-// One paragraph on what the view shows and what its black, white and greys mean, with the
-// depth range of the frame for the moment views.
-std::string pipelineViewLegend(PipelineView view, std::optional<SceneDepthRange> depths);
+// One paragraph on what the view shows and what its black, white and greys mean; for the
+// moment views, with the depths their greys span in the frame just drawn, read back from the
+// GPU.
+std::string pipelineViewLegend(PipelineView view);
 
 // Renders frames frames of a prepared view with the light at lightMilliseconds and the demo's
 // camera, each swapped, and returns the last one: the window's 1024 x 768 picture, or the
@@ -84,10 +79,6 @@ RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds,
 
 // The window's back buffer from its lower-left corner, width x height pixels.
 RgbPicture readWindowPicture(int width, int height);
-
-// The picture scaled by one factor to fit a width x height picture, centred, each pixel the
-// source pixel under its centre; the margins where it does not reach are kNothingSeenColour.
-RgbPicture fittedPicture(const RgbPicture& picture, int width, int height);
 
 // A pale blue for where there is nothing to see: the visibility view's sky, which the
 // window's white would make read as lit, and the margins around a map.

@@ -125,7 +125,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
         return kFailed;
     }
-    if (!openDemoWindow("velmora-snapshot", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-snapshot", argv[0]) || !preparePipelineViews("velmora-snapshot")) {
+        return kFailed;
+    }
     setShadowBound(options.bound);
 
     if (!prepareLightingForView(options.view)) {

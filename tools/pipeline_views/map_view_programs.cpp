@@ -1,0 +1,283 @@
+#include "pipeline_views/map_view_programs.h"
+
+#include "pipeline_views/pipeline_views.h"
+
+#include "gpu/gpu.h"
+#include "scene/viewpoints.h"
+#include "shadow/screen_frame.h"
+#include "shadow/spot_mask.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Stored depths are the light's eye depth over its far plane. No part of the scene inside the
+// spot comes nearer to the light than some 19 units.
+constexpr float kRingDepth = kSpotMaskDepth / kLightFarPlane;
+constexpr float kNearestSceneDepth = 2.0f * kRingDepth;
+// Where a cleared texel, the far plane, starts: nothing in the scene lies this far out.
+constexpr float kFarPlaneDepth = 0.999f;
+
+// The depth range's passes, each taking blocks of texels of the one before, the first of the
+// map: 128 x 96, then 8 x 6, then one texel. The first's target spans four of llvmpipe's 64 x 64
+// tiles, which its threads share; each pass beyond costs a flush and a wait for the threads.
+constexpr int kRangeBlockTexels[] = {4, 16, 8};
+constexpr int kRangePassCount = sizeof kRangeBlockTexels / sizeof kRangeBlockTexels[0];
+
+// The texture units the map views read: the moment texture on unit 0, as the blur reads it,
+// and the depth range on unit 1.
+constexpr int kMomentUnit = 0;
+constexpr int kRangeUnit = 1;
+
+struct RangeTarget {
+    GLuint texture = 0;
+    GLuint fbo = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct MapViewResources {
+    GLhandleARB rangeProgram = 0;
+    GLint rangeSourceLoc = -1;
+    GLint rangeSourceTexelsLoc = -1;
+    GLint rangeBlockTexelsLoc = -1;
+    GLint rangeFromMomentsLoc = -1;
+    // Each pass's nearest and farthest depth of each block; the last pass's one texel is the
+    // scene's.
+    RangeTarget passes[kRangePassCount];
+
+    GLhandleARB viewProgram = 0;
+    GLint viewMapOriginLoc = -1;
+    GLint viewPixelsPerTexelLoc = -1;
+    GLint viewShowVarianceLoc = -1;
+};
+
+MapViewResources mapViews;
+
+// Where the map's texels lie, scaled by one factor to fit a viewport of width x height
+// pixels: centred, their scaled size in whole pixels, from the pixel (left, bottom).
+struct MapPlacement {
+    double scale = 1.0;
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int bottom = 0;
+};
+
+MapPlacement fittedPlacement(int pictureWidth, int pictureHeight, int width, int height) {
+    MapPlacement placement;
+    if (pictureWidth <= 0 || pictureHeight <= 0) return placement;
+    placement.scale = std::min(static_cast<double>(width) / pictureWidth,
+                               static_cast<double>(height) / pictureHeight);
+    placement.width =
+        std::min(width, static_cast<int>(std::lround(pictureWidth * placement.scale)));
+    placement.height =
+        std::min(height, static_cast<int>(std::lround(pictureHeight * placement.scale)));
+    placement.left = (width - placement.width) / 2;
+    placement.bottom = (height - placement.height) / 2;
+    return placement;
+}
+
+GLint locate(GLhandleARB program, const char* name) {
+    return glEntryPoints.glGetUniformLocationARB(program, name);
+}
+
+RangeTarget makeRangeTarget(int width, int height) {
+    RangeTarget target;
+    target.width = width;
+    target.height = height;
+    glGenTextures(1, &target.texture);
+    glBindTexture(GL_TEXTURE_2D, target.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, width, height, 0, GL_RGB, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEntryPoints.glGenFramebuffersEXT(1, &target.fbo);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.fbo);
+    glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                            GL_TEXTURE_2D, target.texture, 0);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return target;
+}
+
+GLhandleARB buildProgram(const char* fragmentPath) {
+    // The blur's vertex shader passes a quad of the screen frame through as it stands.
+    const char* const vertexPath = "BlurVertexShader.glsl";
+    return linkShaderProgram(compileShaderFile(vertexPath, GL_VERTEX_SHADER_ARB), vertexPath,
+                             compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER_ARB), fragmentPath);
+}
+
+// The moment texture's level 0, read texel for texel: nearest, with no mipmap, for as long as
+// the map views read it. Returns the filters it had, which the frame's passes rely on.
+struct Filters {
+    GLint minFilter;
+    GLint magFilter;
+};
+
+Filters readMomentsTexelForTexel() {
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kMomentUnit);
+    glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+    Filters filters{};
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters.minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters.magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return filters;
+}
+
+void restoreMomentFilters(Filters filters) {
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kMomentUnit);
+    glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filters.minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filters.magFilter);
+}
+
+// A quad over the viewport, with neither the depth test nor the depth buffer in the way.
+void drawViewportQuad() {
+    setScreenOrtho();
+    glTranslated(0.0, 0.0, -5.0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    drawScreenQuad();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// Clears what the map leaves of the viewport to kNothingSeenColour: the strips either side
+// of it, or above and below, and nothing when it fills the viewport, as it does the demo's
+// window. A clear of the whole window would cost a tenth of a frame.
+void clearMargins(const MapPlacement& placement, int viewportWidth, int viewportHeight) {
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glClearColor(kNothingSeenColour[0] / 255.0f, kNothingSeenColour[1] / 255.0f,
+                 kNothingSeenColour[2] / 255.0f, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    const int right = placement.left + placement.width;
+    const int top = placement.bottom + placement.height;
+    const int strips[4][4] = {{0, 0, placement.left, viewportHeight},
+                              {right, 0, viewportWidth - right, viewportHeight},
+                              {0, 0, viewportWidth, placement.bottom},
+                              {0, top, viewportWidth, viewportHeight - top}};
+    for (const auto& strip : strips) {
+        if (strip[2] <= 0 || strip[3] <= 0) continue;
+        glScissor(strip[0], strip[1], strip[2], strip[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+}
+
+// One pass of the depth range: each texel of target the nearest and farthest of a block of
+// blockTexels x blockTexels texels of source.
+void rangePass(GLuint source, int sourceWidth, int sourceHeight, bool fromMoments, int blockTexels,
+               const RangeTarget& target) {
+    const MapViewResources& m = mapViews;
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.fbo);
+    glViewport(0, 0, target.width, target.height);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kMomentUnit);
+    glBindTexture(GL_TEXTURE_2D, source);
+    glEntryPoints.glUniform2fARB(m.rangeSourceTexelsLoc, static_cast<float>(sourceWidth),
+                                 static_cast<float>(sourceHeight));
+    glEntryPoints.glUniform1fARB(m.rangeBlockTexelsLoc, static_cast<float>(blockTexels));
+    glEntryPoints.glUniform1iARB(m.rangeFromMomentsLoc, fromMoments ? 1 : 0);
+    drawViewportQuad();
+}
+
+}  // namespace
+
+bool buildMapViewPrograms() {
+    MapViewResources& m = mapViews;
+    m.rangeProgram = buildProgram("MapRangeFragmentShader.glsl");
+    m.viewProgram = buildProgram("MapViewFragmentShader.glsl");
+    if (!shaderProgramLinked(m.rangeProgram) || !shaderProgramLinked(m.viewProgram)) return false;
+
+    m.rangeSourceLoc = locate(m.rangeProgram, "source");
+    m.rangeSourceTexelsLoc = locate(m.rangeProgram, "sourceTexels");
+    m.rangeBlockTexelsLoc = locate(m.rangeProgram, "blockTexels");
+    m.rangeFromMomentsLoc = locate(m.rangeProgram, "fromMoments");
+    glEntryPoints.glUseProgramObjectARB(m.rangeProgram);
+    glEntryPoints.glUniform1iARB(m.rangeSourceLoc, kMomentUnit);
+    glEntryPoints.glUniform1fARB(locate(m.rangeProgram, "nearestSceneDepth"), kNearestSceneDepth);
+    glEntryPoints.glUniform1fARB(locate(m.rangeProgram, "farPlaneDepth"), kFarPlaneDepth);
+
+    m.viewMapOriginLoc = locate(m.viewProgram, "mapOrigin");
+    m.viewPixelsPerTexelLoc = locate(m.viewProgram, "pixelsPerTexel");
+    m.viewShowVarianceLoc = locate(m.viewProgram, "showVariance");
+    const GLhandleARB view = m.viewProgram;
+    glEntryPoints.glUseProgramObjectARB(view);
+    glEntryPoints.glUniform1iARB(locate(view, "moments"), kMomentUnit);
+    glEntryPoints.glUniform1iARB(locate(view, "depthRange"), kRangeUnit);
+    glEntryPoints.glUniform2fARB(locate(view, "mapTexels"), static_cast<float>(kShadowMapWidth),
+                                 static_cast<float>(kShadowMapHeight));
+    glEntryPoints.glUniform1fARB(locate(view, "ringDepth"), kRingDepth);
+    glEntryPoints.glUniform1fARB(locate(view, "nearestSceneDepth"), kNearestSceneDepth);
+    glEntryPoints.glUniform1fARB(locate(view, "farPlaneDepth"), kFarPlaneDepth);
+    glEntryPoints.glUniform1fARB(locate(view, "sceneGreyNear"), kSceneGreyNear);
+    glEntryPoints.glUniform1fARB(locate(view, "sceneGreyFar"), kSceneGreyFar);
+    glEntryPoints.glUniform1fARB(locate(view, "lightFarPlane"), kLightFarPlane);
+    glEntryPoints.glUniform1fARB(locate(view, "varianceFullScale"), kVarianceFullScale);
+    glEntryPoints.glUseProgramObjectARB(0);
+
+    int width = kShadowMapWidth;
+    int height = kShadowMapHeight;
+    for (int pass = 0; pass < kRangePassCount; ++pass) {
+        const int block = kRangeBlockTexels[pass];
+        width = (width + block - 1) / block;
+        height = (height + block - 1) / block;
+        m.passes[pass] = makeRangeTarget(width, height);
+    }
+    return true;
+}
+
+void findSceneDepthRange() {
+    const MapViewResources& m = mapViews;
+    const Filters filters = readMomentsTexelForTexel();
+    glEntryPoints.glUseProgramObjectARB(m.rangeProgram);
+    RangeTarget source{renderResources.momentTexture, 0, kShadowMapWidth, kShadowMapHeight};
+    for (int pass = 0; pass < kRangePassCount; ++pass) {
+        rangePass(source.texture, source.width, source.height, pass == 0, kRangeBlockTexels[pass],
+                  m.passes[pass]);
+        source = m.passes[pass];
+    }
+    restoreMomentFilters(filters);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+SceneDepthRange readSceneDepthRange() {
+    float texel[3] = {};
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT,
+                                       mapViews.passes[kRangePassCount - 1].fbo);
+    glReadPixels(0, 0, 1, 1, GL_RGB, GL_FLOAT, texel);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    // A map with no depth of the scene gives (1, 0), which the view's shader takes as this.
+    if (texel[0] >= texel[1]) return {kNearestSceneDepth, kFarPlaneDepth};
+    return {texel[0], texel[1]};
+}
+
+void drawMapView(bool variance, int viewportWidth, int viewportHeight) {
+    const MapViewResources& m = mapViews;
+    const MapPlacement placement =
+        fittedPlacement(kShadowMapWidth, kShadowMapHeight, viewportWidth, viewportHeight);
+
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    clearMargins(placement, viewportWidth, viewportHeight);
+
+    const Filters filters = readMomentsTexelForTexel();
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kRangeUnit);
+    glBindTexture(GL_TEXTURE_2D, m.passes[kRangePassCount - 1].texture);
+    glEntryPoints.glUseProgramObjectARB(m.viewProgram);
+    glEntryPoints.glUniform2fARB(m.viewMapOriginLoc, static_cast<float>(placement.left),
+                                 static_cast<float>(placement.bottom));
+    glEntryPoints.glUniform1fARB(m.viewPixelsPerTexelLoc, static_cast<float>(placement.scale));
+    glEntryPoints.glUniform1iARB(m.viewShowVarianceLoc, variance ? 1 : 0);
+    glViewport(placement.left, placement.bottom, placement.width, placement.height);
+    drawViewportQuad();
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    restoreMomentFilters(filters);
+    glEntryPoints.glUseProgramObjectARB(0);
+    glViewport(0, 0, viewportWidth, viewportHeight);
+}
