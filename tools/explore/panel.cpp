@@ -44,10 +44,11 @@ struct PanelRectangle {
 
 PanelRectangle printedRectangle;
 
-// While the light runs, the panel's figures change with every frame. Drawn again ten times a
-// second they read as well, and in between the panel's last picture is put back: Dear
-// ImGui's many small triangles cost a software renderer several times that one quad.
-constexpr int kRedrawMilliseconds = 100;
+// While the light runs, the panel's figures change with every frame. Drawn anew five times a
+// second they read as well, and in between the panel's last picture is put back, one quad:
+// drawn anew every frame, with the read-back of the depth range for the legend, the panel
+// cost llvmpipe 4 to 7 % of the frame view's time and some 18 % of a map view's.
+constexpr int kRedrawMilliseconds = 200;
 
 struct PanelPicture {
     GLuint texture = 0;
