@@ -14,9 +14,12 @@ varying vec2 texCoord;
 // 3 map texels in texels of each pass's target.
 const vec2 kSideTapTargetTexels = vec2(1.5, 3.0);
 
+// The taps' distance as a multiple of the demo's, which the tools vary; the demo never sets it.
+uniform float blurReach = 1.0;
+
 void main()
 {
-    vec2 side = kSideTapTargetTexels * ScaleU;
+    vec2 side = blurReach * kSideTapTargetTexels * ScaleU;
     vec3 sum = texture2D(textureSource, texCoord).rgb;
     sum += texture2D(textureSource, texCoord - side).rgb;
     sum += texture2D(textureSource, texCoord + side).rgb;

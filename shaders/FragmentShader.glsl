@@ -9,10 +9,16 @@
 uniform sampler2D ShadowMap;
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
-// Views for the tools, which the demo leaves off: the shadow term alone, 1 white and 0 black;
-// Chebyshev's bound alone in place of the smaller of the two.
+// A view for the tools, which the demo leaves off: the shadow term alone, 1 white and 0 black.
 uniform bool visibilityOnly;
-uniform bool plainBound;
+
+// What the tools vary, at the demo's values: the far plane's share moved behind the scene
+// before the bounds (the far-edge mend), Markov's bound beside Chebyshev's, and the cut, below
+// which a bound reads as full shadow and above which it is rescaled to [0, 1]: the cut takes out
+// the light a bound over-estimates at a penumbra's dark end, and steepens every penumbra.
+uniform bool farEdgeMend = true;
+uniform bool markovBound = true;
+uniform float bleedCutoff = 0.1;
 
 // The light's planes and the exponential channel's range and strength, as the program and
 // the moment store have them; the demo never sets them.
@@ -29,10 +35,6 @@ varying vec3 toLight;
 // About 0.1 world units of spread, in units of the stored depth squared: it absorbs the
 // rounding between the two passes' matrices on flat lit ground.
 const float kMinVariance = 4.0e-8;
-
-// Bounds below the cut read as full shadow, the rest is rescaled to [0, 1]: it takes out the
-// light a bound over-estimates at a penumbra's dark end, and steepens every penumbra.
-const float kBleedCutoff = 0.1;
 
 // Linear light: the far ground gets a sixth or so of the light's strength, so the ambient
 // stays low for the shadows to read, and a face square to the light stays short of white.
@@ -79,17 +81,18 @@ float lightVisibility()
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
     float depth = shadowCoord.w / lightFarPlane;
-    if (plainBound) return linstep(kBleedCutoff, 1.0, chebyshevBound(moments.xy, depth));
 
     // The exponential moment is the far plane's share of the filtered region: move that share
     // from the far plane to the warp range's far end, behind every point, so that the cleared
     // far plane cannot drag the mean behind a point in shadow.
-    float farShare = moments.z;
-    float farEnd = warpFar / lightFarPlane;
-    moments.xy -= farShare * vec2(1.0 - farEnd, 1.0 - farEnd * farEnd);
-    float chebyshev = chebyshevBound(moments.xy, depth);
-    float bound = min(chebyshev, exponentialBound(moments.z, shadowCoord.w));
-    return linstep(kBleedCutoff, 1.0, bound);
+    if (farEdgeMend) {
+        float farShare = moments.z;
+        float farEnd = warpFar / lightFarPlane;
+        moments.xy -= farShare * vec2(1.0 - farEnd, 1.0 - farEnd * farEnd);
+    }
+    float bound = chebyshevBound(moments.xy, depth);
+    if (markovBound) bound = min(bound, exponentialBound(moments.z, shadowCoord.w));
+    return linstep(bleedCutoff, 1.0, bound);
 }
 
 // The display's encoding, a power of 1 / 2.2, as two square roots and a linear term fitted to

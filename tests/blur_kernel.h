@@ -9,5 +9,6 @@ enum class MapAxis { x, y };
 // the axis, between an occluder and a receiver each at one depth: the light is the share of
 // the filter's footprint that sees the receiver, cut as the lighting pass cuts it (shares
 // below cutoff read as shadow, the rest rescaled to [0, 1]), averaged over where the edge
-// falls within a texel.
-double filteredEdgeRise(MapAxis axis, double cutoff);
+// falls within a texel. The blur's side taps lie reach times the demo's 3 texels out; at a
+// reach of 0 there is no blur, and the lookup reads the light pass's own moments.
+double filteredEdgeRise(MapAxis axis, double cutoff, double reach = 1.0);

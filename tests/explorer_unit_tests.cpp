@@ -3,7 +3,7 @@
 
 #include "explore/frame_rate.h"
 #include "explore/light_clock.h"
-#include "explore/orbit_camera.h"
+#include "settings/orbit_camera.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"

@@ -10,7 +10,8 @@ double decodedLight(double encoded) { return std::pow(std::max(encoded, 0.0), kD
 double encodedLight(double linear) { return std::pow(std::max(linear, 0.0), 1 / kDisplayGamma); }
 
 std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
-                                     const std::function<double(int, int)>& greyAt) {
+                                     const std::function<double(int, int)>& greyAt,
+                                     double footprintDegrees) {
     std::vector<GroundProbe> probes;
     for (int y = spacing / 2; y < kWindowHeight; y += spacing) {
         for (int x = spacing / 2; x < kWindowWidth; x += spacing) {
@@ -19,7 +20,7 @@ std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
             if (std::max(std::fabs(ground.x - 5), std::fabs(ground.z - 5)) > 49) continue;
             const double value = greyAt(x, y);
             probes.push_back(
-                {x, y, ground, groundLightingAt(ground, elapsedMilliseconds, kFootprintDegrees),
+                {x, y, ground, groundLightingAt(ground, elapsedMilliseconds, footprintDegrees),
                  groundCosineToLight(ground, elapsedMilliseconds), value, decodedLight(value)});
         }
     }

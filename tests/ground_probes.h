@@ -33,9 +33,11 @@ struct GroundProbe {
 
 // The ground points the camera sees clearly (rays well clear of every object, points away
 // from the ground's edges) on a grid of window pixels, with what the geometry says of their
-// light at that time; greyAt reads the picture's grey at a pixel.
+// light at that time, judged with a filter footprint of footprintDegrees; greyAt reads the
+// picture's grey at a pixel.
 std::vector<GroundProbe> probeGround(int elapsedMilliseconds, int spacing,
-                                     const std::function<double(int, int)>& greyAt);
+                                     const std::function<double(int, int)>& greyAt,
+                                     double footprintDegrees = kFootprintDegrees);
 
 double median(std::vector<double> values);
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -101,17 +103,26 @@ TEST(ShaderPrograms, EveryUniformOfTheShippedShadersIsActive) {
 }
 
 // The constants the shaders share with the program hold the program's values in every
-// program that declares them, and every float uniform the demo does not set is one of them:
-// an initialiser that strays from the program, in one shader or all, fails here.
+// program that declares them, the live parameters' uniforms the values the parameters' table
+// gives the demo, and every float uniform the demo does not set is one of them: an initialiser
+// that strays from the program or the table, in one shader or all, fails here.
 TEST(ShaderPrograms, SharedConstantsHoldTheProgramsValuesInEveryProgram) {
+    std::vector<std::pair<const char*, float>> expected;
     for (const SharedConstantUniform& constant : kSharedConstants) {
-        SCOPED_TRACE(constant.uniform);
+        expected.push_back({constant.uniform, constant.programValue});
+    }
+    const std::vector<ParameterUniform> parameters = parameterUniforms(demoShadowParameters());
+    for (const ParameterUniform& uniform : parameters) {
+        expected.push_back({uniform.uniform, uniform.value});
+    }
+    for (const auto& [uniform, programValue] : expected) {
+        SCOPED_TRACE(uniform);
         int declaring = 0;
         for (const NamedProgram& named : demoPrograms()) {
             float value = 0;
-            if (!readUniformFloat(named.program, constant.uniform, &value)) continue;
+            if (!readUniformFloat(named.program, uniform, &value)) continue;
             ++declaring;
-            EXPECT_EQ(value, constant.programValue) << "in the " << named.name << " program";
+            EXPECT_EQ(value, programValue) << "in the " << named.name << " program";
         }
         EXPECT_GT(declaring, 0) << "no program uses it";
     }
@@ -122,9 +133,7 @@ TEST(ShaderPrograms, SharedConstantsHoldTheProgramsValuesInEveryProgram) {
             bool known =
                 uniform.rfind("gl_", 0) == 0 ||
                 std::find(std::begin(demoSets), std::end(demoSets), uniform) != std::end(demoSets);
-            for (const SharedConstantUniform& constant : kSharedConstants) {
-                known = known || uniform == constant.uniform;
-            }
+            for (const auto& [name, value] : expected) known = known || uniform == name;
             EXPECT_TRUE(known) << uniform << " in the " << named.name
                                << " program is neither set by the demo nor a shared constant";
         }

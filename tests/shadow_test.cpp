@@ -2,6 +2,7 @@
 #include "gl_test_window.h"
 #include "ground_probes.h"
 #include "pipeline_views/pipeline_views.h"
+#include "shadow_measures.h"
 
 #include "window/live_uniforms.h"
 
@@ -32,31 +33,8 @@ std::vector<GroundProbe> probeFrame(int elapsedMilliseconds, int spacing) {
                        [&](int x, int y) { return picture.at(x, y)[0]; });
 }
 
-struct AngleFigures {
-    int lit = 0, dark = 0, misread = 0;
-    std::vector<double> litValues, darkValues;
-    std::vector<double> bleedValues;  // umbrae of overlapping or distant casters
-    double darkLevel = 0;             // the linear light of ground outside the spot
-};
-
 AngleFigures measureAngle(int elapsedMilliseconds) {
-    const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 8);
-    AngleFigures figures;
-    figures.darkLevel = shadowLevel(probes);
-
-    for (const GroundProbe& probe : probes) {
-        if (probe.lighting.lighting == Lighting::unsure) continue;
-        const bool lit = probe.lighting.lighting == Lighting::lit;
-        (lit ? figures.lit : figures.dark) += 1;
-        (lit ? figures.litValues : figures.darkValues).push_back(probe.light);
-        if (readsAsLit(probe, figures.darkLevel) != lit) ++figures.misread;
-        const bool umbra = !lit && !probe.lighting.outsideSpot;
-        if (umbra &&
-            (probe.lighting.occluders >= 2 || probe.lighting.nearestOccluderDistance > 20)) {
-            figures.bleedValues.push_back(probe.light);
-        }
-    }
-    return figures;
+    return classifyProbes(probeFrame(elapsedMilliseconds, 8));
 }
 
 // Lit ground reads as lit and umbrae and ground outside the spot read as dark, at several
@@ -119,208 +97,6 @@ TEST(Shadows, PenumbraIsSoft) {
 // The light angles the README's pictures and the figures below are taken at.
 const int kPictureTimes[] = {0, 1600, 3100, 4700, 8000, 12000};
 
-// Where something holds of the light's ray through the shadow map, on a grid of perTexel x
-// perTexel cells a texel over the whole map, with a summed-area table for counting the cells
-// where it holds in a window.
-struct TexelGrid {
-    int perTexel = 1;
-    int width = 0, height = 0;
-    std::vector<unsigned char> holds;
-    std::vector<int> summed;  // (width + 1) x (height + 1)
-
-    bool at(int i, int j) const {
-        i = std::clamp(i, 0, width - 1);
-        j = std::clamp(j, 0, height - 1);
-        return holds[static_cast<size_t>(j) * width + i] != 0;
-    }
-    // Cells where it holds among columns [i0, i1) and rows [j0, j1).
-    int count(int i0, int j0, int i1, int j1) const {
-        auto s = [&](int i, int j) {
-            return summed[static_cast<size_t>(std::clamp(j, 0, height)) * (width + 1) +
-                          std::clamp(i, 0, width)];
-        };
-        return s(i1, j1) - s(i0, j1) - s(i1, j0) + s(i0, j0);
-    }
-};
-
-TexelGrid texelGridOf(int perTexel, const std::function<bool(double, double)>& holdsAt) {
-    TexelGrid grid;
-    grid.perTexel = perTexel;
-    grid.width = kShadowMapWidth * perTexel;
-    grid.height = kShadowMapHeight * perTexel;
-    const size_t stride = static_cast<size_t>(grid.width) + 1;
-    grid.holds.resize(static_cast<size_t>(grid.width) * grid.height);
-    grid.summed.assign(stride * (grid.height + 1), 0);
-    for (int j = 0; j < grid.height; ++j) {
-        int row = 0;
-        for (int i = 0; i < grid.width; ++i) {
-            const bool holds = holdsAt((i + 0.5) / perTexel, (j + 0.5) / perTexel);
-            grid.holds[static_cast<size_t>(j) * grid.width + i] = holds;
-            row += holds;
-            grid.summed[(j + 1) * stride + i + 1] = grid.summed[j * stride + i + 1] + row;
-        }
-    }
-    return grid;
-}
-
-// Where the light's ray stops before the ground.
-TexelGrid stoppedGridAt(int elapsedMilliseconds, int perTexel) {
-    const LightView view = lightViewAt(elapsedMilliseconds);
-    return texelGridOf(perTexel, [&](double texelX, double texelY) {
-        return lightStoppedAtTexel(texelX, texelY, view);
-    });
-}
-
-// Edges are placed on a grid of quarter texels; deep shadow is judged on whole texels.
-constexpr int kEdgeCellsPerTexel = 4;
-
-// Texels either side of an edge that its penumbra and the plateaus beyond it span.
-constexpr double kEdgeReach = 8.0;
-// How far from square to the measured axis an edge may turn.
-const double kMostEdgeSlope = std::tan(20.0 * 3.14159265358979 / 180);
-
-// The signed distance, in texels and positive on the lit side, from a map point to the one
-// straight stretch of shadow edge that crosses the map's x axis (alongX) or y axis near it;
-// false where there is no such edge: none near, several, a corner, or one turned too far.
-bool distanceToEdge(const TexelGrid& grid, bool alongX, double texelX, double texelY,
-                    double* distance) {
-    const int k = grid.perTexel;
-    const double along = alongX ? texelX : texelY;
-    const double across = alongX ? texelY : texelX;
-    auto stopped = [&](int a, int b) { return alongX ? grid.at(a, b) : grid.at(b, a); };
-    // Where each row (or column) within reach crosses the edge.
-    std::vector<double> offsets, crossings;
-    const int first = static_cast<int>(std::floor((along - kEdgeReach) * k));
-    const int last = static_cast<int>(std::floor((along + kEdgeReach) * k));
-    for (int step = -static_cast<int>(kEdgeReach); step <= static_cast<int>(kEdgeReach); ++step) {
-        const int b = static_cast<int>(std::floor((across + step) * k));
-        int flips = 0;
-        double crossing = 0;
-        bool previous = stopped(first, b);
-        for (int a = first; a < last && flips <= 1; ++a) {
-            const bool next = stopped(a + 1, b);
-            if (next != previous) {
-                ++flips;
-                crossing = static_cast<double>(a + 1) / k;
-            }
-            previous = next;
-        }
-        if (flips != 1) return false;
-        offsets.push_back(step);
-        crossings.push_back(crossing);
-    }
-    // A straight line through the crossings: its slope and where it meets this row.
-    const double n = static_cast<double>(offsets.size());
-    double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        sumX += offsets[i];
-        sumY += crossings[i];
-        sumXX += offsets[i] * offsets[i];
-        sumXY += offsets[i] * crossings[i];
-    }
-    const double slope = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
-    const double atRow = (sumY - slope * sumX) / n;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        if (std::fabs(atRow + slope * offsets[i] - crossings[i]) > 1.0) return false;
-    }
-    if (std::fabs(slope) > kMostEdgeSlope) return false;
-    const bool lit =
-        !stopped(static_cast<int>(std::floor(along * k)), static_cast<int>(std::floor(across * k)));
-    *distance = (lit ? 1 : -1) * std::fabs(atRow - along) / std::hypot(1.0, slope);
-    return true;
-}
-
-struct EdgeSample {
-    double distance;    // texels from the edge, positive on the lit side
-    double visibility;  // 0 in full shadow, 1 in full light
-};
-
-// The 10 to 90 % rise of the visibility across the edge, in texels, from the medians of
-// half-texel bins; 0 if too few samples or the rise is not there.
-double risingWidth(const std::vector<EdgeSample>& samples) {
-    constexpr double kBin = 0.5;
-    const int bins = static_cast<int>(2 * kEdgeReach / kBin);
-    std::vector<std::vector<double>> binned(bins);
-    std::vector<double> dark, lit;
-    for (const EdgeSample& sample : samples) {
-        const int bin = static_cast<int>(std::floor((sample.distance + kEdgeReach) / kBin));
-        if (bin < 0 || bin >= bins) continue;
-        binned[bin].push_back(sample.visibility);
-        if (sample.distance < 6 - kEdgeReach) dark.push_back(sample.visibility);
-        if (sample.distance > kEdgeReach - 6) lit.push_back(sample.visibility);
-    }
-    if (dark.size() < 10 || lit.size() < 10) return 0;
-    const double low = median(dark);
-    const double high = median(lit);
-    if (high - low < 0.5) return 0;
-    auto crossing = [&](double fraction) {
-        const double level = low + fraction * (high - low);
-        double previousCentre = -kEdgeReach, previousValue = low;
-        for (int bin = 0; bin < bins; ++bin) {
-            if (binned[bin].size() < 3) continue;
-            const double centre = -kEdgeReach + (bin + 0.5) * kBin;
-            const double value = median(binned[bin]);
-            if (value >= level) {
-                if (value == previousValue) return centre;
-                return previousCentre + (centre - previousCentre) * (level - previousValue) /
-                                            (value - previousValue);
-            }
-            previousCentre = centre;
-            previousValue = value;
-        }
-        return kEdgeReach;
-    };
-    return crossing(0.9) - crossing(0.1);
-}
-
-struct PenumbraWidths {
-    double alongX = 0, alongY = 0;
-    size_t samplesX = 0, samplesY = 0;
-};
-
-// The penumbra's width along the map's two axes, measured in the picture: ground pixels near
-// a straight stretch of shadow edge (the objects' shadows and the spot's rim) that is about
-// square to the axis, their distance from the edge as the geometry places it, and their light
-// as a fraction of full light at their angle.
-PenumbraWidths measurePenumbra(int elapsedMilliseconds) {
-    const std::vector<GroundProbe> probes = probeFrame(elapsedMilliseconds, 2);
-    const double shadow = shadowLevel(probes);
-    const double perCosine = lightPerCosine(probes, shadow);
-    const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, kEdgeCellsPerTexel);
-    std::vector<EdgeSample> alongX, alongY;
-    for (const GroundProbe& probe : probes) {
-        double texelX = 0, texelY = 0;
-        // At a grazing angle a pixel's light says little: its whole range is a few levels.
-        if (probe.cosine < 0.1) continue;
-        if (!shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY)) continue;
-        // The lighting pass cuts the light off sharply three texels from the map's edges.
-        const double border = 3 + 2 * kEdgeReach;
-        if (std::min({texelX, texelY, kShadowMapWidth - texelX, kShadowMapHeight - texelY}) <
-            border)
-            continue;
-        const int k = grid.perTexel;
-        const int i = static_cast<int>(std::floor(texelX * k));
-        const int j = static_cast<int>(std::floor(texelY * k));
-        const int r = static_cast<int>(kEdgeReach) * k;
-        const int stopped = grid.count(i - r, j - r, i + r, j + r);
-        if (stopped == 0 || stopped == 4 * r * r) continue;
-        const double visibility = (probe.light - shadow) / (perCosine * probe.cosine);
-        double distance = 0;
-        if (distanceToEdge(grid, true, texelX, texelY, &distance)) {
-            alongX.push_back({distance, visibility});
-        }
-        if (distanceToEdge(grid, false, texelX, texelY, &distance)) {
-            alongY.push_back({distance, visibility});
-        }
-    }
-    PenumbraWidths widths;
-    widths.samplesX = alongX.size();
-    widths.samplesY = alongY.size();
-    widths.alongX = risingWidth(alongX);
-    widths.alongY = risingWidth(alongY);
-    return widths;
-}
-
 // The light angles the penumbrae are measured at: the README's, and three where shadows
 // overlap.
 const int kEdgeTimes[] = {0, 1600, 2100, 3100, 4700, 8000, 9400, 9700, 12000};
@@ -342,7 +118,7 @@ TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
     int measured = 0;
     for (int elapsed : kEdgeTimes) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        const PenumbraWidths w = measurePenumbra(elapsed);
+        const PenumbraWidths w = measurePenumbra(probeFrame(elapsed, 2), elapsed);
         std::printf("  %5d ms: penumbra %.2f texels along x (%zu samples), %.2f along y (%zu)\n",
                     elapsed, w.alongX, w.samplesX, w.alongY, w.samplesY);
         if (w.samplesX >= kEnoughSamples) {
@@ -364,27 +140,12 @@ TEST(Shadows, PenumbraIsWideAndEvenAlongBothMapAxes) {
 const int kOverlapTimes[] = {0, 2000, 2100, 3100, 4200, 4500, 7400, 9400, 9700, 9900, 10000, 12000};
 const int kBleedingTimes[] = {2000, 2100, 3100, 4200, 9400, 9700, 9900};
 
-// The texels the filter reaches either side of a map point: the blur's taps 3 texels out,
-// each reading two texels of the half-size level, whose texels are two wide, reach 5 texels;
-// the second pass's magnification from the half-size target 1.5 more, the lookup's bilinear
-// filter one more, and a texel's rounding the last half.
-constexpr int kFootprintTexels = 8;
-
 // Switches the lighting shader to its shadow term alone, as the visibility view draws it,
 // or back to the shaded frame.
 void showShadowTermAlone(bool alone) {
     ASSERT_TRUE(prepareLightingForView(alone ? PipelineView::visibility : PipelineView::frame));
 }
 
-struct DeepUmbrae {
-    std::vector<double> single, overlap;  // the picture's grey, 0 to 1
-    std::vector<double> overlapShadowTerm;
-    double outsideSpot = 0;  // the grey of the ground outside the spot
-};
-
-// Ground in the deep shadow of one caster and of two: the light's ray to the point crosses
-// one object, or two, and every ray the filter reaches around it, over the footprint of the
-// map point, is stopped by an object, well inside the spot.
 DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
     drawFramesAt(elapsedMilliseconds);
     const Picture picture = readWindowPicture();
@@ -392,36 +153,9 @@ DeepUmbrae deepUmbraeAt(int elapsedMilliseconds) {
     drawFramesAt(elapsedMilliseconds);
     const Picture shadowTerm = readWindowPicture();
     showShadowTermAlone(false);
-
-    const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, 1);
-    const std::vector<GroundProbe> probes =
-        probeGround(elapsedMilliseconds, 4, [&](int x, int y) { return picture.at(x, y)[0]; });
-    DeepUmbrae umbrae;
-    std::vector<double> outside;
-    for (const GroundProbe& probe : probes) {
-        if (probe.lighting.outsideSpot) {
-            outside.push_back(probe.value);
-            continue;
-        }
-        double texelX = 0, texelY = 0;
-        if (probe.lighting.occluders == 0 ||
-            !shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY) ||
-            spotRadiusAt(texelX, texelY) > 0.9) {
-            continue;
-        }
-        const int r = kFootprintTexels;
-        const int i = static_cast<int>(std::floor(texelX));
-        const int j = static_cast<int>(std::floor(texelY));
-        if (grid.count(i - r, j - r, i + r + 1, j + r + 1) < (2 * r + 1) * (2 * r + 1)) continue;
-        if (probe.lighting.occluders == 1) {
-            umbrae.single.push_back(probe.value);
-        } else {
-            umbrae.overlap.push_back(probe.value);
-            umbrae.overlapShadowTerm.push_back(shadowTerm.at(probe.pixelX, probe.pixelY)[0]);
-        }
-    }
-    umbrae.outsideSpot = median(outside);
-    return umbrae;
+    return deepUmbrae(
+        elapsedMilliseconds, [&](int x, int y) { return picture.at(x, y)[0]; },
+        [&](int x, int y) { return shadowTerm.at(x, y)[0]; });
 }
 
 // Where the shadows of two objects overlap, the Chebyshev bound is at its loosest: ground in
@@ -458,18 +192,6 @@ TEST(Shadows, UmbraeOfOverlappingCastersAreAsDeepAsSingleOnes) {
         EXPECT_LE(strongestTerm, kLightingCutoff);
     }
     EXPECT_GT(overlapping, 300u);
-}
-
-// Where the light's ray meets nothing: past the ground's far edge, where the map holds the
-// cleared far plane.
-TexelGrid skyGridAt(int elapsedMilliseconds) {
-    const LightView view = lightViewAt(elapsedMilliseconds);
-    return texelGridOf(1, [&](double texelX, double texelY) {
-        Vec3 hit{};
-        return !lightStoppedAtTexel(texelX, texelY, view) &&
-               firstHitFrom(view.position, lightRayThrough(texelX, texelY, elapsedMilliseconds), 0,
-                            &hit) == FirstHit::nothing;
-    });
 }
 
 // Texels between a point and where the light sees nothing that leave the far plane's share

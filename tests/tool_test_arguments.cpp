@@ -1,3 +1,4 @@
+#include "command_line/tool_options.h"
 #include "explore/explorer_keys.h"
 #include "program_runner.h"
 #include "test_case_names.h"
@@ -67,8 +68,20 @@ const RefusedArguments kRefusedArguments[] = {
     {"unknown option", {"--speed", "2"}, "--speed"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
-    {"unknown bound", {"--bound", "soft"}, "bleed-free, plain"},
+    {"unknown bound", {"--bound", "soft"}, "chebyshev, chebyshev-far, bleed-free"},
     {"bound without a name", {"--bound"}, "--bound"},
+    {"blur between the steps", {"--blur", "0.7"}, "0, 0.5, 1, 1.5, 2, 3"},
+    {"negative cut", {"--cut", "-0.1"}, "0, 0.05, 0.1, 0.2, 0.3, 0.5"},
+    {"warp in hex", {"--warp", "0x14"}, "0, 20, 40, 80, 114"},
+    {"map of another shape", {"--map", "512x512"}, "256x192, 512x384, 1024x768, 2048x1536"},
+    {"map without a size", {"--map"}, "--map"},
+    {"orbit of two numbers", {"--orbit", "30,40"}, "AZ,EL,DIST"},
+    {"orbit above its highest", {"--orbit", "30,86,80"}, "EL from 10 to 85"},
+    {"orbit nearer than its nearest", {"--orbit", "30,40,21"}, "DIST from 22 to 160"},
+    {"window of no width", {"--size", "0x768"}, "from 1 to 8192"},
+    {"window without a height", {"--size", "1024"}, "WxH"},
+    {"inset of a camera view", {"--inset", "frame"}, "moments, blurred, variance"},
+    {"split with a value", {"--split=yes"}, "--split"},
     {"stray argument", {"picture.png"}, "picture.png"},
     {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
     {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
@@ -105,10 +118,13 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     const std::string folder = makeScratchFolder();
     std::string output;
     EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
-    for (const char* option : {"--time", "--frames", "--view", "--bound", "--out", "moments",
-                               "visibility", "bleed-free", "plain", "MS is from 0 to 2147483647"}) {
+    for (const char* option :
+         {"--time", "--frames", "--view", "--out", "moments", "visibility", "plain", "--orbit",
+          "--size", "--split", "--inset", "MS is from 0 to 2147483647"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
     }
+    // Every parameter's option, values and default, as the explorer's help gives them.
+    EXPECT_NE(output.find(parameterUsage()), std::string::npos) << output;
     EXPECT_TRUE(folderNames(folder).empty());
     removeScratchFolder(folder);
 }
@@ -120,9 +136,12 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"time without a value", {"--time"}, "--time"},
     {"unknown view", {"--view", "shadows"}, "frame, moments, blurred, variance, visibility"},
     {"view without a name", {"--view"}, "--view"},
-    {"unknown bound", {"--bound", "soft"}, "bleed-free, plain"},
+    {"unknown bound", {"--bound", "soft"}, "chebyshev, chebyshev-far, bleed-free"},
     {"bound without a name", {"--bound"}, "--bound"},
+    {"blur between the steps", {"--blur", "0.7"}, "0, 0.5, 1, 1.5, 2, 3"},
+    {"map of another shape", {"--map", "512x512"}, "256x192, 512x384, 1024x768, 2048x1536"},
     {"snapshot option", {"--frames", "2"}, "--frames"},
+    {"snapshot's camera", {"--orbit", "30,40,80"}, "--orbit"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };
 
@@ -149,10 +168,10 @@ TEST(ExplorerHelp, DescribesTheOptionsAndTheKeys) {
     EXPECT_EQ(
         runProgram(buildFolder() + "/velmora-explore", {"--help"}, folder, &output, kExitTimeout),
         0);
-    for (const char* named :
-         {"--time", "0 to 2147483647", "--view", "visibility", "--bound", "bleed-free, plain"}) {
+    for (const char* named : {"--time", "0 to 2147483647", "--view", "visibility"}) {
         EXPECT_NE(output.find(named), std::string::npos) << named << "\n" << output;
     }
+    EXPECT_NE(output.find(parameterUsage()), std::string::npos) << output;
     // Every key of the explorer's list, as h prints it too.
     EXPECT_NE(output.find(explorerKeysText()), std::string::npos) << output;
     EXPECT_TRUE(folderNames(folder).empty());

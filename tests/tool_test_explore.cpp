@@ -6,6 +6,7 @@
 #include "output/png_file.h"
 #include "program_runner.h"
 #include "scene_math.h"
+#include "test_case_names.h"
 
 #include "gpu/gpu.h"
 
@@ -18,6 +19,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -262,9 +265,9 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     waitForTitle(lightAtText(kPausedTime + kStepMilliseconds));
     expectShown(snapshot({"--time", stepped}), "a step on");
     press("b");
-    waitForTitle("plain");
-    expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "the plain bound");
-    press("b");
+    waitForTitle("chebyshev");
+    expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "Chebyshev's bound alone");
+    press("B");
     waitForTitle("bleed-free");
     press("Left");
     waitForTitle(lightAtText(kPausedTime));
@@ -395,7 +398,7 @@ TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
     const RgbPicture plain = snapshot({"--time", time, "--bound", "plain"});
     start({"--time", time, "--bound", "plain", "--no-panel"});
     if (HasFatalFailure()) return;
-    waitForTitle("paused, speed 1, plain");
+    waitForTitle("paused, speed 1, chebyshev");
     expectShown(plain, "the plain bound from the start");
 
     const auto savedPicture = [&](const std::string& name) {
@@ -573,6 +576,186 @@ TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
     const RgbPicture shown = grabUntil([&](const RgbPicture& p) { return misplaced(p) == 0; });
     EXPECT_EQ(misplaced(shown), 0u);
     press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The words of a command line, which the explorer writes with single spaces and no quotes.
+std::vector<std::string> commandWords(const std::string& command) {
+    std::istringstream words(command);
+    std::vector<std::string> split;
+    for (std::string word; words >> word;) split.push_back(word);
+    return split;
+}
+
+// p prints the velmora-snapshot command that draws what it saved; this runs it in the test's
+// folder, under another output name, and returns its picture, with the command in *command.
+RgbPicture runPrintedCommand(ExploreTest& test, const std::string& savedName,
+                             std::string* command) {
+    const std::string said = "To draw it again: ";
+    EXPECT_TRUE(waitForOutput(test.explorer, "--out " + savedName + "\n", kShowTimeout))
+        << test.explorer.output;
+    const size_t at = test.explorer.output.rfind(said);
+    if (at == std::string::npos) return {};
+    const size_t end = test.explorer.output.find('\n', at);
+    *command = test.explorer.output.substr(at + said.size(), end - at - said.size());
+    std::vector<std::string> words = commandWords(*command);
+    EXPECT_FALSE(words.empty() || words[0] != "velmora-snapshot") << *command;
+    if (words.size() < 3) return {};
+    words.erase(words.begin());
+    words.resize(words.size() - 2);  // its own --out
+    const std::string again = "again-" + savedName;
+    words.insert(words.end(), {"--out", again});
+    std::string output;
+    EXPECT_EQ(
+        runProgram(buildFolder() + "/velmora-snapshot", words, test.folder, &output, kRunTimeout),
+        0)
+        << *command << "\n"
+        << output;
+    RgbPicture picture;
+    std::string reason;
+    EXPECT_TRUE(readPng(test.folder + "/" + again, &picture, &reason)) << reason;
+    return picture;
+}
+
+// Presses p and checks the saved picture and the printed command's against what the window
+// shows.
+void expectSavedAndRedrawn(ExploreTest& test, const std::string& view, int milliseconds,
+                           const RgbPicture& shown, std::string* command) {
+    test.press("p");
+    const std::string name =
+        "velmora-explore-" + view + "-" + std::to_string(milliseconds) + ".png";
+    const RgbPicture redrawn = runPrintedCommand(test, name, command);
+    RgbPicture saved;
+    std::string reason;
+    EXPECT_TRUE(readPng(test.folder + "/" + name, &saved, &reason)) << reason;
+    EXPECT_EQ(differingPixels(saved, shown), 0u) << "the saved " << name;
+    EXPECT_EQ(differingPixels(redrawn, shown), 0u) << *command;
+}
+
+// Keys pressed in the explorer paused at kPausedTime, what the title then says, and the
+// snapshot's options that draw the same; then, after 0, what the title ends with after the
+// bound's name and the snapshot's options.
+struct ParameterKeys {
+    const char* what;
+    std::vector<std::string> keys;
+    const char* title;
+    std::vector<std::string> options;
+    const char* view = "frame";
+    const char* resetTitle = "";
+    std::vector<std::string> reset = {};
+};
+
+std::ostream& operator<<(std::ostream& out, const ParameterKeys& keys) { return out << keys.what; }
+
+// Every parameter one way or the other, a key past the end of its steps, the bound both ways
+// round its list, a map view at another map size, and the split and the inset.
+const ParameterKeys kParameterKeys[] = {
+    {"blur 0", {"bracketleft", "bracketleft"}, "bleed-free, blur 0", {"--blur", "0"}},
+    {"blur 3",
+     {"bracketright", "bracketright", "bracketright"},
+     "bleed-free, blur 3",
+     {"--blur", "3"}},
+    {"cut 0.3", {"C", "C"}, "bleed-free, cut 0.3", {"--cut", "0.3"}},
+    {"warp 0 and a key past it", {"e", "e", "e", "e", "e"}, "bleed-free, warp 0", {"--warp", "0"}},
+    {"warp 80", {"e"}, "bleed-free, warp 80", {"--warp", "80"}},
+    {"map 2048x1536 and a key past it",
+     {"M", "M", "M"},
+     "bleed-free, map 2048x1536",
+     {"--map", "2048x1536"}},
+    {"map 256x192", {"m"}, "bleed-free, map 256x192", {"--map", "256x192"}},
+    {"bound back", {"B"}, "speed 1, chebyshev-far", {"--bound", "chebyshev-far"}},
+    {"bound on round the list", {"b"}, "speed 1, chebyshev", {"--bound", "chebyshev"}},
+    {"blurred view of a 1024x768 map",
+     {"3", "M"},
+     "blurred, light",
+     {"--view", "blurred", "--map", "1024x768", "--size", "1024x768"},
+     "blurred",
+     "",
+     {"--view", "blurred", "--size", "1024x768"}},
+    {"split at blur 2",
+     {"bracketright", "bracketright", "v"},
+     "blur 2, split",
+     {"--blur", "2", "--split"},
+     "frame",
+     ", split",
+     {"--split"}},
+    {"inset of the variance",
+     {"4", "1", "i"},
+     "inset variance",
+     {"--inset", "variance"},
+     "frame",
+     ", inset variance",
+     {"--inset", "variance"}},
+};
+
+struct ExploreParametersTest : ExploreTest, testing::WithParamInterface<ParameterKeys> {};
+
+// Paused, the explorer's keys draw the snapshot of the same parameters to the bit, p saves
+// that picture and prints the command that draws it again, and 0 puts every parameter back to
+// the demo's.
+TEST_P(ExploreParametersTest, KeysDrawTheSnapshotOfTheirParameters) {
+    const ParameterKeys& keys = GetParam();
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time, "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused, speed 1, bleed-free");
+    for (const std::string& key : keys.keys) press(key);
+    waitForTitle(keys.title);
+    std::vector<std::string> options = {"--time", time};
+    options.insert(options.end(), keys.options.begin(), keys.options.end());
+    const RgbPicture expected = snapshot(options);
+    expectShown(expected, keys.what);
+    std::string command;
+    expectSavedAndRedrawn(*this, keys.view, kPausedTime, expected, &command);
+    std::printf("  %s: %s\n", keys.what, command.c_str());
+
+    // The split and the inset stay, and so does the view.
+    press("0");
+    const std::string tail = std::string("speed 1, bleed-free") + keys.resetTitle;
+    const auto started = std::chrono::steady_clock::now();
+    std::string shown = title();
+    while (shown.size() < tail.size() ||
+           shown.compare(shown.size() - tail.size(), tail.size(), tail) != 0) {
+        if (secondsSince(started) > kShowTimeout) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shown = title();
+    }
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), tail.size())), tail);
+    std::vector<std::string> demo = {"--time", time};
+    demo.insert(demo.end(), keys.reset.begin(), keys.reset.end());
+    expectShown(snapshot(demo), "the demo's parameters again");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, ExploreParametersTest, testing::ValuesIn(kParameterKeys),
+                         caseName<ParameterKeys>);
+
+// A camera dragged round and a window resized: the command p prints names the orbit and the
+// size, and draws the window's picture to the bit.
+TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
+    start({"--time", std::to_string(kPausedTime), "--cut", "0.2", "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused, speed 1, bleed-free, cut 0.2");
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(xdotool("windowsize --sync " + id + " 900 640"), 0);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 400 300 mousedown 1 mousemove --window " + id +
+                      " 470 330 mousemove --window " + id + " 530 350 mouseup 1"),
+              0);
+    press("minus");
+    RgbPicture previous;
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        const bool settled = p.width == 900 && p.height == 640 && differingPixels(p, previous) == 0;
+        previous = p;
+        return settled;
+    });
+    ASSERT_EQ(shown.width, 900);
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kPausedTime, shown, &command);
+    for (const char* named : {"--cut 0.2", "--orbit ", "--size 900x640"}) {
+        EXPECT_NE(command.find(named), std::string::npos) << command;
+    }
+    press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 

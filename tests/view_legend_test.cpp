@@ -64,7 +64,8 @@ TEST(ViewLegend, GivesTheMomentViewsTheScenesDepthRangeOfTheFrame) {
     std::vector<WorldRange> seen;
     for (const int elapsed : {3100, 8000, 3100}) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        drawPipelineViewUnswapped(PipelineView::moments, elapsed, demoCameraView());
+        drawPipelineViewUnswapped(PipelineView::moments, demoShadowParameters(), elapsed,
+                                  demoCameraView());
         const std::string legend = pipelineViewLegend(PipelineView::moments);
         const WorldRange said = rangeInLegend(legend);
         // The moments view leaves the map unblurred, as the light pass wrote it.
@@ -80,7 +81,8 @@ TEST(ViewLegend, GivesTheMomentViewsTheScenesDepthRangeOfTheFrame) {
 // Every view has a paragraph of its own.
 TEST(ViewLegend, SaysWhatEachViewShows) {
     ASSERT_TRUE(preparePipelineViews("velmora_gl_tests"));
-    drawPipelineViewUnswapped(PipelineView::moments, 3100, demoCameraView());
+    drawPipelineViewUnswapped(PipelineView::moments, demoShadowParameters(), 3100,
+                              demoCameraView());
     std::vector<std::string> legends;
     for (PipelineView view : kPipelineViews) {
         const std::string legend = pipelineViewLegend(view);

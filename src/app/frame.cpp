@@ -26,6 +26,12 @@ void drawPassesUnswapped(const CameraView& camera) {
     renderCameraPassUnswapped(camera);
 }
 
+void drawPassesUnswapped(const CameraView& camera, const ShadowPasses& passes) {
+    renderLightPass(passes.map);
+    if (passes.blur) blurMomentTexture(passes.map);
+    renderCameraPassUnswapped(camera, passes.map);
+}
+
 // The name freeglut gives the program in its messages: argv[0], if there is one.
 const char* glutProgramName = nullptr;
 
@@ -94,11 +100,11 @@ CameraView demoCameraView() {
     return {kWindowWidth, kWindowHeight, kDemoPerspective, eye};
 }
 
-void renderCameraPassUnswapped(const CameraView& camera) {
+void renderCameraPassUnswapped(const CameraView& camera, ShadowMapSize map) {
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    setLightingProgramInputs();
+    setLightingProgramInputs(map);
     setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
                        cameraTarget[1], cameraTarget[2], camera.perspective);
     // With the camera's view loaded, GL keeps the light's position in the camera's eye
@@ -107,9 +113,10 @@ void renderCameraPassUnswapped(const CameraView& camera) {
     drawSceneGeometry();
 }
 
-void drawFrameUnswapped(std::int64_t lightMilliseconds, const CameraView& camera) {
+void drawFrameUnswapped(std::int64_t lightMilliseconds, const CameraView& camera,
+                        const ShadowPasses& passes) {
     moveLight(lightMilliseconds);
-    drawPassesUnswapped(camera);
+    drawPassesUnswapped(camera, passes);
 }
 
 void renderFrame() {

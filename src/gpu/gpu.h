@@ -13,6 +13,14 @@ constexpr int kShadowMapHeight = 384;
 constexpr int kBlurTargetWidth = 256;
 constexpr int kBlurTargetHeight = 192;
 
+// A shadow map's size in texels; the blur target is half of it in each direction. The demo's
+// is kShadowMapSize; the tools also draw with others.
+struct ShadowMapSize {
+    int width;
+    int height;
+};
+constexpr ShadowMapSize kShadowMapSize{kShadowMapWidth, kShadowMapHeight};
+
 // The moment texture's levels: the shadow map and the half size that the blur reads.
 constexpr int kMomentMipmapLevels = 2;
 
@@ -43,14 +51,18 @@ extern RenderResources renderResources;
 // framebuffer is reported on standard output; start-up goes on regardless.
 void createShadowTargets();
 
+// The same for a map of another size, its names put in renderResources in place of those
+// there.
+void createShadowTargets(ShadowMapSize map);
+
 // Reads, compiles and links the three shader programs from the working directory and looks
 // up their uniforms. Ends the process with status 1 if a file cannot be read: it is missing,
 // not a regular file, or fails to read.
 void buildShaderPrograms();
 
-// The camera pass's program inputs: the lighting program, its uniforms, and momentTexture
-// bound on the shadow unit.
-void setLightingProgramInputs();
+// The camera pass's program inputs: the lighting program, its uniforms, among them the texel
+// of a shadow map of that size, and momentTexture bound on the shadow unit.
+void setLightingProgramInputs(ShadowMapSize map);
 
 // Shader files are read whole into a buffer of this size; a file must be smaller.
 constexpr size_t kShaderSourceCapacity = 400000;

@@ -123,12 +123,12 @@ void buildShaderPrograms() {
     r.textureSourceLoc = glEntryPoints.glGetUniformLocationARB(r.blurProgram, "textureSource");
 }
 
-void setLightingProgramInputs() {
+void setLightingProgramInputs(ShadowMapSize map) {
     const RenderResources& r = renderResources;
     glEntryPoints.glUseProgramObjectARB(r.lightingProgram);
     glEntryPoints.glUniform1iARB(r.shadowMapLoc, kShadowUnit);
-    glEntryPoints.glUniform1fARB(r.xPixelOffsetLoc, 1.0f / kShadowMapWidth);
-    glEntryPoints.glUniform1fARB(r.yPixelOffsetLoc, 1.0f / kShadowMapHeight);
+    glEntryPoints.glUniform1fARB(r.xPixelOffsetLoc, 1.0f / static_cast<float>(map.width));
+    glEntryPoints.glUniform1fARB(r.yPixelOffsetLoc, 1.0f / static_cast<float>(map.height));
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, r.momentTexture);
 }

@@ -20,13 +20,15 @@ void reportIncompleteFramebuffer(const char* message) {
 
 }  // namespace
 
-void createShadowTargets() {
+void createShadowTargets() { createShadowTargets(kShadowMapSize); }
+
+void createShadowTargets(ShadowMapSize map) {
     RenderResources& r = renderResources;
     glGenTextures(1, &r.lightDepthTexture);
     glBindTexture(GL_TEXTURE_2D, r.lightDepthTexture);
     setTextureSampling(GL_NEAREST, GL_NEAREST, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, kShadowMapWidth, kShadowMapHeight, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, map.width, map.height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     // The moment texture's mipmaps feed the blur's first pass, which reads it at half size,
@@ -36,8 +38,8 @@ void createShadowTargets() {
     glBindTexture(GL_TEXTURE_2D, r.momentTexture);
     setTextureSampling(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMomentMipmapLevels - 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, kShadowMapWidth, kShadowMapHeight, 0, GL_RGB,
-                 GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, map.width, map.height, 0, GL_RGB, GL_FLOAT,
+                 nullptr);
     glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -56,7 +58,7 @@ void createShadowTargets() {
     glGenTextures(1, &r.blurTexture);
     glBindTexture(GL_TEXTURE_2D, r.blurTexture);
     setTextureSampling(GL_LINEAR, GL_LINEAR, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, kBlurTargetWidth, kBlurTargetHeight, 0, GL_RGB,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, map.width / 2, map.height / 2, 0, GL_RGB,
                  GL_FLOAT, nullptr);
     glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                             GL_TEXTURE_2D, r.blurTexture, 0);

@@ -30,11 +30,13 @@ void loadLightTextureMatrix() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void renderLightPass() {
+void renderLightPass() { renderLightPass(kShadowMapSize); }
+
+void renderLightPass(ShadowMapSize map) {
     const RenderResources& r = renderResources;
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.lightFbo);
     glEntryPoints.glUseProgramObjectARB(r.momentStoreProgram);
-    glViewport(0, 0, kShadowMapWidth, kShadowMapHeight);
+    glViewport(0, 0, map.width, map.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     setPerspectiveView(lightPosition[0], lightPosition[1], lightPosition[2], lightTarget[0],

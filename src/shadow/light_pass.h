@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gpu/gpu.h"
+
 #include <array>
 
 // The moment store's third channel: 2^(k (u - 1)), u the depth over the range from kWarpNear
@@ -22,6 +24,9 @@ Matrix4d biasMatrix();
 // Renders the scene from the light into the moment texture, loads the light-space matrix
 // on the shadow unit, covers the map outside the spot and rebuilds the mipmaps.
 void renderLightPass();
+
+// The same into targets made for a map of that size.
+void renderLightPass(ShadowMapSize map);
 
 // Puts bias x light projection x light view on the shadow unit's texture matrix. Expects
 // the light's projection and view to be current; leaves GL_MODELVIEW selected and the

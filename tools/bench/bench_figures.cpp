@@ -27,7 +27,7 @@ void drawFullFrameAndSwap(std::int64_t lightMilliseconds) {
 // the map each shows, and the map over the window.
 template <PipelineView view>
 void drawMapView(std::int64_t lightMilliseconds) {
-    drawPipelineViewUnswapped(view, lightMilliseconds, demoCameraView());
+    drawPipelineViewUnswapped(view, demoShadowParameters(), lightMilliseconds, demoCameraView());
 }
 
 }  // namespace

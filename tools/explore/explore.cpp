@@ -1,17 +1,18 @@
-// velmora-explore [--time MS] [--view NAME] [--bound NAME] [--no-panel]: the demo's frame in a
+// velmora-explore [--time MS] [--view NAME] [parameters] [--no-panel]: the demo's frame in a
 // window that a learner can drive: the views inside the shadow pipeline, the light paused,
-// stepped and sped up, the two shadow bounds, a camera that orbits the scene, and a panel
-// that shows and changes all of it.
+// stepped and sped up, the shadow's parameters changed live and set beside the demo's, a
+// camera that orbits the scene, and a panel that shows and changes all of it.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
+#include "explore/snapshot_command.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
+#include "settings/shadow_parameters.h"
 #include "window/demo_window.h"
-#include "window/live_uniforms.h"
 
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
@@ -30,16 +31,19 @@ const char* const kTool = "velmora-explore";
 
 void printUsage(FILE* stream) {
     std::fprintf(stream,
-                 "Usage: velmora-explore [--time MS] [--view NAME] [--bound NAME] [--no-panel]\n"
+                 "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
+                 "                       [--warp K] [--map WxH] [--bound NAME] [--no-panel]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
                  "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
                  "                0 to %d; the title gives it within the light's turn\n"
                  "  --view NAME   start with that view: %s\n"
-                 "  --bound NAME  start with that bound on the light: %s\n"
                  "  --no-panel    start with the panel hidden\n"
+                 "The shadow's parameters to start with, each at the demo's value unless given,\n"
+                 "as velmora-snapshot takes them:\n"
+                 "%s"
                  "%s",
-                 INT_MAX, pipelineViewNames().c_str(), shadowBoundNames().c_str(),
+                 INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(),
                  explorerKeysText().c_str());
 }
 
@@ -47,7 +51,7 @@ struct ExploreOptions {
     bool paused = false;
     int elapsedMilliseconds = 0;
     PipelineView view = PipelineView::frame;
-    ShadowBound bound = ShadowBound::bleedFree;
+    ShadowParameters parameters = demoShadowParameters();
     bool panelShown = true;
 };
 
@@ -65,7 +69,8 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             continue;
         }
         ToolOption option;
-        if (!readToolOption(kTool, argc, argv, &i, {"--time", "--view", "--bound"}, &option)) {
+        if (!readToolOption(kTool, argc, argv, &i, withParameterOptions({"--time", "--view"}),
+                            &option)) {
             return false;
         }
         if (option.name == "--time") {
@@ -79,12 +84,8 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
                              option.value.c_str(), pipelineViewNames().c_str());
                 return false;
             }
-        } else if (option.name == "--bound") {
-            if (!parseShadowBound(option.value, &options->bound)) {
-                std::fprintf(stderr, "%s: there is no bound '%s'; the bounds are %s.\n", kTool,
-                             option.value.c_str(), shadowBoundNames().c_str());
-                return false;
-            }
+        } else if (isParameterOption(option)) {
+            if (!parseParameterOption(kTool, option, &options->parameters)) return false;
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'; --help lists the options.\n", kTool,
                          argument.c_str());
@@ -102,17 +103,38 @@ std::int64_t programTime() {
     return advanceFrameClock(&explorer.programClock, glutGet(GLUT_ELAPSED_TIME));
 }
 
+// What the title says of the shadow: the bound's name, then each parameter away from the
+// demo's value, the split and the inset.
+std::string shadowTitle() {
+    std::string text = shadowBoundName(shadowBound(explorer.parameters));
+    const ShadowParameters demo = demoShadowParameters();
+    for (const LiveParameter& live : liveParameters()) {
+        if (live.parameter == ShadowParameter::bound ||
+            parameterValue(explorer.parameters, live.parameter) ==
+                parameterValue(demo, live.parameter)) {
+            continue;
+        }
+        text += std::string(", ") + live.label + " " +
+                parameterValueName(explorer.parameters, live.parameter);
+    }
+    if (explorer.split) text += ", split";
+    if (showsInset(explorerLayout(explorer))) {
+        text += std::string(", inset ") + pipelineViewName(explorer.insetView);
+    }
+    return text;
+}
+
 // Paused, the title gives no frame rate: nothing is drawn until something changes.
 std::string explorerTitle(std::int64_t lightMilliseconds) {
     char rate[40] = "";
     if (!explorer.light.paused) {
         std::snprintf(rate, sizeof rate, ", %.1f fps", explorer.frameRate.framesPerSecond);
     }
-    char title[200];
+    char title[300];
     std::snprintf(title, sizeof title, "Velmora explorer: %s, light at %.3f s, %s, speed %s%s, %s",
                   pipelineViewName(explorer.view), static_cast<double>(lightMilliseconds) / 1000.0,
                   explorer.light.paused ? "paused" : "running", lightSpeedText(explorer.light),
-                  rate, shadowBoundName(explorer.bound));
+                  rate, shadowTitle().c_str());
     return title;
 }
 
@@ -123,7 +145,8 @@ void saveScene(std::int64_t lightMilliseconds) {
                              "-" + std::to_string(lightMilliseconds) + ".png";
     std::string reason;
     if (writePng(name, readWindowPicture(explorer.windowWidth, explorer.windowHeight), &reason)) {
-        std::printf("Saved %s\n", name.c_str());
+        std::printf("Saved %s\nTo draw it again: %s --out %s\n", name.c_str(),
+                    snapshotCommand(explorer).c_str(), name.c_str());
     } else {
         std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
     }
@@ -135,8 +158,8 @@ void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     explorer.lightMilliseconds = lightMilliseconds;
-    drawPipelineViewUnswapped(
-        explorer.view, lightMilliseconds,
+    drawViewLayoutUnswapped(
+        explorerLayout(explorer), lightMilliseconds,
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
     // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
@@ -166,14 +189,10 @@ void drawExplorerFrame() {
 void showView(Explorer* state, PipelineView view) {
     if (prepareLightingForView(view)) {
         state->view = view;
+        if (isMapView(view)) state->insetView = view;
     } else {
         std::printf("The lighting shader has no switch for the %s view.\n", pipelineViewName(view));
     }
-}
-
-void useBound(Explorer* state, ShadowBound bound) {
-    state->bound = bound;
-    setShadowBound(bound);
 }
 
 void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, programTime()); }
@@ -191,6 +210,7 @@ void onExplorerKey(unsigned char key, int, int) {
         showView(&explorer, kPipelineViews[key - '1']);
         return;
     }
+    if (stepParameterByKey(&explorer.parameters, key)) return;
     switch (key) {
         case ' ':
             pauseOrResumeLight(&explorer);
@@ -201,9 +221,14 @@ void onExplorerKey(unsigned char key, int, int) {
         case '>':
             doubleLightSpeed(&explorer, 1);
             break;
-        case 'b':
-            useBound(&explorer, explorer.bound == ShadowBound::bleedFree ? ShadowBound::plain
-                                                                         : ShadowBound::bleedFree);
+        case '0':
+            explorer.parameters = demoShadowParameters();
+            break;
+        case 'v':
+            explorer.split = !explorer.split;
+            break;
+        case 'i':
+            explorer.inset = !explorer.inset;
             break;
         case 'p':
             explorer.saveRequested = true;
@@ -310,8 +335,7 @@ int main(int argc, char** argv) {
     explorer.view = options.view;
     explorer.panelShown = options.panelShown;
     startPanel();
-    explorer.bound = options.bound;
-    setShadowBound(explorer.bound);
+    explorer.parameters = options.parameters;
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
     explorer.light = explorer.startLight;

@@ -1,26 +1,64 @@
 #include "explore/explorer_keys.h"
 
+#include "command_line/tool_options.h"
+#include "settings/shadow_parameters.h"
+
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
-// Q, R and H do what q, r and h do; every other key is taken as typed.
-const std::vector<ExplorerKey> kExplorerKeys = {
-    {"`1` to `5`", "the frame, and the moments, blurred, variance and visibility views"},
-    {"space", "pause the light, or let it run on from where it stands"},
-    {"right, left", "pause, and step the light 1/48 of its turn; 48 steps return exactly"},
-    {"`<` `>`", "halve or double the light's speed, from 1/8 to 4 times"},
-    {"`b`", "the shadow's bound: bleed-free, or Chebyshev's alone (`plain`)"},
-    {"`p`", "save the scene as `velmora-explore-VIEW-MS.png` in the working folder"},
-    {"`r`", "the camera and the light as they started"},
-    {"left drag", "orbit the scene's centre, staying above the ground"},
-    {"wheel, `+` `-`", "nearer, farther"},
-    {"F1", "hide or show the panel"},
-    {"`h`", "list the keys"},
-    {"Escape, `q`", "quit, with status 0"},
-};
+// "`c` back, `C` on": a parameter's keys, the one typed without shift first.
+std::string stepKeysText(const LiveParameter& live, std::string* keys) {
+    const std::string back = std::string("`") + static_cast<char>(live.downKey) + "`";
+    const std::string on = std::string("`") + static_cast<char>(live.upKey) + "`";
+    const bool onFirst = std::isupper(live.downKey) && std::islower(live.upKey);
+    *keys = onFirst ? on + " " + back : back + " " + on;
+    return onFirst ? on + " on, " + back + " back" : back + " back, " + on + " on";
+}
 
-std::string withoutBackticks(const char* text) {
+// A row for each live parameter, from its table.
+std::vector<ExplorerKey> parameterKeys() {
+    std::vector<ExplorerKey> rows;
+    for (const LiveParameter& live : liveParameters()) {
+        std::string keys;
+        const std::string steps = stepKeysText(live, &keys);
+        rows.push_back({keys, std::string(live.means) + ": " + parameterStepNames(live) +
+                                  " (demo " + live.steps[live.demoStep].name + "); " + steps +
+                                  (live.wraps ? ", round the list" : "")});
+    }
+    return rows;
+}
+
+// Q, R and H do what q, r and h do; every other key is taken as typed.
+std::vector<ExplorerKey> allKeys() {
+    std::vector<ExplorerKey> keys = {
+        {"`1` to `5`", "the frame, and the moments, blurred, variance and visibility views"},
+        {"space", "pause the light, or let it run on from where it stands"},
+        {"right, left", "pause, and step the light 1/48 of its turn; 48 steps return exactly"},
+        {"`<` `>`", "halve or double the light's speed, from 1/8 to 4 times"},
+    };
+    const std::vector<ExplorerKey> parameters = parameterKeys();
+    keys.insert(keys.end(), parameters.begin(), parameters.end());
+    const std::vector<ExplorerKey> rest = {
+        {"`0`", "every parameter back to the demo's value"},
+        {"`v`", "split the view: the left half at the demo's parameters, the right at these"},
+        {"`i`", "inset the map view last shown (blurred at first) in the frame's corner"},
+        {"`p`",
+         "save the scene as `velmora-explore-VIEW-MS.png` in the working folder, and "
+         "print the `velmora-snapshot` command that draws it again"},
+        {"`r`", "the camera and the light as they started"},
+        {"left drag", "orbit the scene's centre, staying above the ground"},
+        {"wheel, `+` `-`", "nearer, farther"},
+        {"F1", "hide or show the panel"},
+        {"`h`", "list the keys"},
+        {"Escape, `q`", "quit, with status 0"},
+    };
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    return keys;
+}
+
+std::string withoutBackticks(const std::string& text) {
     std::string plain = text;
     plain.erase(std::remove(plain.begin(), plain.end(), '`'), plain.end());
     return plain;
@@ -28,25 +66,28 @@ std::string withoutBackticks(const char* text) {
 
 }  // namespace
 
-const std::vector<ExplorerKey>& explorerKeys() { return kExplorerKeys; }
+const std::vector<ExplorerKey>& explorerKeys() {
+    static const std::vector<ExplorerKey> keys = allKeys();
+    return keys;
+}
 
 std::string explorerKeysText() {
     size_t column = 0;
-    for (const ExplorerKey& key : kExplorerKeys) {
+    for (const ExplorerKey& key : explorerKeys()) {
         column = std::max(column, withoutBackticks(key.keys).size());
     }
     std::string text = "Keys:\n";
-    for (const ExplorerKey& key : kExplorerKeys) {
+    for (const ExplorerKey& key : explorerKeys()) {
         const std::string keys = withoutBackticks(key.keys);
         text += "  " + keys + std::string(column + 2 - keys.size(), ' ') +
-                withoutBackticks(key.does) + "\n";
+                wrappedText(withoutBackticks(key.does), column + 4, column + 4, 80) + "\n";
     }
     return text;
 }
 
 std::string explorerKeysTable() {
     std::string table = "| Key | What it does |\n|---|---|\n";
-    for (const ExplorerKey& key : kExplorerKeys) {
+    for (const ExplorerKey& key : explorerKeys()) {
         table += std::string("| ") + key.keys + " | " + key.does + " |\n";
     }
     return table;

@@ -8,8 +8,8 @@
 struct ExplorerKey {
     // As the README writes them: what is typed in backticks, named keys and mouse moves in
     // words.
-    const char* keys;
-    const char* does;
+    std::string keys;
+    std::string does;
 };
 
 const std::vector<ExplorerKey>& explorerKeys();

@@ -2,8 +2,10 @@
 
 #include "explore/frame_rate.h"
 #include "explore/light_clock.h"
-#include "explore/orbit_camera.h"
 #include "pipeline_views/pipeline_views.h"
+#include "pipeline_views/view_layout.h"
+#include "settings/orbit_camera.h"
+#include "settings/shadow_parameters.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -15,7 +17,12 @@
 // the explorer's one record, which its keys, its mouse and its frames read and write.
 struct Explorer {
     PipelineView view = PipelineView::frame;
-    ShadowBound bound = ShadowBound::bleedFree;
+    ShadowParameters parameters = demoShadowParameters();
+    // v: the frame split between the demo's parameters and these; i: the map view last shown
+    // (blurred at first) inset in a corner of the camera views.
+    bool split = false;
+    bool inset = false;
+    PipelineView insetView = PipelineView::blurred;
     LightClock light;
     LightClock startLight;  // what r goes back to
     Orbit orbit = demoOrbit();
@@ -29,13 +36,23 @@ struct Explorer {
     std::string title;
     // Set by p: the next frame is saved once the scene is drawn.
     bool saveRequested = false;
-    bool panelShown = true;
-    // The light's time in the frame being drawn.
+    // The light's time of the frame last drawn, which the title shows.
     std::int64_t lightMilliseconds = 0;
+    bool panelShown = true;
 };
 
 // What a key and the panel's control for it both do.
 void showView(Explorer* state, PipelineView view);
-void useBound(Explorer* state, ShadowBound bound);
 void pauseOrResumeLight(Explorer* state);
 void doubleLightSpeed(Explorer* state, int doublings);
+
+// What the frames draw: the view, the parameters, the split and the inset.
+inline ViewLayout explorerLayout(const Explorer& explorer) {
+    ViewLayout layout;
+    layout.view = explorer.view;
+    layout.parameters = explorer.parameters;
+    layout.split = explorer.split;
+    layout.inset = explorer.inset;
+    layout.insetView = explorer.insetView;
+    return layout;
+}

@@ -1,6 +1,7 @@
 #include "explore/panel.h"
 
 #include "explore/snapshot_command.h"
+#include "settings/shadow_parameters.h"
 
 #include "gpu/gpu.h"
 #include "scene/viewpoints.h"
@@ -99,20 +100,35 @@ bool viewSection(Explorer* explorer) {
     return changed;
 }
 
-// The shadow's settings; the sliders of the live parameters belong here, after the bound.
+// The shadow's live parameters, each a slider over its steps with the demo's value marked,
+// the demo's values all at once, and the split and the inset that set them beside the demo's.
 bool shadowSection(Explorer* explorer) {
     bool changed = false;
     heading("Shadow");
-    ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::BeginCombo("##bound", shadowBoundName(explorer->bound))) {
-        for (ShadowBound bound : kShadowBounds) {
-            if (ImGui::Selectable(shadowBoundName(bound), bound == explorer->bound)) {
-                useBound(explorer, bound);
-                changed = true;
-            }
+    const ShadowParameters demo = demoShadowParameters();
+    for (const LiveParameter& live : liveParameters()) {
+        const size_t at = static_cast<size_t>(live.parameter);
+        int step = static_cast<int>(explorer->parameters.steps[at]);
+        const std::string shown =
+            std::string(live.steps[static_cast<size_t>(step)].name) +
+            (explorer->parameters.steps[at] == demo.steps[at]
+                 ? "  (demo)"
+                 : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
+        ImGui::SetNextItemWidth(-80.0f);
+        if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
+                             shown.c_str(), ImGuiSliderFlags_NoInput)) {
+            explorer->parameters.steps[at] = static_cast<size_t>(step);
+            changed = true;
         }
-        ImGui::EndCombo();
     }
+    if (!farEdgeMendApplies(explorer->parameters)) ImGui::TextWrapped("%s", kFarEdgeMendNote);
+    if (ImGui::Button("Demo's values (0)")) {
+        explorer->parameters = demo;
+        changed = true;
+    }
+    changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
+    ImGui::SameLine();
+    changed = ImGui::Checkbox("inset (i)", &explorer->inset) || changed;
     return changed;
 }
 

@@ -1,6 +1,18 @@
 #include "explore/snapshot_command.h"
 
 std::string snapshotCommand(const Explorer& explorer) {
-    return "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) + " --view " +
-           pipelineViewName(explorer.view) + " --bound " + shadowBoundName(explorer.bound);
+    const ViewLayout layout = explorerLayout(explorer);
+    std::string command = "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) +
+                          " --view " + pipelineViewName(explorer.view) +
+                          parameterOptions(explorer.parameters);
+    if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
+    if (explorer.windowWidth != kWindowWidth || explorer.windowHeight != kWindowHeight ||
+        isMapView(explorer.view)) {
+        command += " --size " + std::to_string(explorer.windowWidth) + "x" +
+                   std::to_string(explorer.windowHeight);
+    }
+    if (layout.split) command += " --split";
+    if (showsInset(layout))
+        command += std::string(" --inset ") + pipelineViewName(layout.insetView);
+    return command;
 }

@@ -4,6 +4,9 @@
 
 #include <string>
 
-// The velmora-snapshot command that draws the frame the explorer shows, panel aside: the
-// light's time in whole milliseconds, the view and the bound.
+// The velmora-snapshot command that draws the frame the explorer shows, panel aside, to the
+// bit: the light's time in whole milliseconds, the view, every parameter away from the demo's
+// value, the camera and the window's size where they are not the demo's, the split and the
+// inset. A map view always names the window's size, so that the snapshot saves the window
+// rather than the map's texels.
 std::string snapshotCommand(const Explorer& explorer);

@@ -20,7 +20,8 @@ constexpr float kNearestSceneDepth = 2.0f * kRingDepth;
 constexpr float kFarPlaneDepth = 0.999f;
 
 // The depth range's passes, each taking blocks of texels of the one before, the first of the
-// map: 128 x 96, then 8 x 6, then one texel. The first's target spans four of llvmpipe's 64 x 64
+// demo's map, a map of another size in blocks as many times larger as it is: 128 x 96, then
+// 8 x 6, then one texel. The first's target spans four of llvmpipe's 64 x 64
 // tiles, which its threads share; each pass beyond costs a flush and a wait for the threads.
 constexpr int kRangeBlockTexels[] = {4, 16, 8};
 constexpr int kRangePassCount = sizeof kRangeBlockTexels / sizeof kRangeBlockTexels[0];
@@ -48,6 +49,7 @@ struct MapViewResources {
     RangeTarget passes[kRangePassCount];
 
     GLhandleARB viewProgram = 0;
+    GLint viewMapTexelsLoc = -1;
     GLint viewMapOriginLoc = -1;
     GLint viewPixelsPerTexelLoc = -1;
     GLint viewShowVarianceLoc = -1;
@@ -146,10 +148,10 @@ void drawViewportQuad() {
     glEnable(GL_DEPTH_TEST);
 }
 
-// Clears what the map leaves of the viewport to kNothingSeenColour: the strips either side
-// of it, or above and below, and nothing when it fills the viewport, as it does the demo's
-// window. A clear of the whole window would cost a tenth of a frame.
-void clearMargins(const MapPlacement& placement, int viewportWidth, int viewportHeight) {
+// Clears what the map leaves of the place to kNothingSeenColour: the strips either side of
+// it, or above and below, and nothing when it fills the place, as it does the demo's window.
+// A clear of the whole window would cost a tenth of a frame.
+void clearMargins(const MapPlacement& placement, const MapViewPlace& place) {
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glClearColor(kNothingSeenColour[0] / 255.0f, kNothingSeenColour[1] / 255.0f,
@@ -157,10 +159,13 @@ void clearMargins(const MapPlacement& placement, int viewportWidth, int viewport
     glEnable(GL_SCISSOR_TEST);
     const int right = placement.left + placement.width;
     const int top = placement.bottom + placement.height;
-    const int strips[4][4] = {{0, 0, placement.left, viewportHeight},
-                              {right, 0, viewportWidth - right, viewportHeight},
-                              {0, 0, viewportWidth, placement.bottom},
-                              {0, top, viewportWidth, viewportHeight - top}};
+    const int placeRight = place.left + place.width;
+    const int placeTop = place.bottom + place.height;
+    const int strips[4][4] = {
+        {place.left, place.bottom, placement.left - place.left, place.height},
+        {right, place.bottom, placeRight - right, place.height},
+        {place.left, place.bottom, place.width, placement.bottom - place.bottom},
+        {place.left, top, place.width, placeTop - top}};
     for (const auto& strip : strips) {
         if (strip[2] <= 0 || strip[3] <= 0) continue;
         glScissor(strip[0], strip[1], strip[2], strip[3]);
@@ -203,6 +208,7 @@ bool buildMapViewPrograms() {
     glEntryPoints.glUniform1fARB(locate(m.rangeProgram, "nearestSceneDepth"), kNearestSceneDepth);
     glEntryPoints.glUniform1fARB(locate(m.rangeProgram, "farPlaneDepth"), kFarPlaneDepth);
 
+    m.viewMapTexelsLoc = locate(m.viewProgram, "mapTexels");
     m.viewMapOriginLoc = locate(m.viewProgram, "mapOrigin");
     m.viewPixelsPerTexelLoc = locate(m.viewProgram, "pixelsPerTexel");
     m.viewShowVarianceLoc = locate(m.viewProgram, "showVariance");
@@ -210,8 +216,6 @@ bool buildMapViewPrograms() {
     glEntryPoints.glUseProgramObjectARB(view);
     glEntryPoints.glUniform1iARB(locate(view, "moments"), kMomentUnit);
     glEntryPoints.glUniform1iARB(locate(view, "depthRange"), kRangeUnit);
-    glEntryPoints.glUniform2fARB(locate(view, "mapTexels"), static_cast<float>(kShadowMapWidth),
-                                 static_cast<float>(kShadowMapHeight));
     glEntryPoints.glUniform1fARB(locate(view, "ringDepth"), kRingDepth);
     glEntryPoints.glUniform1fARB(locate(view, "nearestSceneDepth"), kNearestSceneDepth);
     glEntryPoints.glUniform1fARB(locate(view, "farPlaneDepth"), kFarPlaneDepth);
@@ -232,14 +236,15 @@ bool buildMapViewPrograms() {
     return true;
 }
 
-void findSceneDepthRange() {
+void findSceneDepthRange(ShadowMapSize map) {
     const MapViewResources& m = mapViews;
     const Filters filters = readMomentsTexelForTexel();
     glEntryPoints.glUseProgramObjectARB(m.rangeProgram);
-    RangeTarget source{renderResources.momentTexture, 0, kShadowMapWidth, kShadowMapHeight};
+    RangeTarget source{renderResources.momentTexture, 0, map.width, map.height};
     for (int pass = 0; pass < kRangePassCount; ++pass) {
-        rangePass(source.texture, source.width, source.height, pass == 0, kRangeBlockTexels[pass],
-                  m.passes[pass]);
+        const int block = pass == 0 ? kRangeBlockTexels[0] * map.width / kShadowMapWidth
+                                    : kRangeBlockTexels[pass];
+        rangePass(source.texture, source.width, source.height, pass == 0, block, m.passes[pass]);
         source = m.passes[pass];
     }
     restoreMomentFilters(filters);
@@ -257,18 +262,21 @@ SceneDepthRange readSceneDepthRange() {
     return {texel[0], texel[1]};
 }
 
-void drawMapView(bool variance, int viewportWidth, int viewportHeight) {
+void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {
     const MapViewResources& m = mapViews;
-    const MapPlacement placement =
-        fittedPlacement(kShadowMapWidth, kShadowMapHeight, viewportWidth, viewportHeight);
+    MapPlacement placement = fittedPlacement(map.width, map.height, place.width, place.height);
+    placement.left += place.left;
+    placement.bottom += place.bottom;
 
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    clearMargins(placement, viewportWidth, viewportHeight);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, place.framebuffer);
+    clearMargins(placement, place);
 
     const Filters filters = readMomentsTexelForTexel();
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kRangeUnit);
     glBindTexture(GL_TEXTURE_2D, m.passes[kRangePassCount - 1].texture);
     glEntryPoints.glUseProgramObjectARB(m.viewProgram);
+    glEntryPoints.glUniform2fARB(m.viewMapTexelsLoc, static_cast<float>(map.width),
+                                 static_cast<float>(map.height));
     glEntryPoints.glUniform2fARB(m.viewMapOriginLoc, static_cast<float>(placement.left),
                                  static_cast<float>(placement.bottom));
     glEntryPoints.glUniform1fARB(m.viewPixelsPerTexelLoc, static_cast<float>(placement.scale));
@@ -279,5 +287,5 @@ void drawMapView(bool variance, int viewportWidth, int viewportHeight) {
     glBindTexture(GL_TEXTURE_2D, 0);
     restoreMomentFilters(filters);
     glEntryPoints.glUseProgramObjectARB(0);
-    glViewport(0, 0, viewportWidth, viewportHeight);
+    glViewport(place.left, place.bottom, place.width, place.height);
 }

@@ -19,9 +19,12 @@ inline constexpr float kVarianceFullScale = 4.0f;
 // driver's log printed, if a program failed to compile or link.
 bool buildMapViewPrograms();
 
-// The scene's nearest and farthest depths in the moment texture's level 0, which must hold
-// the light pass's moments before the blur; the moment views' greys span them.
-void findSceneDepthRange();
+#include "gpu/gpu.h"
+
+// The scene's nearest and farthest depths in the moment texture's level 0, a map of that
+// size, which must hold the light pass's moments before the blur; the moment views' greys
+// span them.
+void findSceneDepthRange(ShadowMapSize map);
 
 // The scene's nearest and farthest depths, as stored, that the moment views' greys span.
 struct SceneDepthRange {
@@ -33,7 +36,18 @@ struct SceneDepthRange {
 // its last pass's one texel.
 SceneDepthRange readSceneDepthRange();
 
-// Draws the moment texture's level 0 over a viewport of that size in the window's back
-// buffer, scaled to fit as fittedPicture scales a picture: its first moment on the depth
-// range last found, or its variance.
-void drawMapView(bool variance, int viewportWidth, int viewportHeight);
+// Where a map view goes: a rectangle of a framebuffer's pixels, from their lower-left corner;
+// framebuffer 0 is the window's back buffer.
+struct MapViewPlace {
+    int left;
+    int bottom;
+    int width;
+    int height;
+    GLuint framebuffer = 0;
+};
+
+// Draws the moment texture's level 0, a map of that size, over the place, scaled to fit by one
+// factor and centred, the rest of the place cleared to kNothingSeenColour: its first moment on
+// the depth range last found, or its variance. Leaves the place's framebuffer bound, with a
+// viewport over the place.
+void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place);

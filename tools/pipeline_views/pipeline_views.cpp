@@ -1,6 +1,8 @@
 #include "pipeline_views/pipeline_views.h"
 
 #include "pipeline_views/map_view_programs.h"
+#include "window/live_parameters.h"
+#include "window/live_uniforms.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -52,20 +54,42 @@ void paintSky(const unsigned char colour[3]) {
 
 // The frame a view starts from, into the back buffer: the demo's, or for the visibility view
 // its shadow term with the sky painted.
-void drawViewFrame(PipelineView view, std::int64_t lightMilliseconds, const CameraView& camera) {
-    drawFrameUnswapped(lightMilliseconds, camera);
+void drawViewFrame(PipelineView view, std::int64_t lightMilliseconds, const CameraView& camera,
+                   const ShadowPasses& passes) {
+    drawFrameUnswapped(lightMilliseconds, camera, passes);
     if (view == PipelineView::visibility) paintSky(kNothingSeenColour);
 }
 
-// The passes up to the map a view shows, with no camera pass, and the map drawn over a
-// viewport of that size.
-void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds, int width,
-                          int height) {
-    moveLight(lightMilliseconds);
-    renderLightPass();
-    if (view != PipelineView::variance) findSceneDepthRange();
-    if (view != PipelineView::moments) blurMomentTexture();
-    drawMapView(view == PipelineView::variance, width, height);
+// A colour target of the map's size, for the map's texels one to a pixel where the window may
+// be smaller than the map.
+struct TexelTarget {
+    GLuint texture = 0;
+    GLuint fbo = 0;
+    ShadowMapSize map{0, 0};
+};
+
+TexelTarget texelTarget;
+
+// The target's framebuffer, made or remade at the map's size.
+GLuint texelTargetFor(ShadowMapSize map) {
+    TexelTarget& t = texelTarget;
+    if (t.fbo == 0) {
+        glGenTextures(1, &t.texture);
+        glEntryPoints.glGenFramebuffersEXT(1, &t.fbo);
+    }
+    if (t.map.width != map.width || t.map.height != map.height) {
+        glBindTexture(GL_TEXTURE_2D, t.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, map.width, map.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.fbo);
+        glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                GL_TEXTURE_2D, t.texture, 0);
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        t.map = map;
+    }
+    return t.fbo;
 }
 
 }  // namespace
@@ -96,25 +120,6 @@ const char* pipelineViewName(PipelineView view) {
     return "";
 }
 
-bool parseShadowBound(const std::string& name, ShadowBound* bound) {
-    for (ShadowBound named : kShadowBounds) {
-        if (name == shadowBoundName(named)) {
-            *bound = named;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string shadowBoundNames() {
-    return std::string(shadowBoundName(ShadowBound::bleedFree)) + ", " +
-           shadowBoundName(ShadowBound::plain);
-}
-
-const char* shadowBoundName(ShadowBound bound) {
-    return bound == ShadowBound::plain ? "plain" : "bleed-free";
-}
-
 bool isMapView(PipelineView view) {
     return view != PipelineView::frame && view != PipelineView::visibility;
 }
@@ -134,13 +139,48 @@ bool preparePipelineViews(const char* toolName) {
     return false;
 }
 
-void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
-                               const CameraView& camera) {
+void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
+                          const ShadowPasses& passes, const MapViewPlace& place) {
+    moveLight(lightMilliseconds);
+    renderLightPass(passes.map);
+    if (view != PipelineView::variance) findSceneDepthRange(passes.map);
+    if (view != PipelineView::moments && passes.blur) blurMomentTexture(passes.map);
+    drawMapView(view == PipelineView::variance, passes.map, place);
+}
+
+void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
+                               std::int64_t lightMilliseconds, const CameraView& camera) {
+    const ShadowPasses passes = useShadowParameters(parameters);
     if (isMapView(view)) {
-        drawMapViewUnswapped(view, lightMilliseconds, camera.viewportWidth, camera.viewportHeight);
+        drawMapViewUnswapped(view, lightMilliseconds, passes,
+                             {0, 0, camera.viewportWidth, camera.viewportHeight});
     } else {
-        drawViewFrame(view, lightMilliseconds, camera);
+        drawViewFrame(view, lightMilliseconds, camera, passes);
     }
+}
+
+RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters,
+                           std::int64_t lightMilliseconds, int frames) {
+    const CameraView camera = demoCameraView();
+    const ShadowPasses passes = useShadowParameters(parameters);
+    for (int frame = 1; frame < frames; ++frame) {
+        drawFrameUnswapped(lightMilliseconds, camera, passes);
+        glutSwapBuffers();
+    }
+    // The map's texels one to a pixel, in a target of their own.
+    const ShadowMapSize map = passes.map;
+    const GLuint target = texelTargetFor(map);
+    drawMapViewUnswapped(view, lightMilliseconds, passes, {0, 0, map.width, map.height, target});
+    RgbPicture picture;
+    picture.width = map.width;
+    picture.height = map.height;
+    picture.rgb.assign(3 * static_cast<size_t>(map.width) * map.height, 0);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, map.width, map.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glutSwapBuffers();
+    return picture;
 }
 
 std::string pipelineViewLegend(PipelineView view) {
@@ -187,25 +227,6 @@ std::string pipelineViewLegend(PipelineView view) {
         }
     }
     return "";
-}
-
-RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames) {
-    const CameraView camera = demoCameraView();
-    for (int frame = 1; frame < frames; ++frame) {
-        drawFrameUnswapped(lightMilliseconds, camera);
-        glutSwapBuffers();
-    }
-    RgbPicture picture;
-    if (isMapView(view)) {
-        // The map's texels one to a pixel, from the window's lower-left corner.
-        drawMapViewUnswapped(view, lightMilliseconds, kShadowMapWidth, kShadowMapHeight);
-        picture = readWindowPicture(kShadowMapWidth, kShadowMapHeight);
-    } else {
-        drawViewFrame(view, lightMilliseconds, camera);
-        picture = readWindowPicture(kWindowWidth, kWindowHeight);
-    }
-    glutSwapBuffers();
-    return picture;
 }
 
 RgbPicture readWindowPicture(int width, int height) {

@@ -4,7 +4,8 @@
 // how the technique works. velmora-snapshot saves them; velmora-explore draws them live.
 
 #include "output/png_file.h"
-#include "window/live_uniforms.h"
+#include "pipeline_views/map_view_programs.h"
+#include "settings/shadow_parameters.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -14,7 +15,7 @@
 
 enum class PipelineView {
     frame,       // the demo's frame
-    moments,     // the light pass's first moment, before the blur, 512 x 384
+    moments,     // the light pass's first moment, before the blur, at the map's size
     blurred,     // the same after both blur passes
     variance,    // the blurred moments' variance
     visibility,  // the camera's view of the lighting shader's shadow term alone
@@ -34,19 +35,6 @@ bool parsePipelineView(const std::string& name, PipelineView* view);
 // The name of a view, as the command line gives it.
 const char* pipelineViewName(PipelineView view);
 
-// The bound a command-line name stands for, "bleed-free" or "plain"; false if there is none
-// of that name.
-bool parseShadowBound(const std::string& name, ShadowBound* bound);
-
-// Every bound, the demo's first.
-inline constexpr ShadowBound kShadowBounds[] = {ShadowBound::bleedFree, ShadowBound::plain};
-
-// "bleed-free, plain", for usage and error messages.
-std::string shadowBoundNames();
-
-// The name of a bound, as the command line gives it.
-const char* shadowBoundName(ShadowBound bound);
-
 // Whether the view shows the shadow map's texels rather than the camera's view.
 bool isMapView(PipelineView view);
 
@@ -60,22 +48,28 @@ bool prepareLightingForView(PipelineView view);
 // to compile or link; ends the process, as the demo does, if a file cannot be read.
 bool preparePipelineViews(const char* toolName);
 
-// One frame of a prepared view with the light at lightMilliseconds, into the back buffer of
-// the window whose size the camera's viewport gives, unswapped; the map views show the map's
-// texels scaled to fill it, nearest-neighbour, with their aspect kept, drawn on the GPU from
-// the map's passes alone, with no camera pass.
-void drawPipelineViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
-                               const CameraView& camera);
+// One frame of a prepared view with those parameters and the light at lightMilliseconds, into
+// the back buffer of the window whose size the camera's viewport gives, unswapped; the map
+// views show the map's texels scaled to fill it, nearest-neighbour, with their aspect kept,
+// drawn on the GPU from the map's passes alone, with no camera pass.
+void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
+                               std::int64_t lightMilliseconds, const CameraView& camera);
+
+// A map view alone, over the place: the passes up to the map it shows with the light at
+// lightMilliseconds, and the map drawn there. The parameters' uniforms and targets must be in
+// use (window/live_parameters.h).
+void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
+                          const ShadowPasses& passes, const MapViewPlace& place);
+
+// Renders frames frames of a prepared map view with those parameters and the light at
+// lightMilliseconds, each swapped, and returns the last one's texels, at the map's size.
+RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters,
+                           std::int64_t lightMilliseconds, int frames);
 
 // One paragraph on what the view shows and what its black, white and greys mean; for the
 // moment views, with the depths their greys span in the frame just drawn, read back from the
 // GPU.
 std::string pipelineViewLegend(PipelineView view);
-
-// Renders frames frames of a prepared view with the light at lightMilliseconds and the demo's
-// camera, each swapped, and returns the last one: the window's 1024 x 768 picture, or the
-// map's texels for a map view.
-RgbPicture renderPipelineView(PipelineView view, std::int64_t lightMilliseconds, int frames);
 
 // The window's back buffer from its lower-left corner, width x height pixels.
 RgbPicture readWindowPicture(int width, int height);

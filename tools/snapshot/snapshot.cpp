@@ -1,17 +1,22 @@
-// velmora-snapshot [--time MS] [--frames N] [--view NAME] [--bound NAME] [--out FILE.png]:
-// renders the demo's frames with the clock stopped at MS and saves the last one, or a view inside
-// its shadow pipeline, as a PNG, to standard output for "-".
+// velmora-snapshot [--time MS] [--frames N] [--view NAME] [parameters] [--orbit AZ,EL,DIST]
+// [--size WxH] [--split] [--inset NAME] [--out FILE.png]: renders the demo's frames with the
+// clock stopped at MS and saves the last one, or a view inside its shadow pipeline, as a PNG,
+// to standard output for "-"; with the explorer's settings, the picture its window shows.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
+#include "pipeline_views/view_layout.h"
+#include "settings/orbit_camera.h"
+#include "settings/shadow_parameters.h"
 #include "window/demo_window.h"
-#include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
+
+#include <GL/freeglut.h>
 
 #include <climits>
 #include <cstdio>
@@ -20,19 +25,29 @@
 
 namespace {
 
+const char* const kTool = "velmora-snapshot";
+
+// The largest window side --size takes.
+constexpr int kLargestWindowSide = 8192;
+
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
     int frames = 3;
-    PipelineView view = PipelineView::frame;
-    ShadowBound bound = ShadowBound::bleedFree;
+    ViewLayout layout;
+    Orbit orbit = demoOrbit();
+    int windowWidth = kWindowWidth;
+    int windowHeight = kWindowHeight;
+    // Whether the window is saved as it shows, rather than a map view's texels.
+    bool window = false;
     std::string outPath = "velmora-snapshot.png";
 };
 
 void printUsage(FILE* stream) {
     std::fprintf(
         stream,
-        "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--bound NAME]\n"
-        "                        [--out FILE.png]\n"
+        "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
+        "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
+        "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
@@ -40,22 +55,38 @@ void printUsage(FILE* stream) {
         "NAME is what to save (default frame):\n"
         "  frame       the demo's frame, %d x %d\n"
         "  moments     the shadow map's first moment, the light's depth, before the blur:\n"
-        "              near dark, far white, the spot ring black; %d x %d\n"
+        "              near dark, far white, the spot ring black; %d x %d, or the map's size\n"
         "  blurred     the same after both blur passes\n"
         "  variance    the blurred map's variance, black where it is 0\n"
         "  visibility  the camera's view of the shadow term alone: lit white, shadow\n"
         "              black, and pale blue where it sees nothing; %d x %d\n"
-        "NAME after --bound is the shadow's bound on the light (default bleed-free):\n"
-        "  bleed-free  the demo's, dark where two shadows overlap\n"
-        "  plain       Chebyshev's alone, which lets light bleed into such overlaps\n",
+        "The shadow's parameters, each at the demo's value unless given:\n"
+        "%s"
+        "  (plain is chebyshev's old name.)\n"
+        "As velmora-explore shows the scene:\n"
+        "  --orbit AZ,EL,DIST  the camera at AZ degrees round the scene's centre, EL degrees\n"
+        "                      above it (%.0f to %.0f) and DIST units from it (%.0f to %.0f)\n"
+        "  --size WxH          in a window of that size; a map view is then drawn fitted\n"
+        "                      into the window, which is saved, as it is with --split\n"
+        "  --split             the left half at the demo's parameters, the right at these\n"
+        "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n",
         INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
-        kWindowWidth, kWindowHeight);
+        kWindowWidth, kWindowHeight, parameterUsage().c_str(), kOrbitLowestDegrees,
+        kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
+}
+
+bool parseView(const ToolOption& option, PipelineView* view) {
+    if (parsePipelineView(option.value, view)) return true;
+    std::fprintf(stderr, "%s: there is no view '%s'; the views are %s.\n", kTool,
+                 option.value.c_str(), pipelineViewNames().c_str());
+    return false;
 }
 
 // Fills options from the command line; false, with the message printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
-    const char* const tool = "velmora-snapshot";
+    const std::vector<std::string> valueOptions = withParameterOptions(
+        {"--time", "--frames", "--view", "--out", "--orbit", "--size", "--inset"});
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -63,43 +94,76 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
             return true;
         }
         ToolOption option;
-        if (!readToolOption(tool, argc, argv, &i,
-                            {"--time", "--frames", "--view", "--bound", "--out"}, &option)) {
-            return false;
-        }
+        if (!readToolOption(kTool, argc, argv, &i, valueOptions, &option)) return false;
         const std::string& value = option.value;
         if (option.name == "--time") {
-            if (!parseToolCount(tool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
+            if (!parseToolCount(kTool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
                 return false;
             }
         } else if (option.name == "--frames") {
-            if (!parseToolCount(tool, option, 1, "frames", &options->frames)) return false;
+            if (!parseToolCount(kTool, option, 1, "frames", &options->frames)) return false;
         } else if (option.name == "--view") {
-            if (!parsePipelineView(value, &options->view)) {
-                std::fprintf(stderr, "velmora-snapshot: there is no view '%s'; the views are %s.\n",
-                             value.c_str(), pipelineViewNames().c_str());
-                return false;
-            }
-        } else if (option.name == "--bound") {
-            if (!parseShadowBound(value, &options->bound)) {
+            if (!parseView(option, &options->layout.view)) return false;
+        } else if (isParameterOption(option)) {
+            if (!parseParameterOption(kTool, option, &options->layout.parameters)) return false;
+        } else if (option.name == "--orbit") {
+            if (!parseOrbit(value, &options->orbit)) {
                 std::fprintf(stderr,
-                             "velmora-snapshot: there is no bound '%s'; the bounds are %s.\n",
-                             value.c_str(), shadowBoundNames().c_str());
+                             "%s: --orbit takes AZ,EL,DIST, EL from %.0f to %.0f degrees and "
+                             "DIST from %.0f to %.0f; '%s' is not that.\n",
+                             kTool, kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest,
+                             kOrbitFarthest, value.c_str());
                 return false;
             }
+        } else if (option.name == "--size") {
+            if (!parseSizeText(value, kLargestWindowSide, &options->windowWidth,
+                               &options->windowHeight)) {
+                std::fprintf(stderr,
+                             "%s: --size takes WxH, each a whole number from 1 to %d; '%s' is "
+                             "not that.\n",
+                             kTool, kLargestWindowSide, value.c_str());
+                return false;
+            }
+            options->window = true;
+        } else if (option.name == "--split" && value.empty()) {
+            options->layout.split = true;
+            options->window = true;
+        } else if (option.name == "--inset") {
+            if (!parseView(option, &options->layout.insetView)) return false;
+            if (!isMapView(options->layout.insetView)) {
+                std::fprintf(stderr, "%s: --inset takes a map view: moments, blurred, variance.\n",
+                             kTool);
+                return false;
+            }
+            options->layout.inset = true;
         } else if (option.name == "--out") {
             if (value.empty()) {
-                std::fprintf(stderr, "velmora-snapshot: --out needs a file name.\n");
+                std::fprintf(stderr, "%s: --out needs a file name.\n", kTool);
                 return false;
             }
             options->outPath = value;
         } else {
-            std::fprintf(stderr, "velmora-snapshot: unknown argument '%s'.\n", argument.c_str());
+            std::fprintf(stderr, "%s: unknown argument '%s'.\n", kTool, argument.c_str());
             printUsage(stderr);
             return false;
         }
     }
+    if (!isMapView(options->layout.view)) options->window = true;
     return true;
+}
+
+// The window as the explorer shows the layout, after frames frames, each swapped.
+RgbPicture renderWindow(const SnapshotOptions& options) {
+    const CameraView camera =
+        orbitCameraView(options.orbit, options.windowWidth, options.windowHeight);
+    for (int frame = 1; frame < options.frames; ++frame) {
+        drawViewLayoutUnswapped(options.layout, options.elapsedMilliseconds, camera);
+        glutSwapBuffers();
+    }
+    drawViewLayoutUnswapped(options.layout, options.elapsedMilliseconds, camera);
+    const RgbPicture picture = readWindowPicture(camera.viewportWidth, camera.viewportHeight);
+    glutSwapBuffers();
+    return picture;
 }
 
 }  // namespace
@@ -116,40 +180,41 @@ int main(int argc, char** argv) {
     }
     std::string reason;
     if (!canWritePngTo(options.outPath, &reason)) {
-        std::fprintf(stderr, "velmora-snapshot: cannot write the output file: %s.\n",
-                     reason.c_str());
+        std::fprintf(stderr, "%s: cannot write the output file: %s.\n", kTool, reason.c_str());
         return kBadArguments;
     }
     const bool toStandardOutput = options.outPath == "-";
     if (toStandardOutput && !keepStandardOutputForPng(&reason)) {
-        std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
+        std::fprintf(stderr, "%s: %s.\n", kTool, reason.c_str());
         return kFailed;
     }
-    if (!openDemoWindow("velmora-snapshot", argv[0]) || !preparePipelineViews("velmora-snapshot")) {
-        return kFailed;
-    }
-    setShadowBound(options.bound);
-
-    if (!prepareLightingForView(options.view)) {
+    if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
+    if (!prepareLightingForView(options.layout.view)) {
         std::fprintf(stderr,
-                     "velmora-snapshot: the lighting shader has no switch for the %s view: "
-                     "cannot show its shadow term alone.\n",
-                     pipelineViewName(options.view));
+                     "%s: the lighting shader has no switch for the %s view: cannot show its "
+                     "shadow term alone.\n",
+                     kTool, pipelineViewName(options.layout.view));
         return kFailed;
     }
-    const RgbPicture picture =
-        renderPipelineView(options.view, options.elapsedMilliseconds, options.frames);
+    if (!sizeDemoWindow(options.windowWidth, options.windowHeight)) {
+        std::fprintf(stderr, "%s: the window did not take the size %dx%d.\n", kTool,
+                     options.windowWidth, options.windowHeight);
+        return kFailed;
+    }
+    const RgbPicture picture = options.window
+                                   ? renderWindow(options)
+                                   : renderMapTexels(options.layout.view, options.layout.parameters,
+                                                     options.elapsedMilliseconds, options.frames);
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
-        std::fprintf(stderr,
-                     "velmora-snapshot: the frames left GL error 0x%04x; nothing is saved.\n",
+        std::fprintf(stderr, "%s: the frames left GL error 0x%04x; nothing is saved.\n", kTool,
                      error);
         return kFailed;
     }
     if (!writePng(options.outPath, picture, &reason)) {
-        std::fprintf(stderr, "velmora-snapshot: %s.\n", reason.c_str());
+        std::fprintf(stderr, "%s: %s.\n", kTool, reason.c_str());
         return kFailed;
     }
     if (toStandardOutput) {

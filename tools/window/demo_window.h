@@ -8,5 +8,10 @@
 // own options are not GLUT's. Returns false, with a message on standard error that starts
 // with toolName, when no X display is reachable or a shader program failed to compile or
 // link. Ends the process as the demo does when the driver or a shader file falls short. Finds
-// the live uniforms (window/live_uniforms.h) once the programs are built.
+// the live uniforms (window/live_uniforms.h) once the programs are built, and keeps the demo's
+// targets (window/live_parameters.h).
 bool openDemoWindow(const char* toolName, char* programName);
+
+// Resizes the window and waits, for up to a few seconds, until it has that size; false if it
+// does not take it.
+bool sizeDemoWindow(int width, int height);

@@ -5,6 +5,8 @@
 #include "shadow/light_pass.h"
 
 #include <array>
+#include <map>
+#include <string>
 
 const SharedConstantUniform kSharedConstants[kSharedConstantCount] = {
     {SharedConstant::lightNearPlane, "lightNearPlane", kLightNearPlane},
@@ -17,6 +19,7 @@ const SharedConstantUniform kSharedConstants[kSharedConstantCount] = {
 namespace {
 
 constexpr size_t kProgramCount = 3;
+using ProgramLocations = std::array<GLint, kProgramCount>;
 
 std::array<GLhandleARB, kProgramCount> demoPrograms() {
     const RenderResources& r = renderResources;
@@ -27,53 +30,68 @@ std::array<GLhandleARB, kProgramCount> demoPrograms() {
 // nothing.
 struct LiveUniformLocations {
     GLint visibilityOnly = -1;
-    GLint plainBound = -1;
-    // Each constant's location in each of demoPrograms().
-    std::array<std::array<GLint, kProgramCount>, kSharedConstantCount> sharedConstants{};
+    // Each shared constant's and each parameter uniform's location in each of demoPrograms().
+    std::map<std::string, ProgramLocations> floats;
 };
 
 LiveUniformLocations locations;
 
-void setProgramInt(GLhandleARB program, GLint location, int value) {
-    glEntryPoints.glUseProgramObjectARB(program);
-    glEntryPoints.glUniform1iARB(location, value);
+// GL loads a bool uniform from a float as well: 0 is false.
+void setFloatEverywhere(const char* uniform, float value) {
+    const auto found = locations.floats.find(uniform);
+    if (found == locations.floats.end()) return;
+    const std::array<GLhandleARB, kProgramCount> programs = demoPrograms();
+    for (size_t p = 0; p < kProgramCount; ++p) {
+        if (found->second[p] < 0) continue;
+        glEntryPoints.glUseProgramObjectARB(programs[p]);
+        glEntryPoints.glUniform1fARB(found->second[p], value);
+    }
 }
 
 }  // namespace
 
+std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& parameters) {
+    const bool markov = shadowBound(parameters) == ShadowBound::bleedFree;
+    return {
+        {"blurReach", static_cast<float>(blurReach(parameters))},
+        {"bleedCutoff", static_cast<float>(bleedCutoff(parameters))},
+        {"warpPowers", static_cast<float>(warpPowers(parameters))},
+        {"farEdgeMend", farEdgeMendApplies(parameters) ? 1.0f : 0.0f},
+        {"markovBound", markov ? 1.0f : 0.0f},
+    };
+}
+
 void findLiveUniforms() {
     const auto locate = glEntryPoints.glGetUniformLocationARB;
-    const GLhandleARB lighting = renderResources.lightingProgram;
-    locations.visibilityOnly = locate(lighting, "visibilityOnly");
-    locations.plainBound = locate(lighting, "plainBound");
+    locations.visibilityOnly = locate(renderResources.lightingProgram, "visibilityOnly");
+    std::vector<const char*> names;
+    for (const SharedConstantUniform& constant : kSharedConstants)
+        names.push_back(constant.uniform);
+    for (const ParameterUniform& uniform : parameterUniforms(demoShadowParameters())) {
+        names.push_back(uniform.uniform);
+    }
     const std::array<GLhandleARB, kProgramCount> programs = demoPrograms();
-    for (size_t c = 0; c < kSharedConstantCount; ++c) {
-        for (size_t p = 0; p < kProgramCount; ++p) {
-            locations.sharedConstants[c][p] = locate(programs[p], kSharedConstants[c].uniform);
-        }
+    for (const char* name : names) {
+        ProgramLocations& found = locations.floats[name];
+        for (size_t p = 0; p < kProgramCount; ++p) found[p] = locate(programs[p], name);
     }
 }
 
 bool setVisibilityOnly(bool alone) {
     if (locations.visibilityOnly < 0) return false;
-    setProgramInt(renderResources.lightingProgram, locations.visibilityOnly, alone ? 1 : 0);
+    glEntryPoints.glUseProgramObjectARB(renderResources.lightingProgram);
+    glEntryPoints.glUniform1iARB(locations.visibilityOnly, alone ? 1 : 0);
     return true;
 }
 
-void setShadowBound(ShadowBound bound) {
-    setProgramInt(renderResources.lightingProgram, locations.plainBound,
-                  bound == ShadowBound::plain ? 1 : 0);
+void setSharedConstant(SharedConstant constant, float value) {
+    for (const SharedConstantUniform& shared : kSharedConstants) {
+        if (shared.constant == constant) setFloatEverywhere(shared.uniform, value);
+    }
 }
 
-void setSharedConstant(SharedConstant constant, float value) {
-    const std::array<GLhandleARB, kProgramCount> programs = demoPrograms();
-    for (size_t c = 0; c < kSharedConstantCount; ++c) {
-        if (kSharedConstants[c].constant != constant) continue;
-        for (size_t p = 0; p < kProgramCount; ++p) {
-            const GLint location = locations.sharedConstants[c][p];
-            if (location < 0) continue;
-            glEntryPoints.glUseProgramObjectARB(programs[p]);
-            glEntryPoints.glUniform1fARB(location, value);
-        }
+void setParameterUniforms(const ShadowParameters& parameters) {
+    for (const ParameterUniform& uniform : parameterUniforms(parameters)) {
+        setFloatEverywhere(uniform.uniform, uniform.value);
     }
 }

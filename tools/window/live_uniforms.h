@@ -1,15 +1,14 @@
 #pragma once
 
 // The uniforms of the demo's programs that the tools set and the demo leaves as the shaders
-// initialise them: the lighting shader's two switches, and the constants the shaders share
-// with the program. Their locations are found once, when the tools' window has built the
-// programs, as buildShaderPrograms finds the demo's.
+// initialise them: the lighting shader's view switch, the uniforms of the live parameters, and
+// the constants the shaders share with the program. Their locations are found once, when the
+// tools' window has built the programs, as buildShaderPrograms finds the demo's.
+
+#include "settings/shadow_parameters.h"
 
 #include <cstddef>
-
-// Which upper bound on the lit fraction the lighting shader draws: the bleed-free one, the
-// demo's, or Chebyshev's alone, which lets light bleed where two casters overlap.
-enum class ShadowBound { bleedFree, plain };
+#include <vector>
 
 // Every shader that uses one of these declares it as a uniform initialised to the program's
 // value.
@@ -24,6 +23,18 @@ struct SharedConstantUniform {
 constexpr size_t kSharedConstantCount = 5;
 extern const SharedConstantUniform kSharedConstants[kSharedConstantCount];
 
+// A uniform a live parameter sets, with the value it takes; a switch is 1 on and 0 off.
+struct ParameterUniform {
+    const char* uniform;
+    float value;
+};
+
+// The uniforms that the parameters set and their values for those parameters: the blur's
+// reach, the cut, the exponential channel's strength, and the bound's two switches, the
+// far-edge mend (where farEdgeMendApplies) and Markov's bound. At the demo's parameters these
+// are the values every shader initialises them to.
+std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& parameters);
+
 // Looks up the locations in the demo's programs; openDemoWindow does, once it has
 // built them.
 void findLiveUniforms();
@@ -32,8 +43,9 @@ void findLiveUniforms();
 // shaded frame, or the shaded frame again; false, with nothing changed, if it has no switch.
 bool setVisibilityOnly(bool alone);
 
-// The bound the lighting shader draws, for every following frame.
-void setShadowBound(ShadowBound bound);
-
 // Sets a constant in every program that declares it, for every following frame.
 void setSharedConstant(SharedConstant constant, float value);
+
+// Sets the parameters' uniforms in every program that declares them, for every following
+// frame.
+void setParameterUniforms(const ShadowParameters& parameters);

@@ -3,12 +3,14 @@
 #include "app/frame.h"
 
 #include <array>
+#include <string>
 
-// The explorer's camera: it circles cameraTarget, the centre the demo's camera looks at, at
-// an angle round the vertical, a height angle and a distance.
+// The tools' camera: it circles cameraTarget, the centre the demo's camera looks at, at an
+// angle round the vertical, a height angle and a distance. The angles are held in the degrees
+// the command line gives, so that what a command line says is what was drawn, to the bit.
 struct Orbit {
-    double azimuth;    // radians round the vertical axis, from +x towards +z
-    double elevation;  // radians above the horizontal
+    double azimuth;    // degrees round the vertical axis, from +x towards +z
+    double elevation;  // degrees above the horizontal
     double distance;   // world units from cameraTarget
 };
 
@@ -21,6 +23,16 @@ constexpr double kOrbitHighestDegrees = 85.0;
 
 // The demo's camera, at cameraEye.
 Orbit demoOrbit();
+
+bool operator==(const Orbit& a, const Orbit& b);
+
+// "AZ,EL,DIST" as --orbit takes it: each number the shortest decimal that reads back as the
+// same double.
+std::string orbitText(const Orbit& orbit);
+
+// The orbit that text in that form gives; false if it is not three numbers, or the elevation
+// or the distance lies outside the limits above. Any azimuth is taken as it stands.
+bool parseOrbit(const std::string& text, Orbit* orbit);
 
 // Where the camera stands; for demoOrbit, cameraEye exactly.
 std::array<float, 3> orbitEye(const Orbit& orbit);

@@ -1,0 +1,163 @@
+#include "pipeline_views/view_layout.h"
+
+#include "window/live_parameters.h"
+
+#include "gpu/gpu.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// The font of the labels, the space round their text, and the inset's margin, in pixels.
+void* const kLabelFont = GLUT_BITMAP_HELVETICA_12;
+constexpr int kLabelPadding = 4;
+constexpr int kLabelHeight = 12 + 2 * kLabelPadding;
+constexpr int kInsetMargin = 8;
+
+// The window's own pixels as the frame of every draw below, without a program, texture or depth
+// test; undone by endWindowDrawing.
+void beginWindowDrawing(const CameraView& camera) {
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glEntryPoints.glUseProgramObjectARB(0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, camera.viewportWidth, 0.0, camera.viewportHeight, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+}
+
+// The state every pass expects: the depth test on.
+void endWindowDrawing() {
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
+
+// An axis-aligned rectangle, counter-clockwise so that back-face culling keeps it.
+void fillRectangle(int left, int bottom, int width, int height) {
+    glBegin(GL_QUADS);
+    glVertex2i(left, bottom);
+    glVertex2i(left + width, bottom);
+    glVertex2i(left + width, bottom + height);
+    glVertex2i(left, bottom + height);
+    glEnd();
+}
+
+// White text on a black box whose lower-left corner is at (left, bottom).
+void drawLabel(int left, int bottom, const std::string& text) {
+    const auto* characters = reinterpret_cast<const unsigned char*>(text.c_str());
+    const int width = glutBitmapLength(kLabelFont, characters) + 2 * kLabelPadding;
+    glColor3f(0.0f, 0.0f, 0.0f);
+    fillRectangle(left, bottom, width, kLabelHeight);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glRasterPos2i(left + kLabelPadding, bottom + kLabelPadding + 2);
+    glutBitmapString(kLabelFont, characters);
+}
+
+// A texture that holds the left half of the window between the two halves' frames.
+struct HalfCopy {
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+};
+
+HalfCopy halfCopy;
+
+void copyLeftHalf(int width, int height) {
+    if (halfCopy.texture == 0) glGenTextures(1, &halfCopy.texture);
+    glBindTexture(GL_TEXTURE_2D, halfCopy.texture);
+    if (halfCopy.width != width || halfCopy.height != height) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        halfCopy.width = width;
+        halfCopy.height = height;
+    }
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+}
+
+// The copy drawn back over the left half, texel for pixel.
+void drawLeftHalf() {
+    glBindTexture(GL_TEXTURE_2D, halfCopy.texture);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(0, 0);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(halfCopy.width, 0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(halfCopy.width, halfCopy.height);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(0, halfCopy.height);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+}
+
+void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
+    const int half = camera.viewportWidth / 2;
+    const int height = camera.viewportHeight;
+    const ShadowParameters demo = demoShadowParameters();
+    drawPipelineViewUnswapped(layout.view, demo, lightMilliseconds, camera);
+    if (half > 0) copyLeftHalf(half, height);
+    drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
+    beginWindowDrawing(camera);
+    if (half > 0) drawLeftHalf();
+    // The dividing line, one pixel wide, on the right half's first column.
+    glColor3f(0.0f, 0.0f, 0.0f);
+    fillRectangle(half, 0, 1, height);
+    const int top = height - kLabelHeight - kLabelPadding;
+    drawLabel(kLabelPadding, top, splitLabel(demo, true));
+    drawLabel(half + kLabelPadding, top, splitLabel(layout.parameters, false));
+    endWindowDrawing();
+}
+
+// The map view's own passes run after the camera pass, which has read the map already.
+void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
+    const InsetPlace place = insetPlace(camera.viewportWidth, camera.viewportHeight);
+    if (place.width <= 0 || place.height <= 0) return;
+    drawMapViewUnswapped(layout.insetView, lightMilliseconds,
+                         useShadowParameters(layout.parameters),
+                         {place.left, place.bottom, place.width, place.height});
+    beginWindowDrawing(camera);
+    // A black frame a pixel wide round the map.
+    glColor3f(0.0f, 0.0f, 0.0f);
+    fillRectangle(place.left - 1, place.bottom - 1, place.width + 2, 1);
+    fillRectangle(place.left - 1, place.bottom + place.height, place.width + 2, 1);
+    fillRectangle(place.left - 1, place.bottom, 1, place.height);
+    fillRectangle(place.left + place.width, place.bottom, 1, place.height);
+    drawLabel(place.left, place.bottom + place.height + 1, pipelineViewName(layout.insetView));
+    endWindowDrawing();
+}
+
+}  // namespace
+
+bool showsInset(const ViewLayout& layout) { return layout.inset && !isMapView(layout.view); }
+
+InsetPlace insetPlace(int windowWidth, int windowHeight) {
+    const int width =
+        std::min(windowWidth / 3, windowHeight / 3 * kShadowMapWidth / kShadowMapHeight);
+    const int height = width * kShadowMapHeight / kShadowMapWidth;
+    return {windowWidth - kInsetMargin - width, kInsetMargin, width, height};
+}
+
+void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
+                             const CameraView& camera) {
+    if (layout.split) {
+        drawSplit(layout, lightMilliseconds, camera);
+    } else {
+        drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
+    }
+    if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);
+}
+
+std::string splitLabel(const ShadowParameters& parameters, bool demo) {
+    return std::string(demo ? "demo: " : "now: ") + parametersText(parameters);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the tools draw in the window around one view: the view split down the middle between
+// the demo's parameters and the current ones, and a map view inset in a corner of the camera's
+// view. Everything is drawn on the GPU, the labels with GLUT's bitmap font.
+
+#include "pipeline_views/pipeline_views.h"
+
+#include "app/frame.h"
+
+#include <cstdint>
+
+struct ViewLayout {
+    PipelineView view = PipelineView::frame;
+    ShadowParameters parameters = demoShadowParameters();
+    // The left half drawn with the demo's parameters, the right with the current ones, each
+    // labelled with them.
+    bool split = false;
+    // The map view insetView drawn in the lower-right corner of a camera view (the frame or
+    // the visibility view), labelled with its name; a map view has none.
+    bool inset = false;
+    PipelineView insetView = PipelineView::blurred;
+};
+
+// The map view the layout insets, if it insets one.
+bool showsInset(const ViewLayout& layout);
+
+// The inset's place in a window of that size, from its lower-left corner: a third of the
+// window's width or height, whichever is less, at the map's aspect, a margin in from the
+// lower-right corner.
+struct InsetPlace {
+    int left, bottom, width, height;
+};
+InsetPlace insetPlace(int windowWidth, int windowHeight);
+
+// One frame of the layout, into the back buffer of the window whose size the camera's
+// viewport gives, unswapped. Its view must have been prepared (prepareLightingForView).
+void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
+                             const CameraView& camera);
+
+// The labels' text: "demo: blur 1, ..." for the left half, "now: blur 2, ..." for the right.
+std::string splitLabel(const ShadowParameters& parameters, bool demo);
