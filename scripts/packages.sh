@@ -19,6 +19,7 @@ declare -A piece_title=(
     [freeglut]="the freeglut header and library"
     [x11]="the Xlib header and library"
     [png]="the libpng header and library"
+    [imgui]="the Dear ImGui headers and library"
     [gl-driver]="an OpenGL driver (Mesa's, or a vendor's)"
     [gtest]="GoogleTest"
     [benchmark]="Google Benchmark"
@@ -38,7 +39,7 @@ declare -A piece_title=(
 declare -A piece_debian=(
     [compiler]="g++" [make]="make" [cmake]="cmake" [gl]="libgl-dev libopengl-dev"
     [glu]="libglu1-mesa-dev" [freeglut]="freeglut3-dev" [x11]="libx11-dev" [png]="libpng-dev"
-    [gl-driver]="libgl1-mesa-dri libglx-mesa0" [gtest]="libgtest-dev"
+    [imgui]="libimgui-dev" [gl-driver]="libgl1-mesa-dri libglx-mesa0" [gtest]="libgtest-dev"
     [benchmark]="libbenchmark-dev" [x11-utils]="x11-utils" [xvfb]="xvfb" [xauth]="xauth"
     [xdotool]="xdotool" [clang-format]="clang-format"
     [mingw-w64]="g++-mingw-w64-x86-64-posix" [wine]="wine wine64" [netpbm]="netpbm"
@@ -47,7 +48,7 @@ declare -A piece_debian=(
 declare -A piece_fedora=(
     [compiler]="gcc-c++" [make]="make" [cmake]="cmake" [gl]="mesa-libGL-devel"
     [glu]="mesa-libGLU-devel" [freeglut]="freeglut-devel" [x11]="libX11-devel"
-    [png]="libpng-devel" [gl-driver]="mesa-dri-drivers" [gtest]="gtest-devel"
+    [png]="libpng-devel" [imgui]="imgui-devel" [gl-driver]="mesa-dri-drivers" [gtest]="gtest-devel"
     [benchmark]="google-benchmark-devel" [x11-utils]="xdpyinfo" [xvfb]="xorg-x11-server-Xvfb"
     [xauth]="xorg-x11-xauth" [xdotool]="xdotool" [clang-format]="clang-tools-extra"
     [mingw-w64]="mingw64-gcc-c++" [wine]="wine" [netpbm]="netpbm-progs" [gifsicle]="gifsicle"
@@ -55,7 +56,8 @@ declare -A piece_fedora=(
 )
 declare -A piece_arch=(
     [compiler]="gcc" [make]="make" [cmake]="cmake" [gl]="mesa libglvnd" [glu]="glu"
-    [freeglut]="freeglut" [x11]="libx11" [png]="libpng" [gl-driver]="mesa" [gtest]="gtest"
+    [freeglut]="freeglut" [x11]="libx11" [png]="libpng" [imgui]="imgui" [gl-driver]="mesa"
+    [gtest]="gtest"
     [benchmark]="benchmark" [x11-utils]="xorg-xdpyinfo" [xvfb]="xorg-server-xvfb"
     [xauth]="xorg-xauth" [xdotool]="xdotool" [clang-format]="clang"
     [mingw-w64]="mingw-w64-gcc" [wine]="wine" [netpbm]="netpbm" [gifsicle]="gifsicle"
@@ -74,7 +76,7 @@ display_reachable() {
 
 # What building the programs takes; read by the scripts that source this file.
 # shellcheck disable=SC2034
-build_pieces=(compiler make cmake gl glu freeglut x11 png gl-driver)
+build_pieces=(compiler make cmake gl glu freeglut x11 png imgui gl-driver)
 
 required_pieces=()
 declare -A required_why=()
@@ -162,6 +164,7 @@ has_piece() {
     freeglut) compiles_with GL/freeglut.h -lglut ;;
     x11) compiles_with X11/Xlib.h -lX11 ;;
     png) compiles_with png.h -lpng ;;
+    imgui) compiles_with imgui/imgui.h -limgui ;;
     gl-driver) has_gl_driver ;;
     gtest) compiles_with gtest/gtest.h -lgtest -pthread ;;
     benchmark) compiles_with benchmark/benchmark.h -lbenchmark -pthread ;;

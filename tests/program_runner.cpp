@@ -135,6 +135,12 @@ bool waitForOutput(RunningProgram& running, const std::string& text, double time
     return true;
 }
 
+void readPrintedOutput(RunningProgram& running) {
+    pollfd pollEntry{running.stdoutFd, POLLIN, 0};
+    while (running.stdoutFd >= 0 && poll(&pollEntry, 1, 0) > 0 && readSome(running, 0)) {
+    }
+}
+
 int waitForExit(RunningProgram& running, double timeoutSeconds) {
     const Clock::time_point start = Clock::now();
     for (;;) {

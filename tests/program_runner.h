@@ -39,6 +39,9 @@ RunningProgram startProgram(const std::string& program, const std::vector<std::s
 // Reads standard output until it holds text or timeoutSeconds pass; true if it does.
 bool waitForOutput(RunningProgram& running, const std::string& text, double timeoutSeconds);
 
+// Reads what the program has printed so far, without waiting for more.
+void readPrintedOutput(RunningProgram& running);
+
 // Waits up to timeoutSeconds for the program to end, reading the rest of its output.
 // Returns its exit status, or -1 if it is still running (or ended by a signal).
 int waitForExit(RunningProgram& running, double timeoutSeconds);

@@ -230,12 +230,12 @@ struct ExploreTest : testing::Test {
 // alike. The map views show the snapshot's 512 x 384 texels each as 2 x 2 pixels. The arrow
 // key moves the light a 48th of its circle on, and the bound key switches the shader's bound,
 // each to the snapshot of that time and bound; a drag, a key and the wheel move the camera and
-// r brings it back.
+// r brings it back. --no-panel starts it without the panel over the scene.
 TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     const std::string time = std::to_string(kPausedTime);
     const std::string stepped = std::to_string(kPausedTime + kStepMilliseconds);
     const RgbPicture frame = snapshot({"--time", time});
-    start({"--time", time});
+    start({"--time", time, "--no-panel"});
     if (HasFatalFailure()) return;
 
     const std::string shown = waitForTitle("paused");
@@ -305,6 +305,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
 
     press("h");
     EXPECT_TRUE(waitForOutput(explorer, explorerKeysText(), kShowTimeout)) << explorer.output;
+    EXPECT_EQ(explorer.output.find("Panel at"), std::string::npos) << explorer.output;
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -313,7 +314,7 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
 // starts it again from there; the title follows, with a frame rate once half a second has
 // passed.
 TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
-    start({});
+    start({"--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle("running");
     const RgbPicture first = grab();
@@ -366,7 +367,7 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
 TEST_F(ExploreTest, DrawsTheTimeItShowsWithinTheTurnAndStepsBackToIt) {
     const int startTime = 20000;
     const int within = steppedWithinTurn(startTime, 0);
-    start({"--time", std::to_string(startTime)});
+    start({"--time", std::to_string(startTime), "--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle(lightAtText(within) + ", paused");
     const RgbPicture frame = snapshot({"--time", std::to_string(within)});
@@ -400,7 +401,7 @@ TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
     const std::string frameFile = "velmora-explore-frame-" + time + ".png";
     std::ofstream(folder + "/" + frameFile) << "an older file of that name\n";
     const RgbPicture plain = snapshot({"--time", time, "--bound", "plain"});
-    start({"--time", time, "--bound", "plain"});
+    start({"--time", time, "--bound", "plain", "--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle("paused, speed 1, chebyshev");
     expectShown(plain, "the plain bound from the start");
@@ -499,7 +500,7 @@ std::vector<Vec3> objectCorners() {
 // window that keeps the vertical field, puts the ground's far edge elsewhere. A map view is
 // scaled to fit, its aspect kept.
 TEST_F(ExploreTest, AResizedWindowShowsTheWholeSceneUnstretched) {
-    start({"--time", std::to_string(kPausedTime)});
+    start({"--time", std::to_string(kPausedTime), "--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
     const struct { int width, height; } sizes[] = {{640, 480}, {1100, 600}, {400, 900}};
@@ -700,7 +701,7 @@ struct ExploreParametersTest : ExploreTest, testing::WithParamInterface<Paramete
 TEST_P(ExploreParametersTest, KeysDrawTheSnapshotOfTheirParameters) {
     const ParameterKeys& keys = GetParam();
     const std::string time = std::to_string(kPausedTime);
-    start({"--time", time});
+    start({"--time", time, "--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle("paused, speed 1, crease-free");
     for (const std::string& key : keys.keys) press(key);
@@ -738,7 +739,7 @@ INSTANTIATE_TEST_SUITE_P(Explorer, ExploreParametersTest, testing::ValuesIn(kPar
 // A camera dragged round and a window resized: the command p prints names the orbit and the
 // size, and draws the window's picture to the bit.
 TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
-    start({"--time", std::to_string(kPausedTime), "--cut", "0.2"});
+    start({"--time", std::to_string(kPausedTime), "--cut", "0.2", "--no-panel"});
     if (HasFatalFailure()) return;
     waitForTitle("paused, speed 1, crease-free, cut 0.2");
     const std::string id = std::to_string(window);
@@ -760,6 +761,265 @@ TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
         EXPECT_NE(command.find(named), std::string::npos) << command;
     }
     press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// Where the explorer said last that its panel lies, in pixels from the window's top left;
+// empty before it said so.
+struct PanelRectangle {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+PanelRectangle printedPanel(const std::string& output) {
+    PanelRectangle panel;
+    const size_t at = output.rfind("Panel at ");
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at, "Panel at %d,%d, %d x %d pixels", &panel.left, &panel.top,
+                    &panel.width, &panel.height) != 4) {
+        return PanelRectangle{};
+    }
+    return panel;
+}
+
+bool inside(const PanelRectangle& panel, int x, int y) {
+    return x >= panel.left && x < panel.left + panel.width && y >= panel.top &&
+           y < panel.top + panel.height;
+}
+
+// The pixel y rows from the picture's top, as the window's coordinates count them.
+const unsigned char* pixelFromTop(const RgbPicture& picture, int x, int y) {
+    return &picture.rgb[3 * (static_cast<size_t>(picture.height - 1 - y) * picture.width + x)];
+}
+
+// Pixels that differ between two pictures of one size, inside the panel's rectangle or
+// outside it; all of them if the sizes differ.
+size_t differingPixels(const RgbPicture& a, const RgbPicture& b, const PanelRectangle& panel,
+                       bool inPanel) {
+    if (a.width != b.width || a.height != b.height) return static_cast<size_t>(-1);
+    size_t differing = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (inside(panel, x, y) != inPanel) continue;
+            const unsigned char* pixel = pixelFromTop(a, x, y);
+            differing += !std::equal(pixel, pixel + 3, pixelFromTop(b, x, y));
+        }
+    }
+    return differing;
+}
+
+// The buttons of Dear ImGui's dark style, which the panel keeps with its background made
+// opaque: at rest 40 % of the button's blue over the background's grey, under the pointer
+// the blue itself.
+constexpr double kPanelBackground = 0.06;
+constexpr double kButtonBlue[3] = {0.26, 0.59, 0.98};
+constexpr double kButtonRestAlpha = 0.40;
+
+bool isButtonColour(const unsigned char* rgb, bool hovered) {
+    for (int c = 0; c < 3; ++c) {
+        const double alpha = hovered ? 1.0 : kButtonRestAlpha;
+        const double level = 255.0 * (alpha * kButtonBlue[c] + (1.0 - alpha) * kPanelBackground);
+        if (std::abs(rgb[c] - level) > 2.0) return false;
+    }
+    return true;
+}
+
+// The centres of the panel's buttons as wide as the panel, from the top: rows of at least
+// four fifths of the panel's width in the button's colour, which no narrower control has.
+struct Point {
+    int x;
+    int y;
+};
+
+std::vector<Point> wideButtons(const RgbPicture& picture, const PanelRectangle& panel,
+                               bool hovered) {
+    std::vector<Point> centres;
+    int bandTop = -1;
+    int left = picture.width;
+    int right = -1;
+    for (int y = panel.top; y <= panel.top + panel.height && y < picture.height; ++y) {
+        int count = 0;
+        for (int x = panel.left; x < panel.left + panel.width && x < picture.width; ++x) {
+            if (!isButtonColour(pixelFromTop(picture, x, y), hovered)) {
+                continue;
+            }
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        const bool wide = y < panel.top + panel.height && count * 5 >= panel.width * 4;
+        if (wide && bandTop < 0) bandTop = y;
+        if (!wide && bandTop >= 0) {
+            centres.push_back({(left + right) / 2, (bandTop + y - 1) / 2});
+            bandTop = -1;
+        }
+        if (!wide) {
+            left = picture.width;
+            right = -1;
+        }
+    }
+    return centres;
+}
+
+struct PanelTest : ExploreTest {
+    PanelRectangle panel() {
+        readPrintedOutput(explorer);
+        return printedPanel(explorer.output);
+    }
+
+    void pointerAt(Point point) {
+        ASSERT_EQ(xdotool("mousemove --window " + std::to_string(window) + " " +
+                          std::to_string(point.x) + " " + std::to_string(point.y)),
+                  0);
+    }
+
+    // Moves the pointer onto a button and clicks it once the panel shows it under the
+    // pointer: Dear ImGui then knows the pointer is over the panel.
+    void click(Point button) {
+        pointerAt(button);
+        if (HasFatalFailure()) return;
+        const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+            return isButtonColour(pixelFromTop(p, button.x, button.y), true);
+        });
+        ASSERT_TRUE(isButtonColour(pixelFromTop(shown, button.x, button.y), true))
+            << "the button at " << button.x << ", " << button.y << " never showed the pointer";
+        ASSERT_EQ(xdotool("click 1"), 0);
+    }
+
+    // The panel's wide buttons with the pointer off the panel, from the top, and the picture
+    // they were found in.
+    std::vector<Point> restingButtons(RgbPicture* shown = nullptr) {
+        pointerAt({kWindowWidth - 10, kWindowHeight - 10});
+        std::vector<Point> buttons;
+        const RgbPicture found = grabUntil([&](const RgbPicture& p) {
+            buttons = wideButtons(p, panel(), false);
+            return buttons.size() == 2;
+        });
+        if (shown) *shown = found;
+        return buttons;
+    }
+};
+
+// The panel covers a rectangle of the window and leaves every pixel outside it as the frame
+// without it, the snapshot's of that moment, in the frame and in a view that draws the
+// shadow term alone as in one that draws the map: it puts back all the GL state it changes.
+// The panel fits the legend of each view; p saves the scene without it. F1 hides it, the
+// whole window then the snapshot's, and shows it again.
+TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const struct {
+        const char* key;
+        const char* view;
+        bool map;
+    } views[] = {{nullptr, "frame", false}, {"5", "visibility", false}, {"2", "moments", true}};
+    int heightBefore = 0;
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.view);
+        if (view.key) press(view.key);
+        waitForTitle(std::string("explorer: ") + view.view);
+        const RgbPicture snapshotted = snapshot({"--time", time, "--view", view.view});
+        const RgbPicture expected = view.map ? scaledUp(snapshotted, 2) : snapshotted;
+        PanelRectangle covered;
+        const auto panelAndFrame = [&](const RgbPicture& p) {
+            covered = panel();
+            return covered.width > 0 && differingPixels(p, expected, covered, false) == 0 &&
+                   differingPixels(p, expected, covered, true) * 2 >
+                       static_cast<size_t>(covered.width) * covered.height;
+        };
+        const RgbPicture shown = grabUntil(panelAndFrame);
+        ASSERT_GT(covered.width, 0) << explorer.output;
+        EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u)
+            << "outside the panel at " << covered.left << "," << covered.top << ", "
+            << covered.width << " x " << covered.height;
+        EXPECT_GT(differingPixels(shown, expected, covered, true) * 2,
+                  static_cast<size_t>(covered.width) * covered.height)
+            << "the panel is not drawn";
+        EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
+        EXPECT_GE(covered.height, 100);
+        // The panel fits the legend of its view, whose length differs from view to view.
+        EXPECT_NE(covered.height, heightBefore);
+        heightBefore = covered.height;
+
+        press("p");
+        const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";
+        EXPECT_TRUE(waitForOutput(explorer, "Saved " + saved + "\n", kShowTimeout))
+            << explorer.output;
+        RgbPicture scene;
+        std::string reason;
+        EXPECT_TRUE(readPng(folder + "/" + saved, &scene, &reason)) << reason;
+        EXPECT_EQ(differingPixels(scene, expected), 0u) << saved;
+
+        press("F1");
+        expectShown(expected, "the panel hidden");
+        press("F1");
+        const RgbPicture again = grabUntil(panelAndFrame);
+        EXPECT_TRUE(panelAndFrame(again)) << "F1 did not show the panel again";
+    }
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The panel's buttons do what the keys do, and what the mouse does on the panel stays
+// there: its Run and Pause button lets the light run and stops it, a drag that starts on the
+// panel does not turn the scene, and its copy button prints the snapshot command of the
+// frame, which draws what the window shows outside the panel. While the light runs, the
+// panel is mostly its picture put back between redraws: it stays in place, its top (the view
+// and its legend) as the paused panel shows it.
+TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    RgbPicture paused;
+    std::vector<Point> buttons = restingButtons(&paused);
+    ASSERT_EQ(buttons.size(), 2u) << "the Run and Copy buttons are not found";
+    const Point run = buttons[0];
+    click(run);
+    if (HasFatalFailure()) return;
+    waitForTitle("running");
+    PanelRectangle top = panel();
+    top.height = top.height * 2 / 5;
+    for (int grabbed = 0; grabbed < 5; ++grabbed) {
+        EXPECT_EQ(differingPixels(grab(), paused, top, true), 0u) << "grab " << grabbed;
+    }
+    click(run);
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+
+    // From the button, where Dear ImGui has seen the pointer, out over the scene; released
+    // off the button, it is no click.
+    ASSERT_EQ(
+        xdotool("mousedown 1 mousemove --window " + std::to_string(window) +
+                " 600 500 mousemove --window " + std::to_string(window) + " 700 550 mouseup 1"),
+        0);
+    buttons = restingButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    click(buttons[1]);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForOutput(explorer, "velmora-snapshot --time ", kShowTimeout))
+        << explorer.output;
+    EXPECT_NE(title().find("paused"), std::string::npos) << title();
+
+    // Printed by line, in one write.
+    const size_t at = explorer.output.rfind("velmora-snapshot --time ");
+    const size_t end = explorer.output.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << explorer.output;
+    const std::string line = explorer.output.substr(at, end - at);
+    std::vector<std::string> args;
+    for (size_t start = line.find(' ') + 1; start != 0; start = line.find(' ', start) + 1) {
+        args.push_back(line.substr(start, line.find(' ', start) - start));
+    }
+    const RgbPicture expected = snapshot(args);
+    const PanelRectangle covered = panel();
+    const RgbPicture shown = grabUntil(
+        [&](const RgbPicture& p) { return differingPixels(p, expected, covered, false) == 0; });
+    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u)
+        << "the scene moved, or the command does not draw it: " << line;
+    press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 

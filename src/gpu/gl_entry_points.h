@@ -16,6 +16,7 @@
     X(PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC, glCheckFramebufferStatusEXT) \
     X(PFNGLCREATEPROGRAMOBJECTARBPROC, glCreateProgramObjectARB)       \
     X(PFNGLUSEPROGRAMOBJECTARBPROC, glUseProgramObjectARB)             \
+    X(PFNGLGETHANDLEARBPROC, glGetHandleARB)                           \
     X(PFNGLCREATESHADEROBJECTARBPROC, glCreateShaderObjectARB)         \
     X(PFNGLSHADERSOURCEARBPROC, glShaderSourceARB)                     \
     X(PFNGLCOMPILESHADERARBPROC, glCompileShaderARB)                   \

@@ -1,12 +1,13 @@
-// velmora-explore [--time MS] [--view NAME] [parameters]: the demo's frame in a window that a
-// learner can drive: the views inside the shadow pipeline, the light paused, stepped and sped
-// up, the shadow's parameters changed live and set beside the demo's, and a camera that orbits
-// the scene.
+// velmora-explore [--time MS] [--view NAME] [parameters] [--no-panel]: the demo's frame in a
+// window that a learner can drive: the views inside the shadow pipeline, the light paused,
+// stepped and sped up, the shadow's parameters changed live and set beside the demo's, a
+// camera that orbits the scene, and a panel that shows and changes all of it.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
+#include "explore/panel.h"
 #include "explore/snapshot_command.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
@@ -31,12 +32,13 @@ const char* const kTool = "velmora-explore";
 void printUsage(FILE* stream) {
     std::fprintf(stream,
                  "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
-                 "                       [--warp K] [--map WxH] [--bound NAME]\n"
+                 "                       [--warp K] [--map WxH] [--bound NAME] [--no-panel]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
                  "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
                  "                0 to %d; the title gives it within the light's turn\n"
                  "  --view NAME   start with that view: %s\n"
+                 "  --no-panel    start with the panel hidden\n"
                  "The shadow's parameters to start with, each at the demo's value unless given,\n"
                  "as velmora-snapshot takes them:\n"
                  "%s"
@@ -50,6 +52,7 @@ struct ExploreOptions {
     int elapsedMilliseconds = 0;
     PipelineView view = PipelineView::frame;
     ShadowParameters parameters = demoShadowParameters();
+    bool panelShown = true;
 };
 
 // Fills options from the command line; false, with one line printed, if it is wrong.
@@ -60,6 +63,10 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
         if (argument == "--help" || argument == "-h") {
             *helpOnly = true;
             return true;
+        }
+        if (argument == "--no-panel") {
+            options->panelShown = false;
+            continue;
         }
         ToolOption option;
         if (!readToolOption(kTool, argc, argv, &i, withParameterOptions({"--time", "--view"}),
@@ -159,6 +166,7 @@ void drawExplorerFrame() {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
     }
+    drawPanel(&explorer);
     glutSwapBuffers();
     if (explorer.light.paused) {
         // The figure stays for the title of the next run; its period starts again then.
@@ -176,34 +184,42 @@ void drawExplorerFrame() {
     }
 }
 
-void showView(PipelineView view) {
+}  // namespace
+
+void showView(Explorer* state, PipelineView view) {
     if (prepareLightingForView(view)) {
-        explorer.view = view;
-        if (isMapView(view)) explorer.insetView = view;
+        state->view = view;
+        if (isMapView(view)) state->insetView = view;
     } else {
         std::printf("The lighting shader has no switch for the %s view.\n", pipelineViewName(view));
     }
 }
 
+void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, programTime()); }
+
+void doubleLightSpeed(Explorer* state, int doublings) {
+    changeLightSpeed(&state->light, doublings, programTime());
+}
+
+namespace {
+
 void onExplorerKey(unsigned char key, int, int) {
     glutPostRedisplay();
+    if (panelTakesKey(explorer, key)) return;
     if (key >= '1' && key <= '5') {
-        const PipelineView views[] = {PipelineView::frame, PipelineView::moments,
-                                      PipelineView::blurred, PipelineView::variance,
-                                      PipelineView::visibility};
-        showView(views[key - '1']);
+        showView(&explorer, kPipelineViews[key - '1']);
         return;
     }
     if (stepParameterByKey(&explorer.parameters, key)) return;
     switch (key) {
         case ' ':
-            pauseOrResume(&explorer.light, programTime());
+            pauseOrResumeLight(&explorer);
             break;
         case '<':
-            changeLightSpeed(&explorer.light, -1, programTime());
+            doubleLightSpeed(&explorer, -1);
             break;
         case '>':
-            changeLightSpeed(&explorer.light, 1, programTime());
+            doubleLightSpeed(&explorer, 1);
             break;
         case '0':
             explorer.parameters = demoShadowParameters();
@@ -241,8 +257,12 @@ void onExplorerKey(unsigned char key, int, int) {
     }
 }
 
+void onKeyRelease(unsigned char key, int, int) { panelSeesKeyRelease(key); }
+
 void onSpecialKey(int key, int, int) {
     glutPostRedisplay();
+    if (key == GLUT_KEY_F1) explorer.panelShown = !explorer.panelShown;
+    if (panelTakesSpecialKey(explorer, key)) return;
     if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, programTime());
     if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, programTime());
 }
@@ -251,29 +271,40 @@ void onSpecialKey(int key, int, int) {
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
 
+void onSpecialKeyRelease(int key, int, int) { panelSeesSpecialKeyRelease(key); }
+
 void onMouse(int button, int state, int x, int y) {
     glutPostRedisplay();
+    const bool wheel = button == kWheelUp || button == kWheelDown;
+    if (wheel ? state == GLUT_DOWN && panelTakesWheel(explorer, button == kWheelUp ? 1 : -1, x, y)
+              : panelTakesMouse(explorer, button, state, x, y)) {
+        return;
+    }
     if (button == GLUT_LEFT_BUTTON) {
         explorer.dragging = state == GLUT_DOWN;
         explorer.dragX = x;
         explorer.dragY = y;
-    } else if (state == GLUT_DOWN && (button == kWheelUp || button == kWheelDown)) {
+    } else if (state == GLUT_DOWN && wheel) {
         explorer.orbit = zoomedOrbit(explorer.orbit, button == kWheelUp ? 1 : -1);
     }
 }
 
-void onMouseWheel(int, int direction, int, int) {
+void onMouseWheel(int, int direction, int x, int y) {
     glutPostRedisplay();
+    if (panelTakesWheel(explorer, direction, x, y)) return;
     explorer.orbit = zoomedOrbit(explorer.orbit, direction > 0 ? 1 : -1);
 }
 
 void onDrag(int x, int y) {
     glutPostRedisplay();
+    panelSeesPointer(explorer, x, y);
     if (!explorer.dragging) return;
     explorer.orbit = draggedOrbit(explorer.orbit, x - explorer.dragX, y - explorer.dragY);
     explorer.dragX = x;
     explorer.dragY = y;
 }
+
+void onPointer(int x, int y) { panelSeesPointer(explorer, x, y); }
 
 void onReshape(int width, int height) {
     glutPostRedisplay();
@@ -302,6 +333,8 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     explorer.view = options.view;
+    explorer.panelShown = options.panelShown;
+    startPanel();
     explorer.parameters = options.parameters;
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
@@ -313,10 +346,13 @@ int main(int argc, char** argv) {
     glutDisplayFunc(drawExplorerFrame);
     glutReshapeFunc(onReshape);
     glutKeyboardFunc(onExplorerKey);
+    glutKeyboardUpFunc(onKeyRelease);
     glutSpecialFunc(onSpecialKey);
+    glutSpecialUpFunc(onSpecialKeyRelease);
     glutMouseFunc(onMouse);
     glutMouseWheelFunc(onMouseWheel);
     glutMotionFunc(onDrag);
+    glutPassiveMotionFunc(onPointer);
     glutPostRedisplay();
     glutMainLoop();
     return 0;

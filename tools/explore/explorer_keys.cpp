@@ -50,6 +50,7 @@ std::vector<ExplorerKey> allKeys() {
         {"`r`", "the camera and the light as they started"},
         {"left drag", "orbit the scene's centre, staying above the ground"},
         {"wheel, `+` `-`", "nearer, farther"},
+        {"F1", "hide or show the panel"},
         {"`h`", "list the keys"},
         {"Escape, `q`", "quit, with status 0"},
     };

@@ -38,7 +38,13 @@ struct Explorer {
     bool saveRequested = false;
     // The light's time of the frame last drawn, which the title shows.
     std::int64_t lightMilliseconds = 0;
+    bool panelShown = true;
 };
+
+// What a key and the panel's control for it both do.
+void showView(Explorer* state, PipelineView view);
+void pauseOrResumeLight(Explorer* state);
+void doubleLightSpeed(Explorer* state, int doublings);
 
 // What the frames draw: the view, the parameters, the split and the inset.
 inline ViewLayout explorerLayout(const Explorer& explorer) {

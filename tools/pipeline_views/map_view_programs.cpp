@@ -19,16 +19,6 @@ constexpr float kNearestSceneDepth = 2.0f * kRingDepth;
 // Where a cleared texel, the far plane, starts: nothing in the scene lies this far out.
 constexpr float kFarPlaneDepth = 0.999f;
 
-// The greys the scene's depth range spans in the moment views, leaving black to the ring and
-// white to the far plane.
-constexpr float kSceneGreyNear = 0.15f;
-constexpr float kSceneGreyFar = 0.85f;
-
-// The standard deviation, in world units, that shows white in the variance view: an edge
-// between an object and the ground some ten units behind it spreads the blurred depths by a
-// few units.
-constexpr float kVarianceFullScale = 4.0f;
-
 // The depth range's passes, each taking blocks of texels of the one before, the first of the
 // demo's map, a map of another size in blocks as many times larger as it is: 128 x 96, then
 // 8 x 6, then one texel. The first's target spans four of llvmpipe's 64 x 64
@@ -259,6 +249,17 @@ void findSceneDepthRange(ShadowMapSize map) {
     }
     restoreMomentFilters(filters);
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+SceneDepthRange readSceneDepthRange() {
+    float texel[3] = {};
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT,
+                                       mapViews.passes[kRangePassCount - 1].fbo);
+    glReadPixels(0, 0, 1, 1, GL_RGB, GL_FLOAT, texel);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    // A map with no depth of the scene gives (1, 0), which the view's shader takes as this.
+    if (texel[0] >= texel[1]) return {kNearestSceneDepth, kFarPlaneDepth};
+    return {texel[0], texel[1]};
 }
 
 void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {

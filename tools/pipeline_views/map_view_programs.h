@@ -4,6 +4,16 @@
 // the scene's depth range found by MapRangeFragmentShader.glsl, the greys drawn by
 // MapViewFragmentShader.glsl. Both are the tools' own shader files; the demo reads neither.
 
+// The greys the scene's depth range spans in the moment views, leaving black to the ring and
+// white to the far plane.
+inline constexpr float kSceneGreyNear = 0.15f;
+inline constexpr float kSceneGreyFar = 0.85f;
+
+// The standard deviation, in world units, that shows white in the variance view: an edge
+// between an object and the ground some ten units behind it spreads the blurred depths by a
+// few units.
+inline constexpr float kVarianceFullScale = 4.0f;
+
 // Reads, compiles and links both programs and makes the depth range's two small targets.
 // Ends the process with status 1, as the demo does, if a file cannot be read; false, with the
 // driver's log printed, if a program failed to compile or link.
@@ -15,6 +25,16 @@ bool buildMapViewPrograms();
 // size, which must hold the light pass's moments before the blur; the moment views' greys
 // span them.
 void findSceneDepthRange(ShadowMapSize map);
+
+// The scene's nearest and farthest depths, as stored, that the moment views' greys span.
+struct SceneDepthRange {
+    float nearest;
+    float farthest;
+};
+
+// The range findSceneDepthRange last found, as the view's shader takes it: read back from
+// its last pass's one texel.
+SceneDepthRange readSceneDepthRange();
 
 // Where a map view goes: a rectangle of a framebuffer's pixels, from their lower-left corner;
 // framebuffer 0 is the window's back buffer.

@@ -183,6 +183,52 @@ RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters
     return picture;
 }
 
+std::string pipelineViewLegend(PipelineView view) {
+    char legend[900];
+    switch (view) {
+        case PipelineView::frame:
+            return "The demo's frame: each surface lit by the spot, its diffuse light scaled by "
+                   "how much of the light the blurred shadow map lets through, over a faint "
+                   "ambient. Near black is shadow, or the ground outside the spot's cone, lit by "
+                   "the ambient alone; the lightest greys are faces turned to the light in full "
+                   "light. White is the clear colour, where the camera sees past the ground.";
+        case PipelineView::visibility:
+            return "The lighting shader's shadow term alone, as it weighs the light: white is "
+                   "1, fully lit, black 0, full shadow, and the greys between are the "
+                   "penumbra's share of light. Pale blue is where the camera sees nothing.";
+        case PipelineView::variance:
+            std::snprintf(legend, sizeof legend,
+                          "The blurred moments' spread, the square root of their variance, "
+                          "in world units: black where the depths the blur took in lie within "
+                          "a hair of each other, white from %.0f units on. Silhouettes against "
+                          "the ground behind them show as bright rims, and the far ground, "
+                          "which the light grazes, greys as its depth changes across the "
+                          "filter.",
+                          kVarianceFullScale);
+            return legend;
+        case PipelineView::moments:
+        case PipelineView::blurred: {
+            const SceneDepthRange range = readSceneDepthRange();
+            std::snprintf(legend, sizeof legend,
+                          "%s Black is the spot's ring, %.1f units from the light; the greys "
+                          "from %.0f %% to %.0f %% span the scene's depths in this frame, "
+                          "%.1f to %.1f units from the light, found again every frame; white "
+                          "is the far plane, %.0f units out, where the light sees nothing.",
+                          view == PipelineView::moments
+                              ? "The light pass's first moment, each texel's depth from the "
+                                "light, before the blur: near dark, far light."
+                              : "The first moment after both blur passes: each texel the "
+                                "weighted mean of the depths around it, so that edges spread "
+                                "into ramps.",
+                          kSpotMaskDepth, kSceneGreyNear * 100.0f, kSceneGreyFar * 100.0f,
+                          range.nearest * kLightFarPlane, range.farthest * kLightFarPlane,
+                          kLightFarPlane);
+            return legend;
+        }
+    }
+    return "";
+}
+
 RgbPicture readWindowPicture(int width, int height) {
     RgbPicture picture;
     picture.width = width;

@@ -21,6 +21,11 @@ enum class PipelineView {
     visibility,  // the camera's view of the lighting shader's shadow term alone
 };
 
+// Every view, in the order of their names and keys.
+inline constexpr PipelineView kPipelineViews[] = {PipelineView::frame, PipelineView::moments,
+                                                  PipelineView::blurred, PipelineView::variance,
+                                                  PipelineView::visibility};
+
 // "frame, moments, blurred, variance, visibility", for usage and error messages.
 std::string pipelineViewNames();
 
@@ -60,6 +65,11 @@ void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
 // lightMilliseconds, each swapped, and returns the last one's texels, at the map's size.
 RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters,
                            std::int64_t lightMilliseconds, int frames);
+
+// One paragraph on what the view shows and what its black, white and greys mean; for the
+// moment views, with the depths their greys span in the frame just drawn, read back from the
+// GPU.
+std::string pipelineViewLegend(PipelineView view);
 
 // The window's back buffer from its lower-left corner, width x height pixels.
 RgbPicture readWindowPicture(int width, int height);

@@ -1,0 +1,418 @@
+#include "explore/panel.h"
+
+#include "explore/snapshot_command.h"
+#include "settings/shadow_parameters.h"
+
+#include "gpu/gpu.h"
+#include "scene/viewpoints.h"
+
+#include <GL/freeglut.h>
+#include <imgui.h>
+#include <imgui_impl_glut.h>
+#include <imgui_impl_opengl2.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The panel's place: the scene's top-left corner, where the sky and the near ground are.
+constexpr float kPanelLeft = 10.0f;
+constexpr float kPanelTop = 10.0f;
+constexpr float kPanelWidth = 340.0f;
+
+constexpr int kEscape = 27;
+// Dear ImGui's left, right and middle buttons.
+constexpr int kPanelButtons = 3;
+
+// A button pressed and released between two frames would never be seen down: its release
+// waits for the frame after the press.
+struct PanelButtons {
+    bool pressedSinceFrame[kPanelButtons] = {};
+    bool releaseAfterFrame[kPanelButtons] = {};
+};
+
+PanelButtons buttons;
+
+// The rectangle last printed, in whole pixels; none while hidden.
+struct PanelRectangle {
+    int left = -1;
+    int top = -1;
+    int width = 0;
+    int height = 0;
+};
+
+PanelRectangle printedRectangle;
+
+// While the light runs, the panel's figures change with every frame. Drawn anew five times a
+// second they read as well, and in between the panel's last picture is put back, one quad:
+// drawn anew every frame, with the read-back of the depth range for the legend, the panel
+// cost llvmpipe 4 to 7 % of the frame view's time and some 18 % of a map view's.
+constexpr int kRedrawMilliseconds = 200;
+
+struct PanelPicture {
+    GLuint texture = 0;
+    PanelRectangle covers;  // where it was taken, and the texture's size
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int takenAt = 0;  // GLUT's clock
+    // Input came, or the panel was hidden, since it was taken: what it shows may be old.
+    bool stale = true;
+    // Input came since the panel was last drawn. Dear ImGui sizes the panel by what it held
+    // the frame before, and shows where the pointer is a frame after it moved: the frame
+    // drawn for input is followed by one more.
+    bool afterInput = false;
+};
+
+PanelPicture picture;
+
+int panelButton(int glutButton) {
+    if (glutButton == GLUT_LEFT_BUTTON) return 0;
+    if (glutButton == GLUT_RIGHT_BUTTON) return 1;
+    if (glutButton == GLUT_MIDDLE_BUTTON) return 2;
+    return -1;
+}
+
+void heading(const char* text) {
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::TextDisabled("%s", text);
+}
+
+// Each section draws its part of the panel and says whether one of its controls changed the
+// explorer's state, which the next frame then shows throughout.
+
+bool viewSection(Explorer* explorer) {
+    bool changed = false;
+    ImGui::TextDisabled("View");
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##view", pipelineViewName(explorer->view))) {
+        for (PipelineView view : kPipelineViews) {
+            if (ImGui::Selectable(pipelineViewName(view), view == explorer->view)) {
+                showView(explorer, view);
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::TextWrapped("%s", pipelineViewLegend(explorer->view).c_str());
+    return changed;
+}
+
+// The shadow's live parameters, each a slider over its steps with the demo's value marked,
+// the demo's values all at once, and the split and the inset that set them beside the demo's.
+bool shadowSection(Explorer* explorer) {
+    bool changed = false;
+    heading("Shadow");
+    const ShadowParameters demo = demoShadowParameters();
+    for (const LiveParameter& live : liveParameters()) {
+        const size_t at = static_cast<size_t>(live.parameter);
+        int step = static_cast<int>(explorer->parameters.steps[at]);
+        const std::string shown =
+            std::string(live.steps[static_cast<size_t>(step)].name) +
+            (explorer->parameters.steps[at] == demo.steps[at]
+                 ? "  (demo)"
+                 : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
+        ImGui::SetNextItemWidth(-80.0f);
+        if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
+                             shown.c_str(), ImGuiSliderFlags_NoInput)) {
+            explorer->parameters.steps[at] = static_cast<size_t>(step);
+            changed = true;
+        }
+    }
+    if (!farEdgeMendApplies(explorer->parameters)) ImGui::TextWrapped("%s", kFarEdgeMendNote);
+    if (ImGui::Button("Demo's values (0)")) {
+        explorer->parameters = demo;
+        changed = true;
+    }
+    changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
+    ImGui::SameLine();
+    changed = ImGui::Checkbox("inset (i)", &explorer->inset) || changed;
+    return changed;
+}
+
+bool lightSection(Explorer* explorer) {
+    bool changed = false;
+    heading("Light");
+    const double turns = static_cast<double>(explorer->lightMilliseconds) / kLightTurnMilliseconds;
+    const double degrees = 360.0 * (turns - std::floor(turns));
+    ImGui::Text("at %.1f\xc2\xb0 round its circle, %.3f s", degrees,
+                static_cast<double>(explorer->lightMilliseconds) / 1000.0);
+    ImGui::Text("%s, speed %s", explorer->light.paused ? "paused" : "running",
+                lightSpeedText(explorer->light));
+    if (ImGui::Button(explorer->light.paused ? "Run" : "Pause", ImVec2(-1.0f, 0.0f))) {
+        pauseOrResumeLight(explorer);
+        changed = true;
+    }
+    if (ImGui::Button("Slower <")) {
+        doubleLightSpeed(explorer, -1);
+        changed = true;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Faster >")) {
+        doubleLightSpeed(explorer, 1);
+        changed = true;
+    }
+    return changed;
+}
+
+void frameSection(const Explorer& explorer) {
+    heading("Frame");
+    const double perSecond = explorer.frameRate.framesPerSecond;
+    if (explorer.light.paused) {
+        ImGui::Text("paused: a frame only when something changes");
+    } else if (perSecond > 0.0) {
+        ImGui::Text("%.1f ms a frame, %.1f fps", 1000.0 / perSecond, perSecond);
+    } else {
+        ImGui::Text("timing the first half second");
+    }
+}
+
+void commandSection(const Explorer& explorer) {
+    heading("This frame from the command line");
+    const std::string command = snapshotCommand(explorer);
+    ImGui::TextWrapped("%s", command.c_str());
+    if (ImGui::Button("Copy", ImVec2(-1.0f, 0.0f))) {
+        ImGui::SetClipboardText(command.c_str());
+        std::printf("%s\n", command.c_str());
+    }
+}
+
+// Prints where the panel lies when that changes, with its edges rounded outwards; true if it
+// changed.
+bool printRectangle(ImVec2 position, ImVec2 size) {
+    PanelRectangle shown;
+    shown.left = static_cast<int>(std::floor(position.x));
+    shown.top = static_cast<int>(std::floor(position.y));
+    shown.width = static_cast<int>(std::ceil(position.x + size.x)) - shown.left;
+    shown.height = static_cast<int>(std::ceil(position.y + size.y)) - shown.top;
+    if (shown.left == printedRectangle.left && shown.top == printedRectangle.top &&
+        shown.width == printedRectangle.width && shown.height == printedRectangle.height) {
+        return false;
+    }
+    printedRectangle = shown;
+    std::printf("Panel at %d,%d, %d x %d pixels\n", shown.left, shown.top, shown.width,
+                shown.height);
+    return true;
+}
+
+// The panel over the frame in the back buffer. Its background is a clear of its rectangle,
+// which costs the software renderer a fraction of a blended quad. Dear ImGui's OpenGL 2
+// renderer draws with the fixed pipeline on texture unit 0 and puts back only some of what
+// it changes: the frame's program, the unit, the current colour, the clear colour and the
+// vertex arrays are kept here.
+void renderPanel(const PanelRectangle& panel, int windowHeight) {
+    const GLhandleARB program = glEntryPoints.glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT |
+                 GL_SCISSOR_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEntryPoints.glUseProgramObjectARB(0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(panel.left, windowHeight - panel.top - panel.height, panel.width, panel.height);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    glPopClientAttrib();
+    glPopAttrib();
+    glEntryPoints.glUseProgramObjectARB(program);
+}
+
+// Keeps the panel just drawn into the back buffer as the panel's picture.
+void takePicture(const PanelRectangle& panel, int windowWidth, int windowHeight) {
+    glPushAttrib(GL_TEXTURE_BIT);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    if (picture.texture == 0) glGenTextures(1, &picture.texture);
+    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    if (panel.width != picture.covers.width || panel.height != picture.covers.height) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, panel.width, panel.height, 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, panel.left, windowHeight - panel.top - panel.height,
+                        panel.width, panel.height);
+    glPopAttrib();
+    picture.covers = panel;
+    picture.windowWidth = windowWidth;
+    picture.windowHeight = windowHeight;
+    picture.takenAt = glutGet(GLUT_ELAPSED_TIME);
+    picture.stale = false;
+}
+
+// The panel's picture over the frame, texel for pixel where it was taken.
+void putBackPicture() {
+    const PanelRectangle& panel = picture.covers;
+    const GLhandleARB program = glEntryPoints.glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
+    glEntryPoints.glUseProgramObjectARB(0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glViewport(0, 0, picture.windowWidth, picture.windowHeight);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0.0, picture.windowWidth, picture.windowHeight, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const float left = static_cast<float>(panel.left);
+    const float top = static_cast<float>(panel.top);
+    const float right = static_cast<float>(panel.left + panel.width);
+    const float bottom = static_cast<float>(panel.top + panel.height);
+    // The texture's rows run from the bottom, as the copy took them.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(left, top);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(left, bottom);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(right, bottom);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(right, top);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glPopAttrib();
+    glEntryPoints.glUseProgramObjectARB(program);
+}
+
+// The next frame draws the panel anew.
+void drawPanelAgain() {
+    picture.stale = true;
+    glutPostRedisplay();
+}
+
+void seeInput() {
+    picture.afterInput = true;
+    drawPanelAgain();
+}
+
+}  // namespace
+
+void startPanel() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    // Nothing written into the working folder.
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    // Borderless, so that the panel covers its rectangle and nothing beyond, which the
+    // window's background colour fills, opaque.
+    ImGui::GetStyle().WindowBorderSize = 0.0f;
+    ImGui_ImplGLUT_Init();
+    ImGui_ImplOpenGL2_Init();
+}
+
+void drawPanel(Explorer* explorer) {
+    if (!explorer->panelShown) {
+        printedRectangle = PanelRectangle{};
+        picture.stale = true;
+        return;
+    }
+    const bool pictureHolds = !picture.stale && !explorer->light.paused &&
+                              picture.windowWidth == explorer->windowWidth &&
+                              picture.windowHeight == explorer->windowHeight &&
+                              glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
+    if (pictureHolds) {
+        putBackPicture();
+        return;
+    }
+    const bool afterInput = picture.afterInput;
+    picture.afterInput = false;
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(explorer->windowWidth),
+                            static_cast<float>(explorer->windowHeight));
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplGLUT_NewFrame();
+    for (bool& pressed : buttons.pressedSinceFrame) pressed = false;
+
+    ImGui::SetNextWindowPos(ImVec2(kPanelLeft, kPanelTop));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kPanelWidth, 0.0f), ImVec2(kPanelWidth, 1.0e6f));
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground;
+    ImGui::Begin("Velmora explorer", nullptr, flags);
+    // A paused explorer draws only when asked: the panel asks again after input, while its
+    // controls are in use, when they changed something, and when its size changed.
+    bool drawAgain = viewSection(explorer) || afterInput;
+    drawAgain = shadowSection(explorer) || drawAgain;
+    drawAgain = lightSection(explorer) || drawAgain;
+    frameSection(*explorer);
+    commandSection(*explorer);
+    drawAgain = printRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize()) || drawAgain;
+    drawAgain = drawAgain || ImGui::IsAnyItemActive();
+    ImGui::End();
+    ImGui::Render();
+    renderPanel(printedRectangle, explorer->windowHeight);
+    takePicture(printedRectangle, explorer->windowWidth, explorer->windowHeight);
+
+    for (int button = 0; button < kPanelButtons; ++button) {
+        if (!buttons.releaseAfterFrame[button]) continue;
+        buttons.releaseAfterFrame[button] = false;
+        io.MouseDown[button] = false;
+        drawAgain = true;
+    }
+    if (drawAgain) drawPanelAgain();
+}
+
+bool panelTakesKey(const Explorer& explorer, unsigned char key) {
+    if (!explorer.panelShown || key == kEscape) return false;
+    ImGui_ImplGLUT_KeyboardFunc(key, 0, 0);
+    seeInput();
+    return ImGui::GetIO().WantCaptureKeyboard;
+}
+
+void panelSeesKeyRelease(unsigned char key) { ImGui_ImplGLUT_KeyboardUpFunc(key, 0, 0); }
+
+bool panelTakesSpecialKey(const Explorer& explorer, int key) {
+    if (!explorer.panelShown || key == GLUT_KEY_F1) return false;
+    ImGui_ImplGLUT_SpecialFunc(key, 0, 0);
+    seeInput();
+    return ImGui::GetIO().WantCaptureKeyboard;
+}
+
+void panelSeesSpecialKeyRelease(int key) { ImGui_ImplGLUT_SpecialUpFunc(key, 0, 0); }
+
+bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int y) {
+    if (!explorer.panelShown) return false;
+    const int panel = panelButton(button);
+    if (panel < 0) return false;
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    seeInput();
+    if (state == GLUT_DOWN) {
+        io.MouseDown[panel] = true;
+        buttons.pressedSinceFrame[panel] = true;
+        return io.WantCaptureMouse;
+    }
+    if (buttons.pressedSinceFrame[panel]) {
+        buttons.releaseAfterFrame[panel] = true;
+    } else {
+        io.MouseDown[panel] = false;
+    }
+    return false;
+}
+
+bool panelTakesWheel(const Explorer& explorer, int direction, int x, int y) {
+    if (!explorer.panelShown) return false;
+    ImGui_ImplGLUT_MouseWheelFunc(0, direction, x, y);
+    seeInput();
+    return ImGui::GetIO().WantCaptureMouse;
+}
+
+void panelSeesPointer(const Explorer& explorer, int x, int y) {
+    if (!explorer.panelShown) return;
+    ImGui_ImplGLUT_MotionFunc(x, y);
+    seeInput();
+}

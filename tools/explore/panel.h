@@ -1,0 +1,26 @@
+#pragma once
+
+#include "explore/explorer_state.h"
+
+// The panel: a Dear ImGui window over the scene's top-left corner that shows the explorer's
+// state and changes it, with a legend of the view and the snapshot command of the frame.
+
+// Sets up Dear ImGui for the window, which must be current.
+void startPanel();
+
+// Draws the panel over the finished frame, into the back buffer, when it is shown, leaving
+// GL as it found it; nothing when it is hidden. Once a frame, before the swap. Prints the
+// panel's rectangle on standard output whenever it changes: "Panel at X,Y, W x H pixels",
+// from the window's top-left corner.
+void drawPanel(Explorer* explorer);
+
+// Input: the panel sees what GLUT reports while it is shown, and each of these says whether
+// it takes the event, which the explorer then leaves alone. F1 and Escape are the explorer's
+// alone. The releases go to both, so that a drag the explorer began always ends.
+bool panelTakesKey(const Explorer& explorer, unsigned char key);
+void panelSeesKeyRelease(unsigned char key);
+bool panelTakesSpecialKey(const Explorer& explorer, int key);
+void panelSeesSpecialKeyRelease(int key);
+bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int y);
+bool panelTakesWheel(const Explorer& explorer, int direction, int x, int y);
+void panelSeesPointer(const Explorer& explorer, int x, int y);
