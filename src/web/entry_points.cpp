@@ -41,6 +41,11 @@ GLenum GL_APIENTRY checkFramebufferStatus(GLenum target) {
 
 GLhandleARB GL_APIENTRY createProgramObject() { return glCreateProgram(); }
 
+// The program object in use is the only handle asked for.
+GLhandleARB GL_APIENTRY getHandle(GLenum pname) {
+    return pname == GL_PROGRAM_OBJECT_ARB ? webCurrentProgram() : 0;
+}
+
 void GL_APIENTRY useProgramObject(GLhandleARB program) {
     webSetCurrentProgram(program);
     glUseProgram(program);
@@ -162,6 +167,7 @@ const NamedEntry kEntries[] = {
     {"glCheckFramebufferStatusEXT", reinterpret_cast<void*>(checkFramebufferStatus)},
     {"glCreateProgramObjectARB", reinterpret_cast<void*>(createProgramObject)},
     {"glUseProgramObjectARB", reinterpret_cast<void*>(useProgramObject)},
+    {"glGetHandleARB", reinterpret_cast<void*>(getHandle)},
     {"glCreateShaderObjectARB", reinterpret_cast<void*>(createShaderObject)},
     {"glShaderSourceARB", reinterpret_cast<void*>(shaderSource)},
     {"glCompileShaderARB", reinterpret_cast<void*>(compileShader)},
