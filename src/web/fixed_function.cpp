@@ -307,6 +307,10 @@ void webPrepareDraw() {
 }
 
 void webSetFixedTexturing(bool enabled) { fixedTexturing = enabled; }
+bool webFixedTexturing() { return fixedTexturing; }
+GLint webTextureEnvironment() { return textureEnvironment; }
+GLenum webMatrixMode() { return stacks.mode; }
+int webActiveTextureUnit() { return stacks.activeUnit; }
 void webSetTextureEnvironment(GLint mode) { textureEnvironment = mode; }
 WebRaster& webRaster() { return raster; }
 

@@ -67,6 +67,12 @@ void webDrawVertices(GLenum mode, const std::vector<WebVertex>& vertices);
 // and how: GL_REPLACE or GL_MODULATE.
 void webSetFixedTexturing(bool enabled);
 void webSetTextureEnvironment(GLint mode);
+bool webFixedTexturing();
+GLint webTextureEnvironment();
+
+// glMatrixMode's mode, and the unit glActiveTexture chose, counted from 0.
+GLenum webMatrixMode();
+int webActiveTextureUnit();
 
 // The raster position in window coordinates and the colour that was current when glRasterPos
 // set it, where glutBitmapString draws.

@@ -277,6 +277,7 @@ async function main() {
         await viewCases(browser, base);
         await optionCases(browser, base);
         await keyCases(browser, base);
+        await panelCases(browser, base);
         await pageCases(browser, base);
         await refusalCases(browser, base);
         await frameTime(browser, base);
@@ -296,7 +297,7 @@ async function main() {
 async function viewCases(browser, base) {
     for (const [i, time] of kTimes.entries()) {
         const first = kViews[i % kViews.length];
-        const page = await openPage(browser, base, `index.html?time=${time}&view=${first}`);
+        const page = await openPage(browser, base, `index.html?time=${time}&view=${first}&panel=off`);
         await drawn(page);
         await page.focus('#canvas');
         for (const view of [first, ...kViews.filter((v) => v !== first)]) {
@@ -309,7 +310,7 @@ async function viewCases(browser, base) {
 
 async function optionCases(browser, base) {
     for (const c of kOptionCases) {
-        const page = await openPage(browser, base, `index.html?${c.address}`);
+        const page = await openPage(browser, base, `index.html?${c.address}&panel=off`);
         await drawn(page);
         await compareWith(page, `?${c.address}`, c.name, 'frame', c.bound);
         await page.close();
@@ -318,7 +319,7 @@ async function optionCases(browser, base) {
 
 // The keys change what the page shows as they change the desktop's window.
 async function keyCases(browser, base) {
-    const page = await openPage(browser, base, 'index.html?time=8000');
+    const page = await openPage(browser, base, 'index.html?time=8000&panel=off');
     await drawn(page);
     await page.focus('#canvas');
     await page.keyboard.press('4');
@@ -368,9 +369,53 @@ async function keyCases(browser, base) {
     await page.close();
 }
 
+// The panel, shown at start: every pixel outside the rectangle it says it covers is the
+// frame's, and inside it draws; F1 hides it and the whole frame is the snapshot's again.
+async function panelCases(browser, base) {
+    const page = await openPage(browser, base, 'index.html?time=8000');
+    await drawn(page);
+    const said = /Panel at (\d+),(\d+), (\d+) x (\d+) pixels/g;
+    await page.waitForFunction((pattern) => new RegExp(pattern).test(
+        document.getElementById('output').textContent), {timeout: 10000}, said.source)
+        .catch(() => {});
+    // Dear ImGui sizes the panel by the frame before: the last line gives where it stays.
+    await canvasPicture(page);
+    const printed = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
+    check('the panel is shown at start and says where', printed !== null);
+    if (printed) {
+        const [left, top, width, height] = printed.slice(1).map(Number);
+        const shown = await canvasPicture(page);
+        const reference = expected('frame-8000');
+        // The reference's own pixels inside the panel's rectangle, so that only the rest is
+        // compared; and the panel's pixels that differ from the frame's.
+        const outside = {width: shown.width, height: shown.height, rgb: Buffer.from(shown.rgb)};
+        let drawnInside = 0;
+        for (let y = top; y < Math.min(top + height, shown.height); ++y) {
+            for (let x = left; x < Math.min(left + width, shown.width); ++x) {
+                const at = 3 * (y * shown.width + x);
+                if (Math.abs(shown.rgb[at] - reference.rgb[at]) > kFuzz) ++drawnInside;
+                reference.rgb.copy(outside.rgb, at, at, at + 3);
+            }
+        }
+        const result = comparison(outside, reference);
+        check('outside the panel, the frame', result.differing <= kMostDifferentPixels &&
+              result.psnr >= kLeastPsnr,
+              `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
+        check('the panel draws over its rectangle', drawnInside > (width * height) / 4,
+              `${drawnInside} of its ${width * height} pixels differ from the frame's`);
+    }
+    await page.focus('#canvas');
+    await page.keyboard.press('F1');
+    await compareWith(page, 'F1: the panel hidden, the whole frame', 'frame-8000');
+    await page.keyboard.press('F1');
+    const again = against(await canvasPicture(page), expected('frame-8000'));
+    check('F1 again: the panel shown', again.differing > 10000, `${again.differing} pixels differ`);
+    await page.close();
+}
+
 async function pageCases(browser, base) {
     // The title is the explorer's once a frame is drawn; the line under the canvas shows it.
-    let page = await openPage(browser, base, 'index.html?time=8000&view=visibility');
+    let page = await openPage(browser, base, 'index.html?time=8000&view=visibility&panel=off');
     await drawn(page);
     const shown = await title(page);
     check('the title is the explorer\'s',
@@ -389,8 +434,9 @@ async function pageCases(browser, base) {
                 `${type} ${event.key || event.button} ${event.defaultPrevented}`));
         }
     });
-    // Space twice runs the light and pauses it again; r puts it back at 8 s.
-    for (const key of ['Tab', 'F1', 'ArrowDown', 'ArrowUp', ' ', ' ']) {
+    // F1 twice shows the panel and hides it again; space twice runs the light and pauses it
+    // again, and r puts it back at 8 s.
+    for (const key of ['Tab', 'F1', 'F1', 'ArrowDown', 'ArrowUp', ' ', ' ']) {
         await page.keyboard.press(key);
     }
     const box = await page.evaluate(() => {
@@ -400,7 +446,7 @@ async function pageCases(browser, base) {
     await page.mouse.click(box.x, box.y, {button: 'right'});
     const prevented = await page.evaluate(() => window.defaultsPrevented);
     check('Tab, F1, the arrows, space and a right click do nothing to the page',
-          prevented.length === 7 && prevented.every((line) => line.endsWith(' true')),
+          prevented.length === 8 && prevented.every((line) => line.endsWith(' true')),
           prevented.join(', '));
     check('the canvas keeps the focus', await page.evaluate(
         () => document.activeElement === document.getElementById('canvas')));
@@ -452,7 +498,7 @@ async function pageCases(browser, base) {
     await compareWith(page, 'Escape: the last frame stays', 'frame-8000');
     await page.close();
 
-    page = await openPage(browser, base, 'index.html?time=8000');
+    page = await openPage(browser, base, 'index.html?time=8000&panel=off');
     await drawn(page);
     await page.focus('#canvas');
     await page.keyboard.press('q');
@@ -550,7 +596,7 @@ async function refusalCases(browser, base) {
 // The frame time as the explorer's title gives it while the light runs, for the README; a
 // figure, not a check.
 async function frameTime(browser, base) {
-    const page = await openPage(browser, base, 'index.html');
+    const page = await openPage(browser, base, 'index.html?panel=off');
     await drawn(page);
     await new Promise((resolve) => setTimeout(resolve, 3000));
     const fps = parseFloat(/([0-9.]+) fps/.exec(await title(page))[1]);

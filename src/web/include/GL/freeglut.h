@@ -6,6 +6,10 @@
 
 #include <GL/gl.h>
 
+// freeglut's extensions are among these (the wheel's callback, glutMainLoopEvent and more), and
+// code that uses them tells so by freeglut_ext.h's mark, as Dear ImGui's GLUT backend does.
+#define __FREEGLUT_EXT_H__
+
 #include <stdarg.h>
 
 #define GLUT_RGBA 0x0000
