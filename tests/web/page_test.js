@@ -78,6 +78,7 @@ function expectedPictures() {
     lines.push(`frame-${steppedTime(8000, 1)} --time ${steppedTime(8000, 1)}`);
     lines.push(`frame-${steppedTime(8000, -2)} --time ${steppedTime(8000, -2)}`);
     lines.push('chebyshev-8000 --time 8000 --bound chebyshev');
+    lines.push('blur-3-8000 --time 8000 --blur 3');
     lines.push('inset-blurred-8000 --time 8000 --inset blurred');
     lines.push('split-8000 --time 8000 --blur 2 --split');
     return lines;
@@ -386,31 +387,97 @@ async function panelCases(browser, base) {
         const [left, top, width, height] = printed.slice(1).map(Number);
         const shown = await canvasPicture(page);
         const reference = expected('frame-8000');
-        // The reference's own pixels inside the panel's rectangle, so that only the rest is
-        // compared; and the panel's pixels that differ from the frame's.
-        const outside = {width: shown.width, height: shown.height, rgb: Buffer.from(shown.rgb)};
+        // The panel's pixels that differ from the frame's.
         let drawnInside = 0;
         for (let y = top; y < Math.min(top + height, shown.height); ++y) {
             for (let x = left; x < Math.min(left + width, shown.width); ++x) {
                 const at = 3 * (y * shown.width + x);
                 if (Math.abs(shown.rgb[at] - reference.rgb[at]) > kFuzz) ++drawnInside;
-                reference.rgb.copy(outside.rgb, at, at, at + 3);
             }
         }
-        const result = comparison(outside, reference);
+        const result = outsidePanel(shown, reference, [left, top, width, height]);
         check('outside the panel, the frame', result.differing <= kMostDifferentPixels &&
               result.psnr >= kLeastPsnr,
               `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
         check('the panel draws over its rectangle', drawnInside > (width * height) / 4,
               `${drawnInside} of its ${width * height} pixels differ from the frame's`);
     }
+    if (printed) await sliderCase(page, printed.slice(1).map(Number));
     await page.focus('#canvas');
+    await page.keyboard.press('0');
     await page.keyboard.press('F1');
     await compareWith(page, 'F1: the panel hidden, the whole frame', 'frame-8000');
     await page.keyboard.press('F1');
     const again = against(await canvasPicture(page), expected('frame-8000'));
     check('F1 again: the panel shown', again.differing > 10000, `${again.differing} pixels differ`);
     await page.close();
+}
+
+// The panel's sliders are the rows of Dear ImGui's dark frame colour, over the panel's opaque
+// background, that span most of the panel's width but not all of it, as the view's list does;
+// the first is the blur's. A click at its right end sets the blur's last step, 3.
+function sliderRows(picture, [left, top, width, height]) {
+    const frame = [0.16, 0.29, 0.48].map((c) => 255 * (0.54 * c + 0.46 * 0.06));
+    const rows = [];
+    for (let y = top; y < Math.min(top + height, picture.height); ++y) {
+        let first = -1;
+        let last = -1;
+        let count = 0;
+        for (let x = left; x < Math.min(left + width, picture.width); ++x) {
+            const at = 3 * (y * picture.width + x);
+            if ([0, 1, 2].every((c) => Math.abs(picture.rgb[at + c] - frame[c]) <= 3)) {
+                if (first < 0) first = x;
+                last = x;
+                ++count;
+            }
+        }
+        const span = last - first + 1;
+        if (count > 0 && span >= width * 0.5 && span <= width * 0.85) rows.push({y, first, last});
+    }
+    return rows;
+}
+
+async function sliderCase(page, rectangle) {
+    const rows = sliderRows(await canvasPicture(page), rectangle);
+    if (rows.length === 0) {
+        check('a slider of the panel: the blur at its last step', false, 'no slider found');
+        return;
+    }
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {x: r.x, y: r.y};
+    });
+    // The middle of the first slider's rows.
+    let end = 0;
+    while (end + 1 < rows.length && rows[end + 1].y === rows[end].y + 1) ++end;
+    const row = rows[Math.floor(end / 2)];
+    await page.mouse.click(box.x + row.last - 2, box.y + row.y);
+    await page.waitForFunction(() => document.title.includes('blur 3'), {timeout: 5000})
+        .catch(() => {});
+    const shown = await title(page);
+    check('a slider of the panel: the blur at its last step', shown.includes('blur 3'), shown);
+    // Where the panel stands now, as it last said.
+    const shownPicture = await canvasPicture(page);
+    const said = [...(await pageText(page, 'output')).matchAll(
+        /Panel at (\d+),(\d+), (\d+) x (\d+) pixels/g)].pop();
+    const result = outsidePanel(shownPicture, expected('blur-3-8000'),
+                                said ? said.slice(1).map(Number) : rectangle);
+    check('the slider: outside the panel, the frame at that blur',
+          result.differing <= kMostDifferentPixels && result.psnr >= kLeastPsnr,
+          `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
+}
+
+// The comparison of a picture with the reference outside the panel's rectangle: inside it the
+// reference's own pixels are taken.
+function outsidePanel(shown, reference, [left, top, width, height]) {
+    const outside = {width: shown.width, height: shown.height, rgb: Buffer.from(shown.rgb)};
+    for (let y = top; y < Math.min(top + height, shown.height); ++y) {
+        for (let x = left; x < Math.min(left + width, shown.width); ++x) {
+            const at = 3 * (y * shown.width + x);
+            reference.rgb.copy(outside.rgb, at, at, at + 3);
+        }
+    }
+    return comparison(outside, reference);
 }
 
 async function pageCases(browser, base) {
