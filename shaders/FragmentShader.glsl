@@ -35,6 +35,10 @@ uniform float lightFarPlane = 500.0;
 uniform float warpNear = 16.0;
 uniform float warpFar = 144.0;
 uniform float warpPowers = 114.0;
+// The spot ring's depth from the light, as the light pass draws it, and the blur's reach, as
+// the blur has it; the demo never sets them.
+uniform float spotMaskDepth = 5.1;
+uniform float blurReach = 1.0;
 
 varying vec4 shadowCoord;
 varying vec3 normal;
@@ -51,6 +55,14 @@ const float kLightStrength = 0.95;
 
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
+
+// The spot's ellipse on the map, in map widths and heights from its centre, as the spot ring
+// draws its inner edge: 384 and 379 of the screen frame's 1024 by 768.
+const vec2 kSpotRadii = vec2(0.375, 0.4934896);
+// How far the blurred moments of a texel reach across the map, in texels along each axis
+// beyond the blur's taps (3 texels times its reach): the lookups' bilinear spread, a texel in
+// the map and two in each half-size level, and the half-size level's box of texels.
+const float kBlurSpreadTexels = 6.0;
 
 float linstep(float low, float high, float value)
 {
@@ -73,6 +85,28 @@ float exponentialBound(float warped, float lightDepth)
 {
     float warpDepth = clamp((lightDepth - warpNear) / (warpFar - warpNear), 0.0, 1.0);
     return min(warped * exp2(warpPowers * (1.0 - warpDepth)), 1.0);
+}
+
+// Light 0's diffuse share, 0 on faces turned from it.
+float diffuseTerm()
+{
+    return max(dot(normalize(normal), normalize(toLight)), 0.0);
+}
+
+// Outside the spot by more than the blur's reach, every texel the lookup blends holds the
+// ring's moments: its depth and its square, with no spread, as the ring lies square to the
+// light. Chebyshev's bound on them is the most that Markov's bound and the far-edge mend
+// leave, and under the cut and the crease test's gate it reads as full shadow, as the lookup
+// would; a circle round the ellipse keeps the test simple.
+bool spotRingShadowsFully(vec2 mapCoord, float depth)
+{
+    vec2 texels = (mapCoord - 0.5) / vec2(xPixelOffset, yPixelOffset);
+    float spot = max(kSpotRadii.x / xPixelOffset, kSpotRadii.y / yPixelOffset);
+    float reach = sqrt(2.0) * (3.0 * blurReach + kBlurSpreadTexels);
+    if (length(texels) < spot + reach) return false;
+    float ring = spotMaskDepth / lightFarPlane;
+    float bound = chebyshevBound(vec2(ring, ring * ring), depth);
+    return bound < 0.5 * min(bleedCutoff, creaseBound.x);
 }
 
 // The receiver's own change of light depth per map texel, in world units, steepest way: the
@@ -115,6 +149,10 @@ float lightVisibility()
     // Derivatives before any branch, where every pixel of the quad takes them.
     float depthPerTexel = receiverDepthPerTexel();
 
+    // A face turned from the light gets the ambient whatever its share of the light, so the
+    // share is not looked up there: the visibility view shows it as shadow.
+    if (diffuseTerm() == 0.0) return 0.0;
+
     // What the light does not see is in shadow: behind or too near the light, and outside
     // its view, where clamp-to-edge lookups would read the map's border texels.
     if (shadowCoord.w < lightNearPlane) return 0.0;
@@ -122,10 +160,11 @@ float lightVisibility()
     vec2 edgeMargin = kEdgeTexels * vec2(xPixelOffset, yPixelOffset);
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
     if (inside.x * inside.y == 0.0) return 0.0;
+    float depth = shadowCoord.w / lightFarPlane;
+    if (spotRingShadowsFully(mapCoord, depth)) return 0.0;
 
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
-    float depth = shadowCoord.w / lightFarPlane;
 
     // The exponential moment is the far plane's share of the filtered region: move that share
     // from the far plane to the warp range's far end, behind every point, so that the cleared
@@ -159,9 +198,7 @@ float orderedDither()
 
 void main()
 {
-    vec3 n = normalize(normal);
-    vec3 l = normalize(toLight);
-    float diffuse = max(dot(n, l), 0.0);
+    float diffuse = diffuseTerm();
     float visibility = lightVisibility();
     if (visibilityOnly) {
         gl_FragColor = vec4(vec3(visibility), 1.0);

@@ -3,6 +3,7 @@
 #include "gpu/gpu.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <array>
 #include <map>
@@ -14,6 +15,7 @@ const SharedConstantUniform kSharedConstants[kSharedConstantCount] = {
     {SharedConstant::warpNear, "warpNear", kWarpNear},
     {SharedConstant::warpFar, "warpFar", kWarpFar},
     {SharedConstant::warpPowers, "warpPowers", kWarpPowers},
+    {SharedConstant::spotMaskDepth, "spotMaskDepth", kSpotMaskDepth},
 };
 
 namespace {

@@ -12,7 +12,14 @@
 
 // Every shader that uses one of these declares it as a uniform initialised to the program's
 // value.
-enum class SharedConstant { lightNearPlane, lightFarPlane, warpNear, warpFar, warpPowers };
+enum class SharedConstant {
+    lightNearPlane,
+    lightFarPlane,
+    warpNear,
+    warpFar,
+    warpPowers,
+    spotMaskDepth
+};
 
 struct SharedConstantUniform {
     SharedConstant constant;
@@ -20,7 +27,7 @@ struct SharedConstantUniform {
     float programValue;
 };
 
-constexpr size_t kSharedConstantCount = 5;
+constexpr size_t kSharedConstantCount = 6;
 extern const SharedConstantUniform kSharedConstants[kSharedConstantCount];
 
 // A uniform a live parameter sets, with the value it takes; a switch is 1 on and 0 off.
