@@ -119,10 +119,12 @@ float diffuseTerm()
 }
 
 // Outside the spot by more than the blur's reach, every texel the lookup blends holds the
-// ring's moments: its depth and its square, with no spread, as the ring lies square to the
-// light. Chebyshev's bound on them is the most that Markov's bound and the far-edge mend
-// leave, and under the cut and the crease test's gate it reads as full shadow, as the lookup
-// would; a circle round the ellipse keeps the test simple.
+// spot ring's moments: its depth and that depth squared, with no spread, as the ring lies
+// square to the light. Chebyshev's bound on them is then the most the point gets: Markov's
+// bound only lowers it, the far-edge mend moves the moments by the ring's exponential
+// moment, 2^-114 of the far plane's, which is nothing, and a bound under the crease test's
+// gate gets no lift. Under half the cut, the other half left to the blur's rounding, the
+// lookup would read full shadow. A circle round the ellipse keeps the test simple.
 bool spotRingShadowsFully(vec2 mapCoord, float depth)
 {
     vec2 texels = (mapCoord - 0.5) / vec2(xPixelOffset, yPixelOffset);
