@@ -169,6 +169,30 @@ void frameSection(const Explorer& explorer) {
     }
 }
 
+// The probe's parts as the lighting shader computed them in the frame last drawn.
+void probeSection(const Explorer& explorer) {
+    heading("Probe");
+    if (!explorer.probe) {
+        ImGui::TextWrapped(
+            "Right click on the scene to pin a probe: what the lighting shader "
+            "computed at that pixel.");
+        return;
+    }
+    const ShadowProbe& p = explorer.probeTerms;
+    ImGui::Text("at %s%s", probePixelText(explorer.probePixel).c_str(),
+                isMapView(explorer.view) ? ", in the frame" : "");
+    if (!p.surface) {
+        ImGui::Text("nothing drawn there");
+        return;
+    }
+    ImGui::Text("d %.5f  mean %.5f", p.depth, p.mean);
+    ImGui::Text("variance %.3g  far share %.3g", p.variance, p.farShare);
+    ImGui::Text("Chebyshev %.4f  Markov %.4f", p.chebyshev, p.markov);
+    ImGui::Text("crease lift %.4f  bound %.4f", p.lift, p.bound);
+    ImGui::Text("cut %.2f  visibility %.4f", p.cut, p.visibility);
+    ImGui::Text("diffuse %.4f  light %.4f", p.diffuse, p.light);
+}
+
 void commandSection(const Explorer& explorer) {
     heading("This frame from the command line");
     const std::string command = snapshotCommand(explorer);
@@ -349,6 +373,7 @@ void drawPanel(Explorer* explorer) {
     drawAgain = shadowSection(explorer) || drawAgain;
     drawAgain = lightSection(explorer) || drawAgain;
     frameSection(*explorer);
+    probeSection(*explorer);
     commandSection(*explorer);
     drawAgain = printRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize()) || drawAgain;
     drawAgain = drawAgain || ImGui::IsAnyItemActive();

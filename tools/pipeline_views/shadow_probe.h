@@ -18,6 +18,9 @@ struct ProbePixel {
     int y = 0;
 };
 
+// How far from the probed pixel its marker's arms reach, in pixels.
+constexpr int kProbeMarkerReach = 9;
+
 // The parts of the shadow term at a pixel, as the lighting shader's ShadowTerms names them:
 // depth is the point's light-space depth d over the light's far plane, and the mean and
 // variance are in the same units, as the bounds read them. Where the light does not see the

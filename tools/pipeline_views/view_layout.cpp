@@ -141,7 +141,7 @@ void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
 // on the lit ground and in the shadows alike.
 void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
     constexpr int kGap = 3;
-    constexpr int kArm = 6;
+    constexpr int kArm = kProbeMarkerReach - kGap;
     const int x = pixel.x;
     const int y = camera.viewportHeight - 1 - pixel.y;
     beginWindowDrawing(camera);
