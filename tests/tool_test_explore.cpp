@@ -1063,3 +1063,29 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
 }
 
 }  // namespace
+
+// A right click on the panel is the panel's and pins nothing; on the scene it pins the probe,
+// whose parts the panel then shows, lines of its own that make it taller.
+TEST_F(PanelTest, ARightClickOnThePanelPinsNoProbe) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    restingButtons();
+    const PanelRectangle before = panel();
+    ASSERT_GT(before.width, 0) << explorer.output;
+    pointerAt({before.left + before.width / 2, before.top + before.height / 2});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 3"), 0);
+    pointerAt({600, 500});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 3"), 0);
+    EXPECT_TRUE(waitForOutput(explorer, "probe 600,500: d ", kShowTimeout)) << explorer.output;
+    EXPECT_EQ(explorer.output.find("probe "), explorer.output.find("probe 600,500: "))
+        << explorer.output;
+    PanelRectangle after = before;
+    grabUntil([&](const RgbPicture&) {
+        after = panel();
+        return after.height > before.height;
+    });
+    EXPECT_GT(after.height, before.height) << explorer.output;
+}
