@@ -559,10 +559,12 @@ async function pageCases(browser, base) {
         const r = document.getElementById('canvas').getBoundingClientRect();
         return {x: r.x + r.width / 2, y: r.y + r.height / 2};
     });
+    // The second right click, on the probe's marker, takes away the probe the first pinned.
+    await page.mouse.click(box.x, box.y, {button: 'right'});
     await page.mouse.click(box.x, box.y, {button: 'right'});
     const prevented = await page.evaluate(() => window.defaultsPrevented);
     check('Tab, F1, the arrows, space and a right click do nothing to the page',
-          prevented.length === 8 && prevented.every((line) => line.endsWith(' true')),
+          prevented.length === 9 && prevented.every((line) => line.endsWith(' true')),
           prevented.join(', '));
     check('the canvas keeps the focus', await page.evaluate(
         () => document.activeElement === document.getElementById('canvas')));
