@@ -199,7 +199,12 @@ void drawExplorerFrame() {
     const ViewLayout layout = explorerLayout(explorer);
     const CameraView camera =
         orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
-    if (explorer.probe) probeFrame(layout, lightMilliseconds, camera);
+    // The probe's parts show in the panel alone, once a pin's line is printed: they are read
+    // back for the frames in which the panel is drawn anew, which a readback stalls.
+    const bool probeShown = explorer.panelShown && !panelPictureHolds(explorer);
+    if (explorer.probe && (explorer.probeToPrint || probeShown)) {
+        probeFrame(layout, lightMilliseconds, camera);
+    }
     drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
     // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {

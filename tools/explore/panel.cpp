@@ -337,17 +337,20 @@ void startPanel() {
     ImGui_ImplOpenGL2_Init();
 }
 
+bool panelPictureHolds(const Explorer& explorer) {
+    return explorer.panelShown && !picture.stale && !explorer.light.paused &&
+           picture.windowWidth == explorer.windowWidth &&
+           picture.windowHeight == explorer.windowHeight &&
+           glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
+}
+
 void drawPanel(Explorer* explorer) {
     if (!explorer->panelShown) {
         printedRectangle = PanelRectangle{};
         picture.stale = true;
         return;
     }
-    const bool pictureHolds = !picture.stale && !explorer->light.paused &&
-                              picture.windowWidth == explorer->windowWidth &&
-                              picture.windowHeight == explorer->windowHeight &&
-                              glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
-    if (pictureHolds) {
+    if (panelPictureHolds(*explorer)) {
         putBackPicture();
         return;
     }
