@@ -165,4 +165,28 @@ TEST_F(ProbeTest, FollowsTheLightingShaderInTheFolder) {
     EXPECT_EQ(probePart(after, "bound"), std::min(chebyshev, probePart(after, "markov"))) << after;
 }
 
+// In the split view a probe reads the parameters its half is drawn with: on the left the
+// demo's, as the whole frame at the demo's has it, on the right the current ones, here a blur
+// of 0, which changes the moments anywhere on the ground.
+TEST_F(ProbeTest, InTheSplitViewReadsTheParametersOfItsHalf) {
+    const auto lineOf = [&](std::vector<std::string> args) {
+        args.insert(args.end(), {"--time", "8000", "--out", "probe.png"});
+        std::string output;
+        EXPECT_EQ(
+            runProgram(buildFolder() + "/velmora-snapshot", args, folder, &output, kRunTimeout), 0)
+            << output;
+        return probeLine(output);
+    };
+    // Ground pixels either side of the split.
+    for (const char* at : {"330,470", "735,215"}) {
+        SCOPED_TRACE(at);
+        const bool left = std::atoi(at) < kWindowWidth / 2;
+        const std::string split = lineOf({"--split", "--blur", "0", "--probe", at});
+        const std::string demo = lineOf({"--probe", at});
+        const std::string unblurred = lineOf({"--blur", "0", "--probe", at});
+        ASSERT_NE(demo, unblurred) << "the blur changes nothing at " << at;
+        EXPECT_EQ(split, left ? demo : unblurred);
+    }
+}
+
 }  // namespace
