@@ -71,8 +71,7 @@ const float kBlurSpreadTexels = 6.0;
 // point's light depth over the far plane; the moments' mean and variance as the bounds read
 // them (after the far-edge mend, the variance at its floor); the exponential moment, which is
 // the far plane's share; each bound, the crease test's lift, and the bound the cut then takes.
-// Where the light does not see the point, or the term is known without the map's lookup,
-// all are 0.
+// Where the light does not see the point, all are 0.
 struct ShadowTerms {
     float depth;
     float mean;
@@ -179,8 +178,9 @@ float lightVisibility(out ShadowTerms terms)
     float depthPerTexel = receiverDepthPerTexel();
 
     // A face turned from the light gets the ambient whatever its share of the light, so the
-    // share is not looked up there: the visibility view shows it as shadow.
-    if (diffuseTerm() == 0.0) return 0.0;
+    // frame does not look the share up there; the tools' views of the share still do.
+    bool viewed = visibilityOnly || probeTerms != 0;
+    if (diffuseTerm() == 0.0 && !viewed) return 0.0;
 
     // What the light does not see is in shadow: behind or too near the light, and outside
     // its view, where clamp-to-edge lookups would read the map's border texels.
@@ -190,7 +190,7 @@ float lightVisibility(out ShadowTerms terms)
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
     if (inside.x * inside.y == 0.0) return 0.0;
     float depth = shadowCoord.w / lightFarPlane;
-    if (spotRingShadowsFully(mapCoord, depth)) return 0.0;
+    if (probeTerms == 0 && spotRingShadowsFully(mapCoord, depth)) return 0.0;
 
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;

@@ -299,14 +299,13 @@ TEST_F(ViewsTest, VisibilityIsTheFramesShadowTerm) {
 
 // Where the lighting shader skips the map's lookup, on faces turned from the light and on
 // ground outside the spot by more than the blur's reach, the frame is what the lookup draws,
-// to the bit, and so is the visibility view but for those faces, which it shows black. The
-// shader with its skips taken out draws the reference in a folder of its own.
+// to the bit, and so is the visibility view. The shader with its skips taken out draws the
+// reference in a folder of its own.
 TEST_F(ViewsTest, SkippedLookupsLeaveTheFrameAsTheLookupDraws) {
-    const std::string shader = readFile(folder + "/FragmentShader.glsl");
-    std::string looked = shader;
+    std::string looked = readFile(folder + "/FragmentShader.glsl");
     for (const std::string skip :
-         {"    if (diffuseTerm() == 0.0) return 0.0;\n",
-          "    if (spotRingShadowsFully(mapCoord, depth)) return 0.0;\n"}) {
+         {"    if (diffuseTerm() == 0.0 && !viewed) return 0.0;\n",
+          "    if (probeTerms == 0 && spotRingShadowsFully(mapCoord, depth)) return 0.0;\n"}) {
         const size_t at = looked.find(skip);
         ASSERT_NE(at, std::string::npos) << skip;
         looked.erase(at, skip.size());
@@ -317,24 +316,13 @@ TEST_F(ViewsTest, SkippedLookupsLeaveTheFrameAsTheLookupDraws) {
     writeFile(lookingUp + "/FragmentShader.glsl", looked);
     for (const int elapsed : {0, 2090, 5240, 6280, 7850, 9420, 12040}) {
         SCOPED_TRACE(elapsed);
-        folder = skipping;
-        const RgbPicture frame = snapshot("frame", elapsed, kWindowWidth, kWindowHeight);
-        const RgbPicture visibility = snapshot("visibility", elapsed, kWindowWidth, kWindowHeight);
-        folder = lookingUp;
-        const RgbPicture lookedFrame = snapshot("frame", elapsed, kWindowWidth, kWindowHeight);
-        const RgbPicture lookedVisibility =
-            snapshot("visibility", elapsed, kWindowWidth, kWindowHeight);
-        EXPECT_TRUE(frame.rgb == lookedFrame.rgb);
-        ASSERT_EQ(visibility.rgb.size(), lookedVisibility.rgb.size());
-        int unlike = 0, unlikeNotBlack = 0;
-        for (size_t i = 0; i < visibility.rgb.size(); i += 3) {
-            if (std::equal(&visibility.rgb[i], &visibility.rgb[i] + 3, &lookedVisibility.rgb[i]))
-                continue;
-            ++unlike;
-            if (visibility.rgb[i] != 0 || visibility.rgb[i + 1] != 0 || visibility.rgb[i + 2] != 0)
-                ++unlikeNotBlack;
+        for (const std::string view : {"frame", "visibility"}) {
+            folder = skipping;
+            const RgbPicture skipped = snapshot(view, elapsed, kWindowWidth, kWindowHeight);
+            folder = lookingUp;
+            const RgbPicture lookedUp = snapshot(view, elapsed, kWindowWidth, kWindowHeight);
+            EXPECT_TRUE(skipped.rgb == lookedUp.rgb) << view;
         }
-        EXPECT_EQ(unlikeNotBlack, 0) << "of " << unlike << " pixels unlike the lookup's";
     }
     folder = skipping;
     removeScratchFolder(lookingUp);
