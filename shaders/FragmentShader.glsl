@@ -111,28 +111,23 @@ float exponentialBound(float warped, float lightDepth)
     return min(warped * exp2(warpPowers * (1.0 - warpDepth)), 1.0);
 }
 
-// Light 0's diffuse share, 0 on faces turned from it.
-float diffuseTerm()
-{
-    return max(dot(normalize(normal), normalize(toLight)), 0.0);
-}
-
 // Outside the spot by more than the blur's reach, every texel the lookup blends holds the
 // spot ring's moments: its depth and that depth squared, with no spread, as the ring lies
-// square to the light. Chebyshev's bound on them is then the most the point gets: Markov's
-// bound only lowers it, the far-edge mend moves the moments by the ring's exponential
-// moment, 2^-114 of the far plane's, which is nothing, and a bound under the crease test's
-// gate gets no lift. Under half the cut, the other half left to the blur's rounding, the
-// lookup would read full shadow. A circle round the ellipse keeps the test simple.
+// square to the light. Chebyshev's bound on them, s2 / (s2 + distance^2) with s2 at its
+// floor, is then the most the point gets: Markov's bound only lowers it, the far-edge mend
+// moves the moments by the ring's exponential moment, 2^-114 of the far plane's, which is
+// nothing, and a bound under the crease test's gate gets no lift. Under half the cut, the
+// other half left to the blur's rounding, the lookup would read full shadow. A circle round
+// the ellipse keeps the test simple.
 bool spotRingShadowsFully(vec2 mapCoord, float depth)
 {
     vec2 texels = (mapCoord - 0.5) / vec2(xPixelOffset, yPixelOffset);
     float spot = max(kSpotRadii.x / xPixelOffset, kSpotRadii.y / yPixelOffset);
-    float reach = sqrt(2.0) * (3.0 * blurReach + kBlurSpreadTexels);
-    if (length(texels) < spot + reach) return false;
-    float ring = spotMaskDepth / lightFarPlane;
-    float bound = chebyshevBound(vec2(ring, ring * ring), depth);
-    return bound < 0.5 * min(bleedCutoff, creaseBound.x);
+    float clear = spot + sqrt(2.0) * (3.0 * blurReach + kBlurSpreadTexels);
+    if (dot(texels, texels) < clear * clear) return false;
+    float limit = 0.5 * min(bleedCutoff, creaseBound.x);
+    float distance = depth - spotMaskDepth / lightFarPlane;
+    return distance > 0.0 && distance * distance * limit > kMinVariance * (1.0 - limit);
 }
 
 // The receiver's own change of light depth per map texel, in world units, steepest way: the
@@ -169,8 +164,9 @@ float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
     return (1.0 - linstep(near, far, occluder)) * linstep(creaseBound.x, creaseBound.y, bound);
 }
 
-// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from.
-float lightVisibility(out ShadowTerms terms)
+// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from; diffuse is
+// its diffuse term.
+float lightVisibility(float diffuse, out ShadowTerms terms)
 {
     terms = ShadowTerms(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 
@@ -180,7 +176,7 @@ float lightVisibility(out ShadowTerms terms)
     // A face turned from the light gets the ambient whatever its share of the light, so the
     // frame does not look the share up there; the tools' views of the share still do.
     bool viewed = visibilityOnly || probeTerms != 0;
-    if (diffuseTerm() == 0.0 && !viewed) return 0.0;
+    if (diffuse == 0.0 && !viewed) return 0.0;
 
     // What the light does not see is in shadow: behind or too near the light, and outside
     // its view, where clamp-to-edge lookups would read the map's border texels.
@@ -232,9 +228,11 @@ float orderedDither()
 
 void main()
 {
-    float diffuse = diffuseTerm();
+    vec3 n = normalize(normal);
+    vec3 l = normalize(toLight);
+    float diffuse = max(dot(n, l), 0.0);
     ShadowTerms terms;
-    float visibility = lightVisibility(terms);
+    float visibility = lightVisibility(diffuse, terms);
     float light = kAmbient + kLightStrength * diffuse * visibility;
     if (probeTerms == 1) {
         gl_FragColor = vec4(terms.depth, terms.mean, terms.variance, terms.farShare);
