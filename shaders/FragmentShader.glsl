@@ -119,15 +119,20 @@ float exponentialBound(float warped, float lightDepth)
 // nothing, and a bound under the crease test's gate gets no lift. Under half the cut, the
 // other half left to the blur's rounding, the lookup would read full shadow. A circle round
 // the ellipse keeps the test simple.
-bool spotRingShadowsFully(vec2 mapCoord, float depth)
+bool spotRingShadowsFully(vec2 mapCoord)
 {
-    vec2 texels = (mapCoord - 0.5) / vec2(xPixelOffset, yPixelOffset);
-    float spot = max(kSpotRadii.x / xPixelOffset, kSpotRadii.y / yPixelOffset);
-    float clear = spot + sqrt(2.0) * (3.0 * blurReach + kBlurSpreadTexels);
-    if (dot(texels, texels) < clear * clear) return false;
+    // In texels from the map's centre, and the circle's radius, both times the two texel
+    // sizes: no division where every pixel takes the test.
+    vec2 texel = vec2(xPixelOffset, yPixelOffset);
+    vec2 fromCentre = (mapCoord - 0.5) * texel.yx;
+    float spot = max(kSpotRadii.x * texel.y, kSpotRadii.y * texel.x);
+    float clear = spot + sqrt(2.0) * (3.0 * blurReach + kBlurSpreadTexels) * texel.x * texel.y;
+    if (dot(fromCentre, fromCentre) < clear * clear) return false;
+    // The bound under the limit, in world units of distance behind the ring.
     float limit = 0.5 * min(bleedCutoff, creaseBound.x);
-    float distance = depth - spotMaskDepth / lightFarPlane;
-    return distance > 0.0 && distance * distance * limit > kMinVariance * (1.0 - limit);
+    float distance = shadowCoord.w - spotMaskDepth;
+    float spread = kMinVariance * lightFarPlane * lightFarPlane;
+    return distance > 0.0 && distance * distance * limit > spread * (1.0 - limit);
 }
 
 // The receiver's own change of light depth per map texel, in world units, steepest way: the
@@ -185,11 +190,11 @@ float lightVisibility(float diffuse, out ShadowTerms terms)
     vec2 edgeMargin = kEdgeTexels * vec2(xPixelOffset, yPixelOffset);
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
     if (inside.x * inside.y == 0.0) return 0.0;
-    float depth = shadowCoord.w / lightFarPlane;
-    if (probeTerms == 0 && spotRingShadowsFully(mapCoord, depth)) return 0.0;
+    if (probeTerms == 0 && spotRingShadowsFully(mapCoord)) return 0.0;
 
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
+    float depth = shadowCoord.w / lightFarPlane;
 
     // The exponential moment is the far plane's share of the filtered region: move that share
     // from the far plane to the warp range's far end, behind every point, so that the cleared

@@ -305,7 +305,7 @@ TEST_F(ViewsTest, SkippedLookupsLeaveTheFrameAsTheLookupDraws) {
     std::string looked = readFile(folder + "/FragmentShader.glsl");
     for (const std::string skip :
          {"    if (diffuse == 0.0 && !viewed) return 0.0;\n",
-          "    if (probeTerms == 0 && spotRingShadowsFully(mapCoord, depth)) return 0.0;\n"}) {
+          "    if (probeTerms == 0 && spotRingShadowsFully(mapCoord)) return 0.0;\n"}) {
         const size_t at = looked.find(skip);
         ASSERT_NE(at, std::string::npos) << skip;
         looked.erase(at, skip.size());
