@@ -178,19 +178,20 @@ float lightVisibility(float diffuse, out ShadowTerms terms)
     // Derivatives before any branch, where every pixel of the quad takes them.
     float depthPerTexel = receiverDepthPerTexel();
 
-    // A face turned from the light gets the ambient whatever its share of the light, so the
-    // frame does not look the share up there; the tools' views of the share still do.
-    bool viewed = visibilityOnly || probeTerms != 0;
-    if (diffuse == 0.0 && !viewed) return 0.0;
-
     // What the light does not see is in shadow: behind or too near the light, and outside
     // its view, where clamp-to-edge lookups would read the map's border texels.
     if (shadowCoord.w < lightNearPlane) return 0.0;
     vec2 mapCoord = shadowCoord.xy / shadowCoord.w;
     vec2 edgeMargin = kEdgeTexels * vec2(xPixelOffset, yPixelOffset);
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
-    if (inside.x * inside.y == 0.0) return 0.0;
-    if (probeTerms == 0 && spotRingShadowsFully(mapCoord)) return 0.0;
+    // Nor is the map looked up where the answer is known without it: on a face turned from
+    // the light, which gets the ambient whatever its share of the light (for the frame only:
+    // the tools' views of the share still look it up), and outside the spot. One branch for
+    // all, as a driver that runs both sides of a branch pays for each.
+    bool viewed = visibilityOnly || probeTerms != 0;
+    bool turnedAway = diffuse == 0.0 && !viewed;
+    bool known = turnedAway || (probeTerms == 0 && spotRingShadowsFully(mapCoord));
+    if (inside.x * inside.y == 0.0 || known) return 0.0;
 
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;

@@ -303,13 +303,10 @@ TEST_F(ViewsTest, VisibilityIsTheFramesShadowTerm) {
 // reference in a folder of its own.
 TEST_F(ViewsTest, SkippedLookupsLeaveTheFrameAsTheLookupDraws) {
     std::string looked = readFile(folder + "/FragmentShader.glsl");
-    for (const std::string skip :
-         {"    if (diffuse == 0.0 && !viewed) return 0.0;\n",
-          "    if (probeTerms == 0 && spotRingShadowsFully(mapCoord)) return 0.0;\n"}) {
-        const size_t at = looked.find(skip);
-        ASSERT_NE(at, std::string::npos) << skip;
-        looked.erase(at, skip.size());
-    }
+    const std::string skip = " || known) return 0.0;";
+    const size_t at = looked.find(skip);
+    ASSERT_NE(at, std::string::npos) << skip;
+    looked.replace(at, skip.size(), ") return 0.0;");
     const std::string skipping = folder;
     const std::string lookingUp = makeScratchFolder();
     copyShaderFiles(lookingUp);
