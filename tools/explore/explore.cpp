@@ -121,6 +121,7 @@ std::string shadowTitle() {
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
+    if (explorer.lightDrawn) text += ", light drawn";
     return text;
 }
 
@@ -152,15 +153,17 @@ void saveScene(std::int64_t lightMilliseconds) {
     }
 }
 
+CameraView explorerCamera() {
+    return orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
+}
+
 // Draws one frame at the time the title then shows. A running light asks for the next frame
 // at once; a paused one waits for input.
 void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     explorer.lightMilliseconds = lightMilliseconds;
-    drawViewLayoutUnswapped(
-        explorerLayout(explorer), lightMilliseconds,
-        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    drawViewLayoutUnswapped(explorerLayout(explorer), lightMilliseconds, explorerCamera());
     // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
@@ -230,6 +233,9 @@ void onExplorerKey(unsigned char key, int, int) {
         case 'i':
             explorer.inset = !explorer.inset;
             break;
+        case 'l':
+            explorer.lightDrawn = !explorer.lightDrawn;
+            break;
         case 'p':
             explorer.saveRequested = true;
             break;
@@ -282,8 +288,14 @@ void onMouse(int button, int state, int x, int y) {
     }
     if (button == GLUT_LEFT_BUTTON) {
         explorer.dragging = state == GLUT_DOWN;
+        explorer.draggingLight = explorer.dragging && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
         explorer.dragX = x;
         explorer.dragY = y;
+        if (explorer.draggingLight) {
+            explorer.dragLightMilliseconds = lightTime(explorer.light, programTime());
+            explorer.dragPointerRadians = groundAngleThrough(explorerCamera(), x, y);
+            turnLight(&explorer.light, explorer.dragLightMilliseconds, 0.0);
+        }
     } else if (state == GLUT_DOWN && wheel) {
         explorer.orbit = zoomedOrbit(explorer.orbit, button == kWheelUp ? 1 : -1);
     }
@@ -299,6 +311,11 @@ void onDrag(int x, int y) {
     glutPostRedisplay();
     panelSeesPointer(explorer, x, y);
     if (!explorer.dragging) return;
+    if (explorer.draggingLight) {
+        turnLight(&explorer.light, explorer.dragLightMilliseconds,
+                  groundAngleThrough(explorerCamera(), x, y) - explorer.dragPointerRadians);
+        return;
+    }
     explorer.orbit = draggedOrbit(explorer.orbit, x - explorer.dragX, y - explorer.dragY);
     explorer.dragX = x;
     explorer.dragY = y;

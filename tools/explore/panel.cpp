@@ -154,6 +154,8 @@ bool lightSection(Explorer* explorer) {
         doubleLightSpeed(explorer, 1);
         changed = true;
     }
+    ImGui::SameLine();
+    changed = ImGui::Checkbox("drawn (l)", &explorer->lightDrawn) || changed;
     return changed;
 }
 

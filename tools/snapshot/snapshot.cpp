@@ -1,7 +1,7 @@
 // velmora-snapshot [--time MS] [--frames N] [--view NAME] [parameters] [--orbit AZ,EL,DIST]
-// [--size WxH] [--split] [--inset NAME] [--out FILE.png]: renders the demo's frames with the
-// clock stopped at MS and saves the last one, or a view inside its shadow pipeline, as a PNG,
-// to standard output for "-"; with the explorer's settings, the picture its window shows.
+// [--size WxH] [--split] [--inset NAME] [--show-light] [--out FILE.png]: renders the demo's frames
+// with the clock stopped at MS and saves the last one, or a view inside its shadow pipeline, as a
+// PNG, to standard output for "-"; with the explorer's settings, the picture its window shows.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
@@ -48,6 +48,7 @@ void printUsage(FILE* stream) {
         "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
+        "                        [--show-light]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
@@ -69,7 +70,9 @@ void printUsage(FILE* stream) {
         "  --size WxH          in a window of that size; a map view is then drawn fitted\n"
         "                      into the window, which is saved, as it is with --split\n"
         "  --split             the left half at the demo's parameters, the right at these\n"
-        "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n",
+        "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n"
+        "  --show-light        the light drawn in the frame or visibility view: a marker\n"
+        "                      where it stands and its spot's cone as lines\n",
         INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
         kWindowWidth, kWindowHeight, parameterUsage().c_str(), kOrbitLowestDegrees,
         kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
@@ -128,6 +131,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option.name == "--split" && value.empty()) {
             options->layout.split = true;
             options->window = true;
+        } else if (option.name == "--show-light" && value.empty()) {
+            options->layout.light = true;
         } else if (option.name == "--inset") {
             if (!parseView(option, &options->layout.insetView)) return false;
             if (!isMapView(options->layout.insetView)) {
