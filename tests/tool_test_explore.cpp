@@ -915,9 +915,9 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
         const double turn =
             groundAngleAt(drag.toX, drag.toY) - groundAngleAt(drag.fromX, drag.fromY);
         ASSERT_GT(std::fabs(turn), 0.3);
-        const int expected =
-            steppedWithinTurn(at, 0) + static_cast<int>(std::lround(turn * 2000.0));
-        at = steppedWithinTurn(expected, 0);
+        // The turn's milliseconds added before the time is rounded within the turn.
+        const double turned = std::fmod(at + turn * 2000.0, kTurnMilliseconds);
+        at = static_cast<int>(std::lround(turned < 0 ? turned + kTurnMilliseconds : turned));
         ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(drag.fromX) + " " +
                           std::to_string(drag.fromY) + " keydown shift mousedown 1 mousemove " +
                           "--window " + id + " " + std::to_string((drag.fromX + drag.toX) / 2) +
