@@ -916,8 +916,8 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
             groundAngleAt(drag.toX, drag.toY) - groundAngleAt(drag.fromX, drag.fromY);
         ASSERT_GT(std::fabs(turn), 0.3);
         // The turn's milliseconds added before the time is rounded within the turn.
-        const double turned = std::fmod(at + turn * 2000.0, kTurnMilliseconds);
-        at = static_cast<int>(std::lround(turned < 0 ? turned + kTurnMilliseconds : turned));
+        const double within = std::fmod(at + turn * 2000.0, kTurnMilliseconds);
+        at = static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
         ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(drag.fromX) + " " +
                           std::to_string(drag.fromY) + " keydown shift mousedown 1 mousemove " +
                           "--window " + id + " " + std::to_string((drag.fromX + drag.toX) / 2) +
