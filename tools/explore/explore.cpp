@@ -98,10 +98,7 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
 // GLUT's callbacks take no argument, so the record is the program's one variable.
 Explorer explorer;
 
-// The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
-std::int64_t programTime() {
-    return advanceFrameClock(&explorer.programClock, glutGet(GLUT_ELAPSED_TIME));
-}
+std::int64_t programTime() { return explorerClock(&explorer); }
 
 // What the title says of the shadow: the bound's name, then each parameter away from the
 // demo's value, the split and the inset.
@@ -186,25 +183,6 @@ void drawExplorerFrame() {
         glutSetWindowTitle(title.c_str());
     }
 }
-
-}  // namespace
-
-void showView(Explorer* state, PipelineView view) {
-    if (prepareLightingForView(view)) {
-        state->view = view;
-        if (isMapView(view)) state->insetView = view;
-    } else {
-        std::printf("The lighting shader has no switch for the %s view.\n", pipelineViewName(view));
-    }
-}
-
-void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, programTime()); }
-
-void doubleLightSpeed(Explorer* state, int doublings) {
-    changeLightSpeed(&state->light, doublings, programTime());
-}
-
-namespace {
 
 void onExplorerKey(unsigned char key, int, int) {
     glutPostRedisplay();

@@ -49,6 +49,9 @@ struct Explorer {
     bool panelShown = true;
 };
 
+// The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
+std::int64_t explorerClock(Explorer* state);
+
 // What a key and the panel's control for it both do.
 void showView(Explorer* state, PipelineView view);
 void pauseOrResumeLight(Explorer* state);
