@@ -2,6 +2,7 @@
 
 #include "bench/bench_figures.h"
 #include "bench/gl_errors.h"
+#include "bench/process_time.h"
 #include "command_line/exit_status.h"
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
@@ -45,20 +46,37 @@ void drawExplorerFrame() {
     glutMainLoopEvent();
 }
 
-// Seconds a frame over kViewCaseSeconds of frames in that case, after one to settle in it.
-double timeCase(const ViewCase& viewCase) {
+// A case's seconds a frame, on the clock and in processor time.
+struct CaseTime {
+    double wall;
+    double processor;
+};
+
+// The frames over kViewCaseSeconds in that case, after one to settle in it.
+CaseTime timeCase(const ViewCase& viewCase) {
     showView(&explorer, viewCase.view);
     explorer.panelShown = viewCase.panelShown;
     drawExplorerFrame();
     glFinish();
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = processSeconds();
     int frames = 0;
     do {
         drawExplorerFrame();
         ++frames;
     } while (secondsSince(start) < kViewCaseSeconds);
     glFinish();
-    return secondsSince(start) / frames;
+    return {secondsSince(start) / frames, (processSeconds() - processorStart) / frames};
+}
+
+using ViewRound = std::array<CaseTime, kCaseCount>;
+
+// The median over the rounds of what take gives of one.
+template <typename Take>
+double overRounds(const std::vector<ViewRound>& rounds, Take take) {
+    std::vector<double> values;
+    for (const ViewRound& round : rounds) values.push_back(take(round));
+    return medianOf(values);
 }
 
 }  // namespace
@@ -66,14 +84,14 @@ double timeCase(const ViewCase& viewCase) {
 int runViewRates(int rounds) {
     startPanel();
     explorer.light.anchorReading = explorerClock(&explorer);
-    std::vector<std::array<double, kCaseCount>> seconds;
+    std::vector<ViewRound> timed;
     for (int round = 0; round < rounds; ++round) {
-        std::array<double, kCaseCount> times{};
+        ViewRound times{};
         for (size_t k = 0; k < kCaseCount; ++k) {
             const size_t index = (static_cast<size_t>(round) + k) % kCaseCount;
             times[index] = timeCase(caseAt(index));
         }
-        seconds.push_back(times);
+        timed.push_back(times);
     }
     GLenum firstError = GL_NO_ERROR;
     if (drainGlErrors(&firstError) > 0) {
@@ -82,24 +100,34 @@ int runViewRates(int rounds) {
         return kFailed;
     }
     std::printf(
-        "Views: %d rounds of %.0f s a case, the light running, as velmora-explore draws them\n"
-        "%-11s %9s %6s %9s %6s %13s %15s\n",
-        rounds, kViewCaseSeconds, "view", "hidden ms", "fps", "shown ms", "fps", "panel's cost",
-        "rate / frame's");
-    const auto median = [&](auto take) {
-        std::vector<double> values;
-        for (const auto& times : seconds) values.push_back(take(times));
-        return medianOf(values);
-    };
+        "Views: %d rounds of %.0f s a case, the light running, as velmora-explore draws them;\n"
+        "medians, the ratios taken within each round. Milliseconds a frame on the clock (and\n"
+        "in processor time, all threads), with the panel hidden and shown; what showing it\n"
+        "adds; the view's frame rate over the frame view's, both with the panel hidden.\n"
+        "%-11s %16s %16s %16s %16s\n",
+        rounds, kViewCaseSeconds, "view", "hidden ms", "shown ms", "panel adds", "rate / frame's");
     for (size_t v = 0; v < kViewCount; ++v) {
-        const double hidden = median([&](const auto& t) { return t[2 * v]; });
-        const double shown = median([&](const auto& t) { return t[2 * v + 1]; });
-        // Ratios within a round, between cases timed moments apart, before the median.
-        const double cost = median([&](const auto& t) { return t[2 * v + 1] / t[2 * v] - 1; });
-        const double rate = median([&](const auto& t) { return t[0] / t[2 * v]; });
-        std::printf("%-11s %9.2f %6.1f %9.2f %6.1f %12.1f%% %14.1f%%\n",
-                    pipelineViewName(kPipelineViews[v]), hidden * 1000, 1 / hidden, shown * 1000,
-                    1 / shown, cost * 100, rate * 100);
+        const size_t hidden = 2 * v;
+        const size_t shown = 2 * v + 1;
+        const auto wall = [&](size_t c) {
+            return overRounds(timed, [&](const ViewRound& r) { return r[c].wall; }) * 1000;
+        };
+        const auto processor = [&](size_t c) {
+            return overRounds(timed, [&](const ViewRound& r) { return r[c].processor; }) * 1000;
+        };
+        const double adds = overRounds(
+            timed, [&](const ViewRound& r) { return r[shown].wall / r[hidden].wall - 1; });
+        const double addsProcessor = overRounds(timed, [&](const ViewRound& r) {
+            return r[shown].processor / r[hidden].processor - 1;
+        });
+        const double rate =
+            overRounds(timed, [&](const ViewRound& r) { return r[0].wall / r[hidden].wall; });
+        const double rateProcessor = overRounds(
+            timed, [&](const ViewRound& r) { return r[0].processor / r[hidden].processor; });
+        std::printf("%-11s %6.2f (%6.2f) %6.2f (%6.2f) %+5.1f%% (%+5.1f%%) %5.1f%% (%5.1f%%)\n",
+                    pipelineViewName(kPipelineViews[v]), wall(hidden), processor(hidden),
+                    wall(shown), processor(shown), adds * 100, addsProcessor * 100, rate * 100,
+                    rateProcessor * 100);
     }
     return 0;
 }
