@@ -52,12 +52,16 @@ struct CaseTime {
     double processor;
 };
 
-// The frames over kViewCaseSeconds in that case, after one to settle in it.
-CaseTime timeCase(const ViewCase& viewCase) {
+// The frames over kViewCaseSeconds in that case, after one to settle in it, the light running
+// from startMilliseconds: every case of a round sees the same arc of the light's circle, and
+// the shadows that the frame's cost follows.
+CaseTime timeCase(const ViewCase& viewCase, std::int64_t startMilliseconds) {
     showView(&explorer, viewCase.view);
     explorer.panelShown = viewCase.panelShown;
     drawExplorerFrame();
     glFinish();
+    explorer.light.anchorMilliseconds = startMilliseconds;
+    explorer.light.anchorReading = explorerClock(&explorer);
     const auto start = std::chrono::steady_clock::now();
     const double processorStart = processSeconds();
     int frames = 0;
@@ -68,6 +72,9 @@ CaseTime timeCase(const ViewCase& viewCase) {
     glFinish();
     return {secondsSince(start) / frames, (processSeconds() - processorStart) / frames};
 }
+
+// The bench's two light angles, 2.5 and 6 radians round the circle, by turns.
+constexpr std::int64_t kLightStartMilliseconds[] = {5000, 12000};
 
 using ViewRound = std::array<CaseTime, kCaseCount>;
 
@@ -83,13 +90,12 @@ double overRounds(const std::vector<ViewRound>& rounds, Take take) {
 
 int runViewRates(int rounds) {
     startPanel();
-    explorer.light.anchorReading = explorerClock(&explorer);
     std::vector<ViewRound> timed;
     for (int round = 0; round < rounds; ++round) {
         ViewRound times{};
         for (size_t k = 0; k < kCaseCount; ++k) {
             const size_t index = (static_cast<size_t>(round) + k) % kCaseCount;
-            times[index] = timeCase(caseAt(index));
+            times[index] = timeCase(caseAt(index), kLightStartMilliseconds[round % 2]);
         }
         timed.push_back(times);
     }
@@ -100,7 +106,8 @@ int runViewRates(int rounds) {
         return kFailed;
     }
     std::printf(
-        "Views: %d rounds of %.0f s a case, the light running, as velmora-explore draws them;\n"
+        "Views: %d rounds of %.0f s a case, the light running from 5 s or 12 s by turns, as\n"
+        "velmora-explore draws them;\n"
         "medians, the ratios taken within each round. Milliseconds a frame on the clock (and\n"
         "in processor time, all threads), with the panel hidden and shown; what showing it\n"
         "adds; the view's frame rate over the frame view's, both with the panel hidden.\n"

@@ -4,7 +4,7 @@
 // of its views with the panel hidden and shown, side by side: what the panel costs each view,
 // and each view's rate against the frame view's.
 
-constexpr int kDefaultViewRounds = 5;
+constexpr int kDefaultViewRounds = 6;
 // Each case draws frames for this long, so that the panel, drawn anew twice a second and put
 // back between, is timed over the frames of its own period.
 constexpr double kViewCaseSeconds = 2.0;
