@@ -55,6 +55,9 @@ std::vector<ExplorerKey> allKeys() {
         {"shift + left drag",
          "pause the light and turn it round its circle as far as the pointer turns round the "
          "circle's centre on the ground"},
+        {"right click",
+         "pin the probe at that pixel of the frame or visibility view, and print its line; "
+         "on the probe's marker, take it away"},
         {"wheel, `+` `-`", "nearer, farther"},
         {"F1", "hide or show the panel"},
         {"`h`", "list the keys"},

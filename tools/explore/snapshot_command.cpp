@@ -15,5 +15,6 @@ std::string snapshotCommand(const Explorer& explorer) {
     if (showsLight(layout)) command += " --show-light";
     if (showsInset(layout))
         command += std::string(" --inset ") + pipelineViewName(layout.insetView);
+    if (layout.probe) command += " --probe " + probePixelText(layout.probePixel);
     return command;
 }
