@@ -38,10 +38,6 @@ uniform float lightFarPlane = 500.0;
 uniform float warpNear = 16.0;
 uniform float warpFar = 144.0;
 uniform float warpPowers = 114.0;
-// The spot ring's depth from the light, as the light pass draws it, and the blur's reach, as
-// the blur has it; the demo never sets them.
-uniform float spotMaskDepth = 5.1;
-uniform float blurReach = 1.0;
 
 varying vec4 shadowCoord;
 varying vec3 normal;
@@ -58,14 +54,6 @@ const float kLightStrength = 0.95;
 
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
-
-// The spot's ellipse on the map, in map widths and heights from its centre, as the spot ring
-// draws its inner edge: 384 and 379 of the screen frame's 1024 by 768.
-const vec2 kSpotRadii = vec2(0.375, 0.4934896);
-// How far the blurred moments of a texel reach across the map, in texels along each axis
-// beyond the blur's taps (3 texels times its reach): the lookups' bilinear spread, a texel in
-// the map and two in each half-size level, and the half-size level's box of texels.
-const float kBlurSpreadTexels = 6.0;
 
 // The parts the shadow term is made of at this point, as lightVisibility found them: the
 // point's light depth over the far plane; the moments' mean and variance as the bounds read
@@ -109,30 +97,6 @@ float exponentialBound(float warped, float lightDepth)
 {
     float warpDepth = clamp((lightDepth - warpNear) / (warpFar - warpNear), 0.0, 1.0);
     return min(warped * exp2(warpPowers * (1.0 - warpDepth)), 1.0);
-}
-
-// Outside the spot by more than the blur's reach, every texel the lookup blends holds the
-// spot ring's moments: its depth and that depth squared, with no spread, as the ring lies
-// square to the light. Chebyshev's bound on them, s2 / (s2 + distance^2) with s2 at its
-// floor, is then the most the point gets: Markov's bound only lowers it, the far-edge mend
-// moves the moments by the ring's exponential moment, 2^-114 of the far plane's, which is
-// nothing, and a bound under the crease test's gate gets no lift. Under half the cut, the
-// other half left to the blur's rounding, the lookup would read full shadow. A circle round
-// the ellipse keeps the test simple.
-bool spotRingShadowsFully(vec2 mapCoord)
-{
-    // In texels from the map's centre, and the circle's radius, both times the two texel
-    // sizes: no division where every pixel takes the test.
-    vec2 texel = vec2(xPixelOffset, yPixelOffset);
-    vec2 fromCentre = (mapCoord - 0.5) * texel.yx;
-    float spot = max(kSpotRadii.x * texel.y, kSpotRadii.y * texel.x);
-    float clear = spot + sqrt(2.0) * (3.0 * blurReach + kBlurSpreadTexels) * texel.x * texel.y;
-    if (dot(fromCentre, fromCentre) < clear * clear) return false;
-    // The bound under the limit, in world units of distance behind the ring.
-    float limit = 0.5 * min(bleedCutoff, creaseBound.x);
-    float distance = shadowCoord.w - spotMaskDepth;
-    float spread = kMinVariance * lightFarPlane * lightFarPlane;
-    return distance > 0.0 && distance * distance * limit > spread * (1.0 - limit);
 }
 
 // The receiver's own change of light depth per map texel, in world units, steepest way: the
@@ -184,14 +148,11 @@ float lightVisibility(float diffuse, out ShadowTerms terms)
     vec2 mapCoord = shadowCoord.xy / shadowCoord.w;
     vec2 edgeMargin = kEdgeTexels * vec2(xPixelOffset, yPixelOffset);
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
-    // Nor is the map looked up where the answer is known without it: on a face turned from
-    // the light, which gets the ambient whatever its share of the light (for the frame only:
-    // the tools' views of the share still look it up), and outside the spot. One branch for
-    // all, as a driver that runs both sides of a branch pays for each.
-    bool viewed = visibilityOnly || probeTerms != 0;
-    bool turnedAway = diffuse == 0.0 && !viewed;
-    bool known = turnedAway || (probeTerms == 0 && spotRingShadowsFully(mapCoord));
-    if (inside.x * inside.y == 0.0 || known) return 0.0;
+    // Nor is the map looked up on a face turned from the light, which gets the ambient
+    // whatever its share of the light; the tools' views of the share still look it up there.
+    // One branch for both, as a driver that runs both sides of a branch pays for each.
+    bool turnedAway = diffuse == 0.0 && !visibilityOnly && probeTerms == 0;
+    if (inside.x * inside.y == 0.0 || turnedAway) return 0.0;
 
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;

@@ -297,13 +297,12 @@ TEST_F(ViewsTest, VisibilityIsTheFramesShadowTerm) {
     }
 }
 
-// Where the lighting shader skips the map's lookup, on faces turned from the light and on
-// ground outside the spot by more than the blur's reach, the frame is what the lookup draws,
-// to the bit, and so is the visibility view. The shader with its skips taken out draws the
-// reference in a folder of its own.
+// Where the lighting shader skips the map's lookup, on faces turned from the light, the frame
+// is what the lookup draws, to the bit, and so is the visibility view. The shader with its
+// skip taken out draws the reference in a folder of its own.
 TEST_F(ViewsTest, SkippedLookupsLeaveTheFrameAsTheLookupDraws) {
     std::string looked = readFile(folder + "/FragmentShader.glsl");
-    const std::string skip = " || known) return 0.0;";
+    const std::string skip = " || turnedAway) return 0.0;";
     const size_t at = looked.find(skip);
     ASSERT_NE(at, std::string::npos) << skip;
     looked.replace(at, skip.size(), ") return 0.0;");

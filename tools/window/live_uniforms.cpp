@@ -3,7 +3,6 @@
 #include "gpu/gpu.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
-#include "shadow/spot_mask.h"
 
 #include <array>
 #include <map>
@@ -15,7 +14,6 @@ const SharedConstantUniform kSharedConstants[kSharedConstantCount] = {
     {SharedConstant::warpNear, "warpNear", kWarpNear},
     {SharedConstant::warpFar, "warpFar", kWarpFar},
     {SharedConstant::warpPowers, "warpPowers", kWarpPowers},
-    {SharedConstant::spotMaskDepth, "spotMaskDepth", kSpotMaskDepth},
 };
 
 namespace {

@@ -17,8 +17,7 @@ enum class SharedConstant {
     lightFarPlane,
     warpNear,
     warpFar,
-    warpPowers,
-    spotMaskDepth
+    warpPowers
 };
 
 struct SharedConstantUniform {
@@ -27,7 +26,7 @@ struct SharedConstantUniform {
     float programValue;
 };
 
-constexpr size_t kSharedConstantCount = 6;
+constexpr size_t kSharedConstantCount = 5;
 extern const SharedConstantUniform kSharedConstants[kSharedConstantCount];
 
 // A uniform a live parameter sets, with the value it takes; a switch is 1 on and 0 off.
