@@ -336,6 +336,162 @@ TEST(Shadows, CreasesOutsideEveryShadowReadAsLit) {
     EXPECT_LE(4 * darkAfter, darkBefore);
 }
 
+// Twenty-four light angles round the circle, a twelfth of a second apart on the light's clock
+// of one radian every two seconds: 2.09, 5.24, 6.28, 7.85, 9.42 and 12.04 s among them.
+std::vector<int> circleTimes() {
+    std::vector<int> times;
+    for (int step = 0; step < 24; ++step) {
+        times.push_back(static_cast<int>(std::lround(step * 4000 * 3.14159265358979 / 24)));
+    }
+    return times;
+}
+
+// Where the surfaces meet, what the geometry says of each pixel the camera sees within this
+// reach of a junction: a face turned to the light by more than 10 degrees, seen whole by the
+// pixel and its four neighbours, inside the spot, and either lit with no point of its own
+// surface in shadow within the filter's footprint in the map, or in true umbra, every ray the
+// footprint takes stopped before the face's plane.
+constexpr double kJunctionReach = 1.5;
+enum class JunctionTruth { neither, lit, umbra };
+struct JunctionPixel {
+    int x = 0, y = 0;
+    JunctionTruth truth = JunctionTruth::neither;
+};
+
+// The footprint's rays: a square of kFootprintTexels and one more either side of the point's
+// texel, every second texel.
+template <typename Ray>
+bool everyFootprintRay(double texelX, double texelY, const Ray& holds) {
+    const int reach = kFootprintTexels + 1;
+    for (int dj = -reach; dj <= reach; dj += 2) {
+        for (int di = -reach; di <= reach; di += 2) {
+            if (!holds(texelX + di, texelY + dj)) return false;
+        }
+    }
+    return true;
+}
+
+JunctionTruth junctionTruthOf(const SurfacePoint& seen, int elapsedMilliseconds) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    if (dot(seen.normal, normalized(light - seen.point)) < std::sin(10 * 3.14159265358979 / 180))
+        return JunctionTruth::neither;
+    double texelX = 0, texelY = 0;
+    if (!shadowMapTexelOf(seen.point, elapsedMilliseconds, &texelX, &texelY))
+        return JunctionTruth::neither;
+    auto outsideSpot = [](double i, double j) { return spotRadiusAt(i, j) > std::cos(3.14159265358979 / 32); };
+    if (outsideSpot(texelX, texelY)) return JunctionTruth::neither;
+    if (!objectBetweenLightAnd(seen.point, seen.normal, light)) {
+        // Lit, and clear of every shadow on its own surface within the footprint; a point of
+        // it that another object covers is no shadow.
+        const bool clear = everyFootprintRay(texelX, texelY, [&](double i, double j) {
+            if (outsideSpot(i, j)) return false;
+            Vec3 q{};
+            if (!rayMeetsSurface(light, lightRayThrough(i, j, elapsedMilliseconds), seen.surface, &q))
+                return true;
+            const Vec3 normal = seen.surface == kSphereSurface ? objectNormalAt(q) : seen.normal;
+            return coveredByAnObject(q) || !objectBetweenLightAnd(q, normal, light);
+        });
+        return clear ? JunctionTruth::lit : JunctionTruth::neither;
+    }
+    const bool umbra = everyFootprintRay(texelX, texelY, [&](double i, double j) {
+        if (outsideSpot(i, j)) return true;
+        const Vec3 ray = lightRayThrough(i, j, elapsedMilliseconds);
+        const double towards = dot(ray, seen.normal);
+        if (towards >= 0) return false;
+        const double plane = dot(seen.point - light, seen.normal) / towards;
+        Vec3 hit{};
+        return firstHitFrom(light, ray, 0, &hit) != FirstHit::nothing &&
+               length(hit - light) < plane - 1e-3;
+    });
+    return umbra ? JunctionTruth::umbra : JunctionTruth::neither;
+}
+
+std::vector<JunctionPixel> junctionPixelsAt(int elapsedMilliseconds) {
+    std::vector<JunctionPixel> pixels;
+    for (int y = 1; y + 1 < kWindowHeight; ++y) {
+        for (int x = 1; x + 1 < kWindowWidth; ++x) {
+            SurfacePoint seen;
+            if (!surfaceSeenAtPixel(x, y, &seen) || distanceToJunction(seen.point) > kJunctionReach)
+                continue;
+            bool whole = true;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                SurfacePoint next;
+                whole = whole && surfaceSeenAtPixel(x + dx, y + dy, &next) &&
+                        next.surface == seen.surface;
+            }
+            if (!whole) continue;
+            const JunctionTruth truth = junctionTruthOf(seen, elapsedMilliseconds);
+            if (truth != JunctionTruth::neither) pixels.push_back({x, y, truth});
+        }
+    }
+    return pixels;
+}
+
+struct JunctionFigures {
+    int lit = 0, falseShadow = 0, umbra = 0, leaks = 0;
+    double darkestLit = 1, brightestUmbra = 0;
+};
+
+JunctionFigures junctionFigures(const std::vector<JunctionPixel>& pixels, ShadowBound bound,
+                                int elapsedMilliseconds) {
+    useBound(bound);
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    JunctionFigures figures;
+    for (const JunctionPixel& pixel : pixels) {
+        const double term = shadowTerm.at(pixel.x, pixel.y)[0];
+        if (pixel.truth == JunctionTruth::lit) {
+            ++figures.lit;
+            figures.falseShadow += term < 0.9;
+            figures.darkestLit = std::min(figures.darkestLit, term);
+        } else {
+            ++figures.umbra;
+            figures.leaks += term > 0.1;
+            figures.brightestUmbra = std::max(figures.brightestUmbra, term);
+        }
+    }
+    return figures;
+}
+
+// Where surfaces meet, at every one of 24 angles, the visibility view reads what the scene's
+// geometry says, pixel by pixel: within 0.1 of full light where the face is lit and no shadow
+// of its own surface lies within the filter's footprint, and within 0.1 of none where the
+// face lies in true umbra. A crease's other face lies in the footprint just in front of the
+// receiver and must not read as a caster; a resting cube's shadow must not let light in at
+// its foot.
+TEST(Shadows, JunctionsReadAsTheGeometryLightsThem) {
+    JunctionFigures before, after;
+    for (int elapsed : circleTimes()) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const std::vector<JunctionPixel> pixels = junctionPixelsAt(elapsed);
+        const JunctionFigures b = junctionFigures(pixels, ShadowBound::bleedFree, elapsed);
+        const JunctionFigures a = junctionFigures(pixels, ShadowBound::creaseFree, elapsed);
+        std::printf(
+            "  %5d ms: %5d lit, false shadow %4d -> %4d (darkest %.2f -> %.2f); %4d umbra, "
+            "leaks %3d -> %3d (brightest %.2f -> %.2f)\n",
+            elapsed, a.lit, b.falseShadow, a.falseShadow, b.darkestLit, a.darkestLit, a.umbra,
+            b.leaks, a.leaks, b.brightestUmbra, a.brightestUmbra);
+        EXPECT_EQ(a.falseShadow, 0);
+        EXPECT_EQ(a.leaks, 0);
+        for (JunctionFigures* sum : {&before, &after}) {
+            const JunctionFigures& add = sum == &before ? b : a;
+            sum->lit += add.lit;
+            sum->falseShadow += add.falseShadow;
+            sum->umbra += add.umbra;
+            sum->leaks += add.leaks;
+            sum->darkestLit = std::min(sum->darkestLit, add.darkestLit);
+            sum->brightestUmbra = std::max(sum->brightestUmbra, add.brightestUmbra);
+        }
+    }
+    setParameterUniforms(demoShadowParameters());
+    std::printf("  all: %d lit, false shadow %d -> %d; %d umbra, leaks %d -> %d\n", after.lit,
+                before.falseShadow, after.falseShadow, after.umbra, before.leaks, after.leaks);
+    EXPECT_GT(after.lit, 10000);
+    EXPECT_GT(after.umbra, 1000);
+}
+
 // Texels between a point and where the light sees nothing that leave the far plane's share
 // of the filter small.
 constexpr int kSkyClearanceTexels = 4;
