@@ -183,7 +183,7 @@ Vec3 cameraRayThrough(int pixelX, int pixelY) {
 }
 
 Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight) {
-    const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
+    static const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
     const double aspect = static_cast<double>(windowWidth) / windowHeight;
     const double halfHeight = halfHeightTangent(aspect);
     const double ndcX = 2.0 * (pixelX + 0.5) / windowWidth - 1;
@@ -229,6 +229,14 @@ Vec3 lightRayThrough(double texelX, double texelY, int elapsedMilliseconds) {
     const double ndcY = 2.0 * texelY / kShadowMapHeight - 1;
     return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
                       (ndcY * halfHeight) * basis.up);
+}
+
+Vec3 lightRayThrough(double texelX, double texelY, const LightView& view) {
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    const double ndcX = 2.0 * texelX / kShadowMapWidth - 1;
+    const double ndcY = 2.0 * texelY / kShadowMapHeight - 1;
+    return normalized(view.forward + (ndcX * halfHeight * kAspect) * view.right +
+                      (ndcY * halfHeight) * view.up);
 }
 
 double lightDepthOf(Vec3 world, int elapsedMilliseconds) {
@@ -435,7 +443,8 @@ bool rayMeetsSurface(Vec3 origin, Vec3 direction, int surface, Vec3* point) {
     }
     const double facing = sign * component(direction, axis);
     if (facing >= 0) return false;
-    const double t = (component(centre, axis) - component(origin, axis)) / component(direction, axis);
+    const double t =
+        (component(centre, axis) - component(origin, axis)) / component(direction, axis);
     if (t < 0) return false;
     const Vec3 hit = origin + t * direction;
     for (int other = 0; other < 3; ++other) {
@@ -483,6 +492,11 @@ bool objectBetweenLightAnd(Vec3 point, Vec3 normal, Vec3 light) {
 }
 
 double distanceToJunction(Vec3 point) {
+    // Every junction lies within 6 units of the middle across and 18 along z, at most 6
+    // units up: a point farther out is at least its excess away.
+    const double outside =
+        std::max({std::fabs(point.x) - 6, point.y - 6, -18 - point.z, point.z - std::sqrt(15.0)});
+    if (outside > 2) return outside;
     double nearest = 1e30;
     for (double side : {-2.0, 2.0}) {
         nearest = std::min(nearest, distanceToSegment(point, {side, 6, -18}, {side, 6, -14}));
@@ -491,12 +505,39 @@ double distanceToJunction(Vec3 point) {
         nearest = std::min(nearest,
                            distanceToSquareOutline(point, x - 2, x + 2, -18, -14, kGroundHeight));
     }
-    const double rim = std::sqrt(kSphereRadius * kSphereRadius -
-                                 (kSphereCentre.y - kGroundHeight) * (kSphereCentre.y - kGroundHeight));
+    const double rim =
+        std::sqrt(kSphereRadius * kSphereRadius -
+                  (kSphereCentre.y - kGroundHeight) * (kSphereCentre.y - kGroundHeight));
     const double across = std::hypot(point.x - kSphereCentre.x, point.z - kSphereCentre.z);
     return std::min(nearest, std::hypot(across - rim, point.y - kGroundHeight));
 }
 
 bool surfaceSeenAtPixel(int pixelX, int pixelY, SurfacePoint* seen) {
     return firstSurfaceAlong(kCameraEye, cameraRayThrough(pixelX, pixelY), seen);
+}
+
+bool coveringSurfaceAlong(Vec3 origin, Vec3 direction, Vec3 point, SurfacePoint* cover) {
+    constexpr double kInside = 1e-6;
+    double nearest = -1;
+    auto take = [&](double t, int surface) {
+        if (t < 0 || t <= nearest) return;
+        nearest = t;
+        cover->surface = surface;
+        cover->point = origin + t * direction;
+    };
+    if (point.y < kGroundHeight - kInside && direction.y < 0) {
+        take((kGroundHeight - origin.y) / direction.y, 0);
+    }
+    for (const Cube& cube : kCubes) {
+        const Vec3 o = point - cube.centre;
+        if (std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) >= cube.halfEdge - kInside)
+            continue;
+        take(rayBoxDistance(origin, direction, cube.centre, cube.halfEdge), 1);
+    }
+    if (length(point - kSphereCentre) < kSphereRadius - kInside) {
+        take(raySphereDistance(origin, direction, kSphereCentre, kSphereRadius), kSphereSurface);
+    }
+    if (nearest < 0) return false;
+    cover->normal = cover->surface == 0 ? Vec3{0, 1, 0} : objectNormalAt(cover->point);
+    return true;
 }

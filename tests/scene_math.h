@@ -84,6 +84,7 @@ struct LightView {
     Vec3 position, forward, right, up;
 };
 LightView lightViewAt(int elapsedMilliseconds);
+Vec3 lightRayThrough(double texelX, double texelY, const LightView& view);
 bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view);
 
 // The outward normal of the cube or sphere surface nearest to a point on it.
@@ -114,6 +115,10 @@ bool rayMeetsSurface(Vec3 origin, Vec3 direction, int surface, Vec3* point);
 // Whether a point lies inside a cube or the sphere, or below the ground (where a resting
 // object covers a surface); a point on a surface itself is outside.
 bool coveredByAnObject(Vec3 point);
+// Where a ray from origin through a covered point enters what covers it, the surface the ray
+// meets in its place; false if nothing covers the point. The surface is 0 for the ground and
+// 1 for any cube face.
+bool coveringSurfaceAlong(Vec3 origin, Vec3 direction, Vec3 point, SurfacePoint* cover);
 
 // Whether an object stands between a surface point and the light.
 bool objectBetweenLightAnd(Vec3 point, Vec3 normal, Vec3 light);

@@ -349,7 +349,8 @@ std::vector<int> circleTimes() {
 // Where the surfaces meet, what the geometry says of each pixel the camera sees within this
 // reach of a junction: a face turned to the light by more than 10 degrees, seen whole by the
 // pixel and its four neighbours, inside the spot, and either lit with no point of its own
-// surface in shadow within the filter's footprint in the map, or in true umbra, every ray the
+// surface in shadow within the filter's footprint in the map (where another object covers the
+// surface, the point of the object in its place), or in true umbra, every ray the
 // footprint takes stopped before the face's plane.
 constexpr double kJunctionReach = 1.5;
 enum class JunctionTruth { neither, lit, umbra };
@@ -358,69 +359,90 @@ struct JunctionPixel {
     JunctionTruth truth = JunctionTruth::neither;
 };
 
-// The footprint's rays: a square of kFootprintTexels and one more either side of the point's
-// texel, every second texel.
-template <typename Ray>
-bool everyFootprintRay(double texelX, double texelY, const Ray& holds) {
-    const int reach = kFootprintTexels + 1;
-    for (int dj = -reach; dj <= reach; dj += 2) {
-        for (int di = -reach; di <= reach; di += 2) {
-            if (!holds(texelX + di, texelY + dj)) return false;
-        }
-    }
-    return true;
+// Where each surface lies in shadow as the light's rays through the map's texels meet it (where
+// another object covers the surface, the point of that object in its place), and where the
+// map lies outside the spot, for counting them in a point's footprint.
+struct SurfaceShadows {
+    std::vector<TexelGrid> bySurface;
+    TexelGrid outsideSpot;
+};
+
+bool outsideTheSpot(double texelX, double texelY) {
+    return spotRadiusAt(texelX, texelY) > std::cos(3.14159265358979 / 32);
 }
 
-JunctionTruth junctionTruthOf(const SurfacePoint& seen, int elapsedMilliseconds) {
-    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+SurfaceShadows surfaceShadowsAt(int elapsedMilliseconds) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    const Vec3 light = view.position;
+    SurfaceShadows shadows;
+    for (int surface = 0; surface <= kSphereSurface; ++surface) {
+        shadows.bySurface.push_back(texelGridOf(1, [&](double i, double j) {
+            const Vec3 ray = lightRayThrough(i, j, view);
+            SurfacePoint q;
+            if (!rayMeetsSurface(light, ray, surface, &q.point)) return false;
+            q.normal = surface == 0 ? Vec3{0, 1, 0} : objectNormalAt(q.point);
+            coveringSurfaceAlong(light, ray, q.point, &q);
+            return objectBetweenLightAnd(q.point, q.normal, light);
+        }));
+    }
+    shadows.outsideSpot = texelGridOf(1, outsideTheSpot);
+    return shadows;
+}
+
+JunctionTruth junctionTruthOf(const SurfacePoint& seen, const SurfaceShadows& shadows,
+                              int elapsedMilliseconds) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    const Vec3 light = view.position;
     if (dot(seen.normal, normalized(light - seen.point)) < std::sin(10 * 3.14159265358979 / 180))
         return JunctionTruth::neither;
     double texelX = 0, texelY = 0;
-    if (!shadowMapTexelOf(seen.point, elapsedMilliseconds, &texelX, &texelY))
+    if (!shadowMapTexelOf(seen.point, elapsedMilliseconds, &texelX, &texelY) ||
+        outsideTheSpot(texelX, texelY))
         return JunctionTruth::neither;
-    auto outsideSpot = [](double i, double j) { return spotRadiusAt(i, j) > std::cos(3.14159265358979 / 32); };
-    if (outsideSpot(texelX, texelY)) return JunctionTruth::neither;
+    const int r = kFootprintTexels;
+    const int i = static_cast<int>(std::floor(texelX));
+    const int j = static_cast<int>(std::floor(texelY));
     if (!objectBetweenLightAnd(seen.point, seen.normal, light)) {
-        // Lit, and clear of every shadow on its own surface within the footprint; a point of
-        // it that another object covers is no shadow.
-        const bool clear = everyFootprintRay(texelX, texelY, [&](double i, double j) {
-            if (outsideSpot(i, j)) return false;
-            Vec3 q{};
-            if (!rayMeetsSurface(light, lightRayThrough(i, j, elapsedMilliseconds), seen.surface, &q))
-                return true;
-            const Vec3 normal = seen.surface == kSphereSurface ? objectNormalAt(q) : seen.normal;
-            return coveredByAnObject(q) || !objectBetweenLightAnd(q, normal, light);
-        });
-        return clear ? JunctionTruth::lit : JunctionTruth::neither;
+        const int shadowed =
+            shadows.bySurface[seen.surface].count(i - r, j - r, i + r + 1, j + r + 1) +
+            shadows.outsideSpot.count(i - r, j - r, i + r + 1, j + r + 1);
+        return shadowed == 0 ? JunctionTruth::lit : JunctionTruth::neither;
     }
-    const bool umbra = everyFootprintRay(texelX, texelY, [&](double i, double j) {
-        if (outsideSpot(i, j)) return true;
-        const Vec3 ray = lightRayThrough(i, j, elapsedMilliseconds);
-        const double towards = dot(ray, seen.normal);
-        if (towards >= 0) return false;
-        const double plane = dot(seen.point - light, seen.normal) / towards;
-        Vec3 hit{};
-        return firstHitFrom(light, ray, 0, &hit) != FirstHit::nothing &&
-               length(hit - light) < plane - 1e-3;
-    });
-    return umbra ? JunctionTruth::umbra : JunctionTruth::neither;
+    // In shadow, and every ray of the footprint stopped before the face's plane.
+    for (int dj = -r; dj <= r; ++dj) {
+        for (int di = -r; di <= r; ++di) {
+            if (outsideTheSpot(i + di + 0.5, j + dj + 0.5)) continue;
+            const Vec3 ray = lightRayThrough(i + di + 0.5, j + dj + 0.5, view);
+            const double towards = dot(ray, seen.normal);
+            if (towards >= 0) return JunctionTruth::neither;
+            const double plane = dot(seen.point - light, seen.normal) / towards;
+            Vec3 hit{};
+            if (firstHitFrom(light, ray, 0, &hit) == FirstHit::nothing ||
+                length(hit - light) >= plane - 1e-3)
+                return JunctionTruth::neither;
+        }
+    }
+    return JunctionTruth::umbra;
 }
 
 std::vector<JunctionPixel> junctionPixelsAt(int elapsedMilliseconds) {
+    const SurfaceShadows shadows = surfaceShadowsAt(elapsedMilliseconds);
+    std::vector<SurfacePoint> seen(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x)
+            surfaceSeenAtPixel(x, y, &seen[y * kWindowWidth + x]);
+    }
     std::vector<JunctionPixel> pixels;
     for (int y = 1; y + 1 < kWindowHeight; ++y) {
         for (int x = 1; x + 1 < kWindowWidth; ++x) {
-            SurfacePoint seen;
-            if (!surfaceSeenAtPixel(x, y, &seen) || distanceToJunction(seen.point) > kJunctionReach)
-                continue;
-            bool whole = true;
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                SurfacePoint next;
-                whole = whole && surfaceSeenAtPixel(x + dx, y + dy, &next) &&
-                        next.surface == seen.surface;
-            }
-            if (!whole) continue;
-            const JunctionTruth truth = junctionTruthOf(seen, elapsedMilliseconds);
+            const SurfacePoint& point = seen[y * kWindowWidth + x];
+            if (point.surface < 0 || distanceToJunction(point.point) > kJunctionReach) continue;
+            const int surface = point.surface;
+            auto same = [&](int dx, int dy) {
+                return seen[(y + dy) * kWindowWidth + x + dx].surface == surface;
+            };
+            if (!same(1, 0) || !same(-1, 0) || !same(0, 1) || !same(0, -1)) continue;
+            const JunctionTruth truth = junctionTruthOf(point, shadows, elapsedMilliseconds);
             if (truth != JunctionTruth::neither) pixels.push_back({x, y, truth});
         }
     }
