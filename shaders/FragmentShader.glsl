@@ -26,7 +26,7 @@ uniform float bleedCutoff = 0.1;
 uniform bool creaseTest = true;
 uniform vec2 creaseTexels = vec2(3.0, 6.0);
 uniform vec2 creaseUnits = vec2(2.5, 5.0);
-uniform vec2 creaseBound = vec2(0.25, 0.5);
+uniform vec2 creaseBound = vec2(0.4, 0.5);
 
 // The light's planes and the exponential channel's range and strength, as the program and
 // the moment store have them; the demo never sets them.

@@ -541,3 +541,7 @@ bool coveringSurfaceAlong(Vec3 origin, Vec3 direction, Vec3 point, SurfacePoint*
     cover->normal = cover->surface == 0 ? Vec3{0, 1, 0} : objectNormalAt(cover->point);
     return true;
 }
+
+bool objectWithin(Vec3 origin, Vec3 direction, double distance) {
+    return rayHitsObject(origin, direction, distance);
+}

@@ -120,6 +120,9 @@ bool coveredByAnObject(Vec3 point);
 // 1 for any cube face.
 bool coveringSurfaceAlong(Vec3 origin, Vec3 direction, Vec3 point, SurfacePoint* cover);
 
+// Whether a ray meets a cube or the sphere within a distance of its origin.
+bool objectWithin(Vec3 origin, Vec3 direction, double distance);
+
 // Whether an object stands between a surface point and the light.
 bool objectBetweenLightAnd(Vec3 point, Vec3 normal, Vec3 light);
 

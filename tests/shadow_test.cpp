@@ -353,7 +353,7 @@ std::vector<int> circleTimes() {
 // surface, the point of the object in its place), or in true umbra, every ray the
 // footprint takes stopped before the face's plane.
 constexpr double kJunctionReach = 1.5;
-enum class JunctionTruth { neither, lit, umbra };
+enum class JunctionTruth { neither, lit, umbra, penumbraInShadow };
 struct JunctionPixel {
     int x = 0, y = 0;
     JunctionTruth truth = JunctionTruth::neither;
@@ -403,23 +403,26 @@ JunctionTruth junctionTruthOf(const SurfacePoint& seen, const SurfaceShadows& sh
     const int i = static_cast<int>(std::floor(texelX));
     const int j = static_cast<int>(std::floor(texelY));
     if (!objectBetweenLightAnd(seen.point, seen.normal, light)) {
+        // Within a texel of the junction the map cannot tell on which face of it a point lies.
+        const double cosine = dot(seen.normal, normalized(light - seen.point));
+        const double texel = length(light - seen.point) * 2 * std::tan(3.14159265358979 / 8) /
+                             kShadowMapHeight / cosine;
+        if (distanceToJunction(seen.point) < texel) return JunctionTruth::neither;
         const int shadowed =
             shadows.bySurface[seen.surface].count(i - r, j - r, i + r + 1, j + r + 1) +
             shadows.outsideSpot.count(i - r, j - r, i + r + 1, j + r + 1);
         return shadowed == 0 ? JunctionTruth::lit : JunctionTruth::neither;
     }
-    // In shadow, and every ray of the footprint stopped before the face's plane.
+    // In shadow, and every ray of the footprint stopped by an object before the face's plane:
+    // another surface just in front of it, as at a crease, casts no shadow on it.
     for (int dj = -r; dj <= r; ++dj) {
         for (int di = -r; di <= r; ++di) {
             if (outsideTheSpot(i + di + 0.5, j + dj + 0.5)) continue;
             const Vec3 ray = lightRayThrough(i + di + 0.5, j + dj + 0.5, view);
             const double towards = dot(ray, seen.normal);
-            if (towards >= 0) return JunctionTruth::neither;
+            if (towards >= 0) return JunctionTruth::penumbraInShadow;
             const double plane = dot(seen.point - light, seen.normal) / towards;
-            Vec3 hit{};
-            if (firstHitFrom(light, ray, 0, &hit) == FirstHit::nothing ||
-                length(hit - light) >= plane - 1e-3)
-                return JunctionTruth::neither;
+            if (!objectWithin(light, ray, plane - 1e-3)) return JunctionTruth::penumbraInShadow;
         }
     }
     return JunctionTruth::umbra;
@@ -452,6 +455,10 @@ std::vector<JunctionPixel> junctionPixelsAt(int elapsedMilliseconds) {
 struct JunctionFigures {
     int lit = 0, falseShadow = 0, umbra = 0, leaks = 0;
     double darkestLit = 1, brightestUmbra = 0;
+    // Points in shadow themselves whose footprint reaches light: how many read as more lit
+    // than not, for the record.
+    int inShadow = 0, inShadowLit = 0;
+    double brightestInShadow = 0;
 };
 
 JunctionFigures junctionFigures(const std::vector<JunctionPixel>& pixels, ShadowBound bound,
@@ -468,6 +475,10 @@ JunctionFigures junctionFigures(const std::vector<JunctionPixel>& pixels, Shadow
             ++figures.lit;
             figures.falseShadow += term < 0.9;
             figures.darkestLit = std::min(figures.darkestLit, term);
+        } else if (pixel.truth == JunctionTruth::penumbraInShadow) {
+            ++figures.inShadow;
+            figures.inShadowLit += term > 0.5;
+            figures.brightestInShadow = std::max(figures.brightestInShadow, term);
         } else {
             ++figures.umbra;
             figures.leaks += term > 0.1;
@@ -495,6 +506,10 @@ TEST(Shadows, JunctionsReadAsTheGeometryLightsThem) {
             "leaks %3d -> %3d (brightest %.2f -> %.2f)\n",
             elapsed, a.lit, b.falseShadow, a.falseShadow, b.darkestLit, a.darkestLit, a.umbra,
             b.leaks, a.leaks, b.brightestUmbra, a.brightestUmbra);
+        std::printf(
+            "           %5d in shadow within reach of light, above 0.5: %d -> %d (brightest %.2f "
+            "-> %.2f)\n",
+            a.inShadow, b.inShadowLit, a.inShadowLit, b.brightestInShadow, a.brightestInShadow);
         EXPECT_EQ(a.falseShadow, 0);
         EXPECT_EQ(a.leaks, 0);
         for (JunctionFigures* sum : {&before, &after}) {
