@@ -529,6 +529,44 @@ TEST(Shadows, JunctionsReadAsTheGeometryLightsThem) {
     EXPECT_GT(after.umbra, 1000);
 }
 
+// The edges' 10 to 90 % widths of a bound's frame at one angle, in texels of the map.
+PenumbraWidths edgeWidthsWith(ShadowBound bound, int elapsedMilliseconds) {
+    useBound(bound);
+    const PenumbraWidths widths =
+        measurePenumbra(probeFrame(elapsedMilliseconds, 2), elapsedMilliseconds);
+    setParameterUniforms(demoShadowParameters());
+    return widths;
+}
+
+// The crease test reads a near caster as light, and only there: at no angle round the circle
+// is an edge narrower than Chebyshev's bound alone draws it, the filter's spread as the
+// receiver at that angle takes it, by as much as 3 %, along either axis of the map, where
+// enough of the picture lies along edges to tell. A bias that moved every point towards the
+// light by half a unit, which clears the creases as well, narrows the edges by more.
+TEST(Shadows, EdgesAreAsWideAsChebyshevsBoundAloneDrawsThem) {
+    constexpr size_t kEnoughSamples = 150;
+    constexpr double kTolerance = 0.03;
+    int compared = 0;
+    for (int elapsed : circleTimes()) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const PenumbraWidths before = edgeWidthsWith(ShadowBound::chebyshev, elapsed);
+        const PenumbraWidths after = edgeWidthsWith(ShadowBound::creaseFree, elapsed);
+        std::printf(
+            "  %5d ms: along x %.2f -> %.2f texels (%zu samples), along y %.2f -> %.2f (%zu)\n",
+            elapsed, before.alongX, after.alongX, after.samplesX, before.alongY, after.alongY,
+            after.samplesY);
+        if (before.samplesX >= kEnoughSamples && before.alongX > 0) {
+            EXPECT_GE(after.alongX, (1 - kTolerance) * before.alongX);
+            ++compared;
+        }
+        if (before.samplesY >= kEnoughSamples && before.alongY > 0) {
+            EXPECT_GE(after.alongY, (1 - kTolerance) * before.alongY);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 24);
+}
+
 // Texels between a point and where the light sees nothing that leave the far plane's share
 // of the filter small.
 constexpr int kSkyClearanceTexels = 4;
