@@ -32,7 +32,8 @@ const char* const kTool = "velmora-explore";
 void printUsage(FILE* stream) {
     std::fprintf(stream,
                  "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
-                 "                       [--warp K] [--map WxH] [--bound NAME] [--no-panel]\n"
+                 "                       [--warp K] [--map WxH] [--bound NAME] [--crease-texels T]\n"
+                 "                       [--crease-units D] [--crease-bound S] [--no-panel]\n"
                  "Draws the demo's frame in a window you can drive. Run it from the folder\n"
                  "that holds the shader files.\n"
                  "  --time MS     start with the light paused at MS milliseconds after start-up,\n"

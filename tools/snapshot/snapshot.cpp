@@ -47,6 +47,7 @@ void printUsage(FILE* stream) {
         stream,
         "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
+        "                        [--crease-texels T] [--crease-units D] [--crease-bound S]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
