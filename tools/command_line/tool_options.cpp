@@ -102,9 +102,8 @@ std::string parameterUsage() {
         const std::string values = parameterStepNames(live) + " (default " +
                                    live.steps[live.demoStep].name + "): " + live.means;
         // An option wider than the column puts its text on the next line.
-        const std::string gap = option.size() < kColumn
-                                    ? std::string(kColumn - option.size(), ' ')
-                                    : "\n" + std::string(kColumn, ' ');
+        const std::string gap = option.size() < kColumn ? std::string(kColumn - option.size(), ' ')
+                                                        : "\n" + std::string(kColumn, ' ');
         usage += option + gap + wrappedText(values, kColumn, kColumn, 80) + "\n";
     }
     return usage + std::string(kColumn, ' ') + wrappedText(kFarEdgeMendNote, kColumn, kColumn, 80) +
