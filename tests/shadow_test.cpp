@@ -350,8 +350,9 @@ std::vector<int> circleTimes() {
 // reach of a junction: a face turned to the light by more than 10 degrees, seen whole by the
 // pixel and its four neighbours, inside the spot, and either lit with no point of its own
 // surface in shadow within the filter's footprint in the map (where another object covers the
-// surface, the point of the object in its place), or in true umbra, every ray the
-// footprint takes stopped before the face's plane.
+// surface, the point of the object in its place) and more than a texel from the junction; or
+// in true umbra, every ray the footprint takes stopped by an object before the face's plane;
+// or in shadow itself with light in its footprint, a penumbra, which is only counted.
 constexpr double kJunctionReach = 1.5;
 enum class JunctionTruth { neither, lit, umbra, penumbraInShadow };
 struct JunctionPixel {
