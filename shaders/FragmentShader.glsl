@@ -24,12 +24,12 @@ uniform bool markovBound = true;
 uniform float bleedCutoff = 0.1;
 
 // The crease test, on in the demo (see creaseLift): the implied occluder's distance, in
-// receiver texels of light depth and in world units, at which the lift is full and at which it
-// ends, and the bound's range over which the lift fades in.
+// receiver texels of light depth and at least in world units, within which the lift is full
+// (it ends at twice that), and the bound at which the lift begins (it is full at a half).
 uniform bool creaseTest = true;
-uniform vec2 creaseTexels = vec2(3.0, 6.0);
-uniform vec2 creaseUnits = vec2(2.5, 5.0);
-uniform vec2 creaseBound = vec2(0.25, 0.5);
+uniform float creaseTexels = 3.0;
+uniform float creaseUnits = 2.5;
+uniform float creaseBound = 0.4;
 
 // The light's planes and the exponential channel's range and strength, as the program and
 // the moment store have them; the demo never sets them.
@@ -118,19 +118,23 @@ float receiverDepthPerTexel()
 // variance = p (1 - p) (d - z)^2, so (variance + (d - mean)^2) / (d - mean) = d - z, the
 // occluder's distance. A face meeting the receiver at a crease lies in the footprint no farther
 // in front than the receiver's own slope r spans over the footprint, a few r; a caster at a
-// shadow edge stands clear of it by the scene's gaps. Lifting to full light there, while the
-// bound still sees a quarter to a half of the footprint at or behind the point, clears the
-// crease; it fails where a caster truly stands that close (a contact), which the gate on the
-// bound keeps to the outer half of such a penumbra. The README's "Creases" has the rest.
+// shadow edge stands clear of it by the scene's gaps. A caster at its own foot is as near, so
+// the side of the junction decides: with two depths Chebyshev's bound is exactly 1 - p, the
+// share at the point's depth, which is a half or more on the open side of a straight junction,
+// where the light sees the point, and less behind the caster, whose own texel holds it. The
+// lift is full from a bound of a half and fades in over a little under a texel of the
+// footprint's rise below it. It fails where a point behind a caster's foot also has light in
+// its footprint (the start of a side shadow at a cube's base), which reads as the open side
+// and is lifted; deep in a contact shadow the bound stays under the gate. The README's
+// "Creases" has the rest.
 float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
 {
     float distance = depth - moments.x;
     if (distance <= 0.0) return 0.0;
     float variance = max(moments.y - moments.x * moments.x, 0.0);
     float occluder = (variance + distance * distance) / distance * lightFarPlane;
-    float near = max(creaseUnits.x, creaseTexels.x * depthPerTexel);
-    float far = max(creaseUnits.y, creaseTexels.y * depthPerTexel);
-    return (1.0 - linstep(near, far, occluder)) * linstep(creaseBound.x, creaseBound.y, bound);
+    float near = max(creaseUnits, creaseTexels * depthPerTexel);
+    return (1.0 - linstep(near, 2.0 * near, occluder)) * linstep(creaseBound, 0.5, bound);
 }
 
 // How lit the point is, from 0 (in shadow) to 1, and the parts it was found from; diffuse is

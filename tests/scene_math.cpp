@@ -213,7 +213,7 @@ Vec3 cameraRayThrough(int pixelX, int pixelY) {
 }
 
 Vec3 cameraRayThrough(int pixelX, int pixelY, int windowWidth, int windowHeight) {
-    const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
+    static const ViewBasis basis = viewBasis(kCameraEye, kCameraTarget);
     const double aspect = static_cast<double>(windowWidth) / windowHeight;
     const double halfHeight = halfHeightTangent(aspect);
     const double ndcX = 2.0 * (pixelX + 0.5) / windowWidth - 1;
@@ -259,6 +259,14 @@ Vec3 lightRayThrough(double texelX, double texelY, int elapsedMilliseconds) {
     const double ndcY = 2.0 * texelY / kShadowMapHeight - 1;
     return normalized(basis.forward + (ndcX * halfHeight * kAspect) * basis.right +
                       (ndcY * halfHeight) * basis.up);
+}
+
+Vec3 lightRayThrough(double texelX, double texelY, const LightView& view) {
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    const double ndcX = 2.0 * texelX / kShadowMapWidth - 1;
+    const double ndcY = 2.0 * texelY / kShadowMapHeight - 1;
+    return normalized(view.forward + (ndcX * halfHeight * kAspect) * view.right +
+                      (ndcY * halfHeight) * view.up);
 }
 
 double lightDepthOf(Vec3 world, int elapsedMilliseconds) {
@@ -411,4 +419,159 @@ bool lightReachesSurface(Vec3 surfacePoint, int elapsedMilliseconds, double marg
     if (spotRadiusOf(surfacePoint, light) > std::cos(kPi / 32) - margin) return false;
     const Vec3 start = surfacePoint + 1e-3 * normal;
     return !rayHitsObject(start, toLight, length(light - start));
+}
+
+namespace {
+
+// A cube face's outward normal along one axis.
+Vec3 axisVector(int axis, double sign) {
+    double n[3] = {0, 0, 0};
+    n[axis] = sign;
+    return {n[0], n[1], n[2]};
+}
+
+double component(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// The distance from a point to the segment from a to b.
+double distanceToSegment(Vec3 point, Vec3 a, Vec3 b) {
+    const Vec3 along = b - a;
+    const double t = std::clamp(dot(point - a, along) / dot(along, along), 0.0, 1.0);
+    return length(point - (a + t * along));
+}
+
+// The distance from a point to the outline of the square [x0, x1] x [z0, z1] at height y.
+double distanceToSquareOutline(Vec3 point, double x0, double x1, double z0, double z1, double y) {
+    return std::min({distanceToSegment(point, {x0, y, z0}, {x1, y, z0}),
+                     distanceToSegment(point, {x1, y, z0}, {x1, y, z1}),
+                     distanceToSegment(point, {x1, y, z1}, {x0, y, z1}),
+                     distanceToSegment(point, {x0, y, z1}, {x0, y, z0})});
+}
+
+}  // namespace
+
+bool rayMeetsSurface(Vec3 origin, Vec3 direction, int surface, Vec3* point) {
+    if (surface == kSphereSurface) {
+        const Vec3 offset = origin - kSphereCentre;
+        const double b = dot(offset, direction);
+        const double c = dot(offset, offset) - kSphereRadius * kSphereRadius;
+        if (b * b - c < 0) return false;
+        const double t = -b - std::sqrt(b * b - c);
+        if (t < 0) return false;
+        *point = origin + t * direction;
+        return true;
+    }
+    Vec3 centre{5, kGroundHeight, 5};
+    double half = 50;
+    int axis = 1;
+    double sign = 1;
+    if (surface > 0) {
+        const Cube& cube = kCubes[(surface - 1) / 6];
+        axis = (surface - 1) % 6 / 2;
+        sign = (surface - 1) % 2 == 1 ? 1.0 : -1.0;
+        half = cube.halfEdge;
+        centre = cube.centre + (sign * half) * axisVector(axis, 1);
+    }
+    const double facing = sign * component(direction, axis);
+    if (facing >= 0) return false;
+    const double t =
+        (component(centre, axis) - component(origin, axis)) / component(direction, axis);
+    if (t < 0) return false;
+    const Vec3 hit = origin + t * direction;
+    for (int other = 0; other < 3; ++other) {
+        if (other != axis && std::fabs(component(hit - centre, other)) > half) return false;
+    }
+    *point = hit;
+    return true;
+}
+
+bool firstSurfaceAlong(Vec3 origin, Vec3 direction, SurfacePoint* seen) {
+    double nearest = 1e30;
+    for (int surface = 0; surface <= kSphereSurface; ++surface) {
+        Vec3 hit{};
+        if (!rayMeetsSurface(origin, direction, surface, &hit)) continue;
+        const double t = length(hit - origin);
+        if (t >= nearest) continue;
+        nearest = t;
+        seen->surface = surface;
+        seen->point = hit;
+        if (surface == kSphereSurface) {
+            seen->normal = normalized(hit - kSphereCentre);
+        } else if (surface == 0) {
+            seen->normal = {0, 1, 0};
+        } else {
+            seen->normal = axisVector((surface - 1) % 6 / 2, (surface - 1) % 2 == 1 ? 1.0 : -1.0);
+        }
+    }
+    return nearest < 1e30;
+}
+
+bool coveredByAnObject(Vec3 point) {
+    constexpr double kInside = 1e-6;
+    if (point.y < kGroundHeight - kInside) return true;
+    for (const Cube& cube : kCubes) {
+        const Vec3 o = point - cube.centre;
+        if (std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) < cube.halfEdge - kInside)
+            return true;
+    }
+    return length(point - kSphereCentre) < kSphereRadius - kInside;
+}
+
+bool objectBetweenLightAnd(Vec3 point, Vec3 normal, Vec3 light) {
+    const Vec3 start = point + 1e-4 * normal;
+    return rayHitsObject(start, normalized(light - start), length(light - start));
+}
+
+double distanceToJunction(Vec3 point) {
+    // Every junction lies within 6 units of the middle across and 18 along z, at most 6
+    // units up: a point farther out is at least its excess away.
+    const double outside =
+        std::max({std::fabs(point.x) - 6, point.y - 6, -18 - point.z, point.z - std::sqrt(15.0)});
+    if (outside > 2) return outside;
+    double nearest = 1e30;
+    for (double side : {-2.0, 2.0}) {
+        nearest = std::min(nearest, distanceToSegment(point, {side, 6, -18}, {side, 6, -14}));
+    }
+    for (double x : {-4.0, 4.0}) {
+        nearest = std::min(nearest,
+                           distanceToSquareOutline(point, x - 2, x + 2, -18, -14, kGroundHeight));
+    }
+    const double rim =
+        std::sqrt(kSphereRadius * kSphereRadius -
+                  (kSphereCentre.y - kGroundHeight) * (kSphereCentre.y - kGroundHeight));
+    const double across = std::hypot(point.x - kSphereCentre.x, point.z - kSphereCentre.z);
+    return std::min(nearest, std::hypot(across - rim, point.y - kGroundHeight));
+}
+
+bool surfaceSeenAtPixel(int pixelX, int pixelY, SurfacePoint* seen) {
+    return firstSurfaceAlong(kCameraEye, cameraRayThrough(pixelX, pixelY), seen);
+}
+
+bool coveringSurfaceAlong(Vec3 origin, Vec3 direction, Vec3 point, SurfacePoint* cover) {
+    constexpr double kInside = 1e-6;
+    double nearest = -1;
+    auto take = [&](double t, int surface) {
+        if (t < 0 || t <= nearest) return;
+        nearest = t;
+        cover->surface = surface;
+        cover->point = origin + t * direction;
+    };
+    if (point.y < kGroundHeight - kInside && direction.y < 0) {
+        take((kGroundHeight - origin.y) / direction.y, 0);
+    }
+    for (const Cube& cube : kCubes) {
+        const Vec3 o = point - cube.centre;
+        if (std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)}) >= cube.halfEdge - kInside)
+            continue;
+        take(rayBoxDistance(origin, direction, cube.centre, cube.halfEdge), 1);
+    }
+    if (length(point - kSphereCentre) < kSphereRadius - kInside) {
+        take(raySphereDistance(origin, direction, kSphereCentre, kSphereRadius), kSphereSurface);
+    }
+    if (nearest < 0) return false;
+    cover->normal = cover->surface == 0 ? Vec3{0, 1, 0} : objectNormalAt(cover->point);
+    return true;
+}
+
+bool objectWithin(Vec3 origin, Vec3 direction, double distance) {
+    return rayHitsObject(origin, direction, distance);
 }

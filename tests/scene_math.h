@@ -99,6 +99,7 @@ struct LightView {
     Vec3 position, forward, right, up;
 };
 LightView lightViewAt(int elapsedMilliseconds);
+Vec3 lightRayThrough(double texelX, double texelY, const LightView& view);
 bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view);
 
 // The outward normal of the cube or sphere surface nearest to a point on it.
@@ -108,3 +109,39 @@ Vec3 objectNormalAt(Vec3 surfacePoint);
 // object stands between them, and the point lies inside the spot by more than marginDegrees
 // as the light sees it.
 bool lightReachesSurface(Vec3 surfacePoint, int elapsedMilliseconds, double marginDegrees);
+
+// The scene's surfaces one by one: 0 the ground, 1 + 6 c + f face f of cube c (f: 2 × axis,
+// + 1 on the positive side), kSphereSurface the sphere.
+constexpr int kSphereSurface = 19;
+struct SurfacePoint {
+    int surface = -1;
+    Vec3 point{}, normal{};
+};
+
+// The surface a ray meets first, and where; false if it meets none.
+bool firstSurfaceAlong(Vec3 origin, Vec3 direction, SurfacePoint* seen);
+// The same for the camera's ray through the centre of a window pixel.
+bool surfaceSeenAtPixel(int pixelX, int pixelY, SurfacePoint* seen);
+
+// Where a ray meets one surface from its outer side: a cube's face within its square, the
+// ground within its square, the sphere's near side; false if it does not.
+bool rayMeetsSurface(Vec3 origin, Vec3 direction, int surface, Vec3* point);
+
+// Whether a point lies inside a cube or the sphere, or below the ground (where a resting
+// object covers a surface); a point on a surface itself is outside.
+bool coveredByAnObject(Vec3 point);
+// Where a ray from origin through a covered point enters what covers it, the surface the ray
+// meets in its place; false if nothing covers the point. The surface is 0 for the ground and
+// 1 for any cube face.
+bool coveringSurfaceAlong(Vec3 origin, Vec3 direction, Vec3 point, SurfacePoint* cover);
+
+// Whether a ray meets a cube or the sphere within a distance of its origin.
+bool objectWithin(Vec3 origin, Vec3 direction, double distance);
+
+// Whether an object stands between a surface point and the light.
+bool objectBetweenLightAnd(Vec3 point, Vec3 normal, Vec3 light);
+
+// The distance from a point to the nearest line where two surfaces meet in a concave
+// junction: the top cube's sides on the lower cubes' tops, the lower cubes' walls on the
+// ground, and the sphere's rim on the ground.
+double distanceToJunction(Vec3 point);

@@ -336,6 +336,238 @@ TEST(Shadows, CreasesOutsideEveryShadowReadAsLit) {
     EXPECT_LE(4 * darkAfter, darkBefore);
 }
 
+// Twenty-four light angles round the circle, a twelfth of a second apart on the light's clock
+// of one radian every two seconds: 2.09, 5.24, 6.28, 7.85, 9.42 and 12.04 s among them.
+std::vector<int> circleTimes() {
+    std::vector<int> times;
+    for (int step = 0; step < 24; ++step) {
+        times.push_back(static_cast<int>(std::lround(step * 4000 * 3.14159265358979 / 24)));
+    }
+    return times;
+}
+
+// Where the surfaces meet, what the geometry says of each pixel the camera sees within this
+// reach of a junction: a face turned to the light by more than 10 degrees, seen whole by the
+// pixel and its four neighbours, inside the spot, and either lit with no point of its own
+// surface in shadow within the filter's footprint in the map (where another object covers the
+// surface, the point of the object in its place) and more than a texel from the junction; or
+// in true umbra, every ray the footprint takes stopped by an object before the face's plane;
+// or in shadow itself with light in its footprint, a penumbra, which is only counted.
+constexpr double kJunctionReach = 1.5;
+enum class JunctionTruth { neither, lit, umbra, penumbraInShadow };
+struct JunctionPixel {
+    int x = 0, y = 0;
+    JunctionTruth truth = JunctionTruth::neither;
+};
+
+// Where each surface lies in shadow as the light's rays through the map's texels meet it (where
+// another object covers the surface, the point of that object in its place), and where the
+// map lies outside the spot, for counting them in a point's footprint.
+struct SurfaceShadows {
+    std::vector<TexelGrid> bySurface;
+    TexelGrid outsideSpot;
+};
+
+bool outsideTheSpot(double texelX, double texelY) {
+    return spotRadiusAt(texelX, texelY) > std::cos(3.14159265358979 / 32);
+}
+
+SurfaceShadows surfaceShadowsAt(int elapsedMilliseconds) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    const Vec3 light = view.position;
+    SurfaceShadows shadows;
+    for (int surface = 0; surface <= kSphereSurface; ++surface) {
+        shadows.bySurface.push_back(texelGridOf(1, [&](double i, double j) {
+            const Vec3 ray = lightRayThrough(i, j, view);
+            SurfacePoint q;
+            if (!rayMeetsSurface(light, ray, surface, &q.point)) return false;
+            q.normal = surface == 0 ? Vec3{0, 1, 0} : objectNormalAt(q.point);
+            coveringSurfaceAlong(light, ray, q.point, &q);
+            return objectBetweenLightAnd(q.point, q.normal, light);
+        }));
+    }
+    shadows.outsideSpot = texelGridOf(1, outsideTheSpot);
+    return shadows;
+}
+
+JunctionTruth junctionTruthOf(const SurfacePoint& seen, const SurfaceShadows& shadows,
+                              int elapsedMilliseconds) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    const Vec3 light = view.position;
+    if (dot(seen.normal, normalized(light - seen.point)) < std::sin(10 * 3.14159265358979 / 180))
+        return JunctionTruth::neither;
+    double texelX = 0, texelY = 0;
+    if (!shadowMapTexelOf(seen.point, elapsedMilliseconds, &texelX, &texelY) ||
+        outsideTheSpot(texelX, texelY))
+        return JunctionTruth::neither;
+    const int r = kFootprintTexels;
+    const int i = static_cast<int>(std::floor(texelX));
+    const int j = static_cast<int>(std::floor(texelY));
+    if (!objectBetweenLightAnd(seen.point, seen.normal, light)) {
+        // Within a texel of the junction the map cannot tell on which face of it a point lies.
+        const double cosine = dot(seen.normal, normalized(light - seen.point));
+        const double texel = length(light - seen.point) * 2 * std::tan(3.14159265358979 / 8) /
+                             kShadowMapHeight / cosine;
+        if (distanceToJunction(seen.point) < texel) return JunctionTruth::neither;
+        const int shadowed =
+            shadows.bySurface[seen.surface].count(i - r, j - r, i + r + 1, j + r + 1) +
+            shadows.outsideSpot.count(i - r, j - r, i + r + 1, j + r + 1);
+        return shadowed == 0 ? JunctionTruth::lit : JunctionTruth::neither;
+    }
+    // In shadow, and every ray of the footprint stopped by an object before the face's plane:
+    // another surface just in front of it, as at a crease, casts no shadow on it.
+    for (int dj = -r; dj <= r; ++dj) {
+        for (int di = -r; di <= r; ++di) {
+            if (outsideTheSpot(i + di + 0.5, j + dj + 0.5)) continue;
+            const Vec3 ray = lightRayThrough(i + di + 0.5, j + dj + 0.5, view);
+            const double towards = dot(ray, seen.normal);
+            if (towards >= 0) return JunctionTruth::penumbraInShadow;
+            const double plane = dot(seen.point - light, seen.normal) / towards;
+            if (!objectWithin(light, ray, plane - 1e-3)) return JunctionTruth::penumbraInShadow;
+        }
+    }
+    return JunctionTruth::umbra;
+}
+
+std::vector<JunctionPixel> junctionPixelsAt(int elapsedMilliseconds) {
+    const SurfaceShadows shadows = surfaceShadowsAt(elapsedMilliseconds);
+    std::vector<SurfacePoint> seen(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x)
+            surfaceSeenAtPixel(x, y, &seen[y * kWindowWidth + x]);
+    }
+    std::vector<JunctionPixel> pixels;
+    for (int y = 1; y + 1 < kWindowHeight; ++y) {
+        for (int x = 1; x + 1 < kWindowWidth; ++x) {
+            const SurfacePoint& point = seen[y * kWindowWidth + x];
+            if (point.surface < 0 || distanceToJunction(point.point) > kJunctionReach) continue;
+            const int surface = point.surface;
+            auto same = [&](int dx, int dy) {
+                return seen[(y + dy) * kWindowWidth + x + dx].surface == surface;
+            };
+            if (!same(1, 0) || !same(-1, 0) || !same(0, 1) || !same(0, -1)) continue;
+            const JunctionTruth truth = junctionTruthOf(point, shadows, elapsedMilliseconds);
+            if (truth != JunctionTruth::neither) pixels.push_back({x, y, truth});
+        }
+    }
+    return pixels;
+}
+
+struct JunctionFigures {
+    int lit = 0, falseShadow = 0, umbra = 0, leaks = 0;
+    double darkestLit = 1, brightestUmbra = 0;
+    // Points in shadow themselves whose footprint reaches light: how many read as more lit
+    // than not, for the record.
+    int inShadow = 0, inShadowLit = 0;
+    double brightestInShadow = 0;
+};
+
+JunctionFigures junctionFigures(const std::vector<JunctionPixel>& pixels, ShadowBound bound,
+                                int elapsedMilliseconds) {
+    useBound(bound);
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    JunctionFigures figures;
+    for (const JunctionPixel& pixel : pixels) {
+        const double term = shadowTerm.at(pixel.x, pixel.y)[0];
+        if (pixel.truth == JunctionTruth::lit) {
+            ++figures.lit;
+            figures.falseShadow += term < 0.9;
+            figures.darkestLit = std::min(figures.darkestLit, term);
+        } else if (pixel.truth == JunctionTruth::penumbraInShadow) {
+            ++figures.inShadow;
+            figures.inShadowLit += term > 0.5;
+            figures.brightestInShadow = std::max(figures.brightestInShadow, term);
+        } else {
+            ++figures.umbra;
+            figures.leaks += term > 0.1;
+            figures.brightestUmbra = std::max(figures.brightestUmbra, term);
+        }
+    }
+    return figures;
+}
+
+// Where surfaces meet, at every one of 24 angles, the visibility view reads what the scene's
+// geometry says, pixel by pixel: within 0.1 of full light where the face is lit and no shadow
+// of its own surface lies within the filter's footprint, and within 0.1 of none where the
+// face lies in true umbra. A crease's other face lies in the footprint just in front of the
+// receiver and must not read as a caster; a resting cube's shadow must not let light in at
+// its foot.
+TEST(Shadows, JunctionsReadAsTheGeometryLightsThem) {
+    JunctionFigures before, after;
+    for (int elapsed : circleTimes()) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const std::vector<JunctionPixel> pixels = junctionPixelsAt(elapsed);
+        const JunctionFigures b = junctionFigures(pixels, ShadowBound::bleedFree, elapsed);
+        const JunctionFigures a = junctionFigures(pixels, ShadowBound::creaseFree, elapsed);
+        std::printf(
+            "  %5d ms: %5d lit, false shadow %4d -> %4d (darkest %.2f -> %.2f); %4d umbra, "
+            "leaks %3d -> %3d (brightest %.2f -> %.2f)\n",
+            elapsed, a.lit, b.falseShadow, a.falseShadow, b.darkestLit, a.darkestLit, a.umbra,
+            b.leaks, a.leaks, b.brightestUmbra, a.brightestUmbra);
+        std::printf(
+            "           %5d in shadow within reach of light, above 0.5: %d -> %d (brightest %.2f "
+            "-> %.2f)\n",
+            a.inShadow, b.inShadowLit, a.inShadowLit, b.brightestInShadow, a.brightestInShadow);
+        EXPECT_EQ(a.falseShadow, 0);
+        EXPECT_EQ(a.leaks, 0);
+        for (JunctionFigures* sum : {&before, &after}) {
+            const JunctionFigures& add = sum == &before ? b : a;
+            sum->lit += add.lit;
+            sum->falseShadow += add.falseShadow;
+            sum->umbra += add.umbra;
+            sum->leaks += add.leaks;
+            sum->darkestLit = std::min(sum->darkestLit, add.darkestLit);
+            sum->brightestUmbra = std::max(sum->brightestUmbra, add.brightestUmbra);
+        }
+    }
+    setParameterUniforms(demoShadowParameters());
+    std::printf("  all: %d lit, false shadow %d -> %d; %d umbra, leaks %d -> %d\n", after.lit,
+                before.falseShadow, after.falseShadow, after.umbra, before.leaks, after.leaks);
+    EXPECT_GT(after.lit, 10000);
+    EXPECT_GT(after.umbra, 1000);
+}
+
+// The edges' 10 to 90 % widths of a bound's frame at one angle, in texels of the map.
+PenumbraWidths edgeWidthsWith(ShadowBound bound, int elapsedMilliseconds) {
+    useBound(bound);
+    const PenumbraWidths widths =
+        measurePenumbra(probeFrame(elapsedMilliseconds, 2), elapsedMilliseconds);
+    setParameterUniforms(demoShadowParameters());
+    return widths;
+}
+
+// The crease test reads a near caster as light, and only there: at no angle round the circle
+// is an edge narrower than Chebyshev's bound alone draws it, the filter's spread as the
+// receiver at that angle takes it, by as much as 3 %, along either axis of the map, where
+// enough of the picture lies along edges to tell. A bias that moved every point towards the
+// light by half a unit, which clears the creases as well, narrows the edges by more.
+TEST(Shadows, EdgesAreAsWideAsChebyshevsBoundAloneDrawsThem) {
+    constexpr size_t kEnoughSamples = 150;
+    constexpr double kTolerance = 0.03;
+    int compared = 0;
+    for (int elapsed : circleTimes()) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const PenumbraWidths before = edgeWidthsWith(ShadowBound::chebyshev, elapsed);
+        const PenumbraWidths after = edgeWidthsWith(ShadowBound::creaseFree, elapsed);
+        std::printf(
+            "  %5d ms: along x %.2f -> %.2f texels (%zu samples), along y %.2f -> %.2f (%zu)\n",
+            elapsed, before.alongX, after.alongX, after.samplesX, before.alongY, after.alongY,
+            after.samplesY);
+        if (before.samplesX >= kEnoughSamples && before.alongX > 0) {
+            EXPECT_GE(after.alongX, (1 - kTolerance) * before.alongX);
+            ++compared;
+        }
+        if (before.samplesY >= kEnoughSamples && before.alongY > 0) {
+            EXPECT_GE(after.alongY, (1 - kTolerance) * before.alongY);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 24);
+}
+
 // Texels between a point and where the light sees nothing that leave the far plane's share
 // of the filter small.
 constexpr int kSkyClearanceTexels = 4;

@@ -101,8 +101,10 @@ std::string parameterUsage() {
         const std::string option = std::string("  ") + live.option + " " + live.valueName;
         const std::string values = parameterStepNames(live) + " (default " +
                                    live.steps[live.demoStep].name + "): " + live.means;
-        usage += option + std::string(kColumn - option.size(), ' ') +
-                 wrappedText(values, kColumn, kColumn, 80) + "\n";
+        // An option wider than the column puts its text on the next line.
+        const std::string gap = option.size() < kColumn ? std::string(kColumn - option.size(), ' ')
+                                                        : "\n" + std::string(kColumn, ' ');
+        usage += option + gap + wrappedText(values, kColumn, kColumn, 80) + "\n";
     }
     return usage + std::string(kColumn, ' ') + wrappedText(kFarEdgeMendNote, kColumn, kColumn, 80) +
            "\n";

@@ -30,21 +30,22 @@ namespace {
 const char* const kTool = "velmora-explore";
 
 void printUsage(FILE* stream) {
-    std::fprintf(stream,
-                 "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
-                 "                       [--warp K] [--map WxH] [--bound NAME] [--no-panel]\n"
-                 "Draws the demo's frame in a window you can drive. Run it from the folder\n"
-                 "that holds the shader files.\n"
-                 "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
-                 "                0 to %d; the title gives it within the light's turn\n"
-                 "  --view NAME   start with that view: %s\n"
-                 "  --no-panel    start with the panel hidden\n"
-                 "The shadow's parameters to start with, each at the demo's value unless given,\n"
-                 "as velmora-snapshot takes them:\n"
-                 "%s"
-                 "%s",
-                 INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(),
-                 explorerKeysText().c_str());
+    std::fprintf(
+        stream,
+        "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
+        "                       [--warp K] [--map WxH] [--bound NAME] [--crease-texels T]\n"
+        "                       [--crease-units D] [--crease-bound S] [--no-panel]\n"
+        "Draws the demo's frame in a window you can drive. Run it from the folder\n"
+        "that holds the shader files.\n"
+        "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
+        "                0 to %d; the title gives it within the light's turn\n"
+        "  --view NAME   start with that view: %s\n"
+        "  --no-panel    start with the panel hidden\n"
+        "The shadow's parameters to start with, each at the demo's value unless given,\n"
+        "as velmora-snapshot takes them:\n"
+        "%s"
+        "%s",
+        INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(), explorerKeysText().c_str());
 }
 
 struct ExploreOptions {

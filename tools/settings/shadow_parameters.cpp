@@ -84,6 +84,38 @@ const std::vector<LiveParameter>& liveParameters() {
          true,
          "the bound on the light: Chebyshev's alone, with the far-edge mend, the smaller of it "
          "and Markov's, or that with the crease test"},
+        {ShadowParameter::creaseTexels,
+         "crease-texels",
+         "--crease-texels",
+         "T",
+         't',
+         'T',
+         {{"1.5", 1.5}, {"3", 3.0}, {"4.5", 4.5}, {"6", 6.0}},
+         1,
+         false,
+         "the crease test's reach in the receiver's own texels of light depth: a caster the "
+         "moments place nearer reads as a crease, and the lift fades out by twice it"},
+        {ShadowParameter::creaseUnits,
+         "crease-units",
+         "--crease-units",
+         "D",
+         'u',
+         'U',
+         {{"1.25", 1.25}, {"2.5", 2.5}, {"3.75", 3.75}, {"5", 5.0}},
+         1,
+         false,
+         "the crease test's least reach in world units, where the receiver faces the light"},
+        {ShadowParameter::creaseBound,
+         "crease-bound",
+         "--crease-bound",
+         "S",
+         'g',
+         'G',
+         {{"0.25", 0.25}, {"0.3", 0.3}, {"0.35", 0.35}, {"0.4", 0.4}, {"0.45", 0.45}},
+         3,
+         false,
+         "the bound at which the crease test's lift begins, full where the bound sees half the "
+         "footprint lit"},
     };
     return parameters;
 }
@@ -126,6 +158,18 @@ double warpPowers(const ShadowParameters& parameters) {
 ShadowMapSize mapSize(const ShadowParameters& parameters) {
     const int width = static_cast<int>(parameterValue(parameters, ShadowParameter::map));
     return {width, width * kShadowMapHeight / kShadowMapWidth};
+}
+
+double creaseTexels(const ShadowParameters& parameters) {
+    return parameterValue(parameters, ShadowParameter::creaseTexels);
+}
+
+double creaseUnits(const ShadowParameters& parameters) {
+    return parameterValue(parameters, ShadowParameter::creaseUnits);
+}
+
+double creaseBound(const ShadowParameters& parameters) {
+    return parameterValue(parameters, ShadowParameter::creaseBound);
 }
 
 ShadowBound shadowBound(const ShadowParameters& parameters) {

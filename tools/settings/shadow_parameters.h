@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-enum class ShadowParameter { blur, cut, warp, map, bound };
-constexpr size_t kShadowParameterCount = 5;
+enum class ShadowParameter { blur, cut, warp, map, bound, creaseTexels, creaseUnits, creaseBound };
+constexpr size_t kShadowParameterCount = 8;
 
 // The bounds on the lit share, in the order the keys step through them: Chebyshev's alone;
 // Chebyshev's with the far plane's share of the filter moved behind the scene (the far-edge
@@ -62,13 +62,16 @@ double parameterValue(const ShadowParameters& parameters, ShadowParameter parame
 const char* parameterValueName(const ShadowParameters& parameters, ShadowParameter parameter);
 
 // What the passes and the shaders take: the blur's reach as a multiple of the demo's tap
-// spacing (0: no blur), the cut, the exponential channel's powers of two, the map's size and
-// the bound.
+// spacing (0: no blur), the cut, the exponential channel's powers of two, the map's size, the
+// bound, and the crease test's thresholds (see the lighting shader's creaseLift).
 double blurReach(const ShadowParameters& parameters);
 double bleedCutoff(const ShadowParameters& parameters);
 double warpPowers(const ShadowParameters& parameters);
 ShadowMapSize mapSize(const ShadowParameters& parameters);
 ShadowBound shadowBound(const ShadowParameters& parameters);
+double creaseTexels(const ShadowParameters& parameters);
+double creaseUnits(const ShadowParameters& parameters);
+double creaseBound(const ShadowParameters& parameters);
 
 // Whether the far plane's share is moved before the bounds. The share is read from the
 // exponential channel, which holds it only where every depth of the scene stores a value far

@@ -51,6 +51,7 @@ void printUsage(FILE* stream) {
         stream,
         "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
+        "                        [--crease-texels T] [--crease-units D] [--crease-bound S]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
         "                        [--show-light] [--probe X,Y]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"

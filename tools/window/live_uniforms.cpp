@@ -61,6 +61,9 @@ std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& paramete
         {"farEdgeMend", farEdgeMendApplies(parameters) ? 1.0f : 0.0f},
         {"markovBound", markov ? 1.0f : 0.0f},
         {"creaseTest", bound == ShadowBound::creaseFree ? 1.0f : 0.0f},
+        {"creaseTexels", static_cast<float>(creaseTexels(parameters))},
+        {"creaseUnits", static_cast<float>(creaseUnits(parameters))},
+        {"creaseBound", static_cast<float>(creaseBound(parameters))},
     };
 }
 

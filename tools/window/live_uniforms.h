@@ -36,8 +36,9 @@ struct ParameterUniform {
 };
 
 // The uniforms that the parameters set and their values for those parameters: the blur's
-// reach, the cut, the exponential channel's strength, and the bound's three switches, the
-// far-edge mend (where farEdgeMendApplies), Markov's bound and the crease test. At the demo's
+// reach, the cut, the exponential channel's strength, the bound's three switches, the
+// far-edge mend (where farEdgeMendApplies), Markov's bound and the crease test, and the crease
+// test's thresholds. At the demo's
 // parameters these are the values every shader initialises them to.
 std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& parameters);
 
