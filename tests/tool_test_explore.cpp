@@ -905,8 +905,9 @@ struct PanelTest : ExploreTest {
 // The panel covers a rectangle of the window and leaves every pixel outside it as the frame
 // without it, the snapshot's of that moment, in the frame and in a view that draws the
 // shadow term alone as in one that draws the map: it puts back all the GL state it changes.
-// The panel fits the legend of each view; p saves the scene without it. F1 hides it, the
-// whole window then the snapshot's, and shows it again.
+// The panel fits the legend of each view, and keeps within the window, also one shorter than
+// the panel; p saves the scene without it. F1 hides it, the whole window then the
+// snapshot's, and shows it again.
 TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
@@ -918,6 +919,7 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
         bool map;
     } views[] = {{nullptr, "frame", false}, {"5", "visibility", false}, {"2", "moments", true}};
     int heightBefore = 0;
+    int tallest = 0;
     for (const auto& view : views) {
         SCOPED_TRACE(view.view);
         if (view.key) press(view.key);
@@ -941,9 +943,11 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
             << "the panel is not drawn";
         EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
         EXPECT_GE(covered.height, 100);
+        EXPECT_LE(covered.top + covered.height, kWindowHeight);
         // The panel fits the legend of its view, whose length differs from view to view.
         EXPECT_NE(covered.height, heightBefore);
         heightBefore = covered.height;
+        tallest = std::max(tallest, covered.height);
 
         press("p");
         const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";
@@ -960,6 +964,27 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
         const RgbPicture again = grabUntil(panelAndFrame);
         EXPECT_TRUE(panelAndFrame(again)) << "F1 did not show the panel again";
     }
+
+    // A window shorter than the panel is tall: the panel keeps within it, and scrolls.
+    press("1");
+    waitForTitle("explorer: frame");
+    const int shortHeight = tallest * 2 / 3;
+    const std::string size = std::to_string(kWindowWidth) + "x" + std::to_string(shortHeight);
+    SCOPED_TRACE("a window of " + size);
+    ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " " +
+                      std::to_string(kWindowWidth) + " " + std::to_string(shortHeight)),
+              0);
+    const RgbPicture expected = snapshot({"--time", time, "--size", size});
+    PanelRectangle covered;
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        covered = panel();
+        return covered.width > 0 && differingPixels(p, expected, covered, false) == 0;
+    });
+    ASSERT_GT(covered.width, 0) << explorer.output;
+    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u);
+    EXPECT_LE(covered.top + covered.height, shortHeight)
+        << "the panel at " << covered.top << ", " << covered.height << " pixels tall";
+    EXPECT_GE(covered.height, shortHeight / 2);
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
