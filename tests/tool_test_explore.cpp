@@ -989,6 +989,46 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// The panel leaves no GL state behind for the frames after it. In each view the light runs
+// with the panel shown, drawn anew and its picture put back between; paused, with the panel
+// hidden, the window is what the snapshot draws at the time the title gives, to the bit.
+// Each view is checked straight after its own frames, before another view's drawing could
+// set again what the panel left changed.
+TEST_F(PanelTest, LeavesNothingChangedForTheFramesAfterIt) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const struct {
+        const char* key;
+        const char* view;
+        bool map;
+    } views[] = {{"1", "frame", false},
+                 {"5", "visibility", false},
+                 {"2", "moments", true},
+                 {"3", "blurred", true},
+                 {"4", "variance", true}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.view);
+        press(view.key);
+        waitForTitle(std::string("explorer: ") + view.view);
+        press("space");
+        waitForTitle("running");
+        // A grab takes some frames' time, the panel's redraws and its picture among them.
+        grab();
+        press("space");
+        const double seconds = lightInTitle(waitForTitle("paused"));
+        ASSERT_GE(seconds, 0.0);
+        const std::string time = std::to_string(std::lround(seconds * 1000.0));
+        press("F1");
+        const RgbPicture snapshotted = snapshot({"--time", time, "--view", view.view});
+        expectShown(view.map ? scaledUp(snapshotted, 2) : snapshotted,
+                    std::string("the panel hidden at ") + time + " ms");
+        press("F1");
+    }
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
 // The panel's buttons do what the keys do, and what the mouse does on the panel stays
 // there: its Run and Pause button lets the light run and stops it, a drag that starts on the
 // panel does not turn the scene, and its copy button prints the snapshot command of the
