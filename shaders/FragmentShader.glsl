@@ -11,6 +11,9 @@ uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
 // A view for the tools, which the demo leaves off: the shadow term alone, 1 white and 0 black.
 uniform bool visibilityOnly;
+// The tools' probe, which the demo leaves at 0: 1 to 3 write that group of four of the
+// shadow term's parts (see ShadowTerms) in place of the colour, for a float target to read.
+uniform int probeTerms = 0;
 
 // What the tools vary, at the demo's values: the far plane's share moved behind the scene
 // before the bounds (the far-edge mend), Markov's bound beside Chebyshev's, and the cut, below
@@ -52,6 +55,22 @@ const float kLightStrength = 0.95;
 // Texels this close to the map's edge hold the blur's clamped border, not the light's view.
 const float kEdgeTexels = 3.0;
 
+// The parts the shadow term is made of at this point, as lightVisibility found them: the
+// point's light depth over the far plane; the moments' mean and variance as the bounds read
+// them (after the far-edge mend, the variance at its floor); the exponential moment, which is
+// the far plane's share; each bound, the crease test's lift, and the bound the cut then takes.
+// Where the light does not see the point, all are 0.
+struct ShadowTerms {
+    float depth;
+    float mean;
+    float variance;
+    float farShare;
+    float chebyshev;
+    float markov;
+    float lift;
+    float bound;
+};
+
 float linstep(float low, float high, float value)
 {
     return clamp((value - low) / (high - low), 0.0, 1.0);
@@ -59,10 +78,15 @@ float linstep(float low, float high, float value)
 
 // Chebyshev's one-sided bound on the share of depths at or beyond depth:
 // s2 / (s2 + (depth - mean)^2). Exact at one occluder's edge, loose where two overlap.
+float momentVariance(vec2 moments)
+{
+    return max(moments.y - moments.x * moments.x, kMinVariance);
+}
+
 float chebyshevBound(vec2 moments, float depth)
 {
     if (depth <= moments.x) return 1.0;
-    float variance = max(moments.y - moments.x * moments.x, kMinVariance);
+    float variance = momentVariance(moments);
     float distance = depth - moments.x;
     return variance / (variance + distance * distance);
 }
@@ -109,9 +133,11 @@ float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
     return (1.0 - linstep(near, far, occluder)) * linstep(creaseBound.x, creaseBound.y, bound);
 }
 
-// How lit the point is, from 0 (in shadow) to 1.
-float lightVisibility()
+// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from.
+float lightVisibility(out ShadowTerms terms)
 {
+    terms = ShadowTerms(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+
     // Derivatives before any branch, where every pixel of the quad takes them.
     float depthPerTexel = receiverDepthPerTexel();
 
@@ -135,9 +161,14 @@ float lightVisibility()
         float farEnd = warpFar / lightFarPlane;
         moments.xy -= farShare * vec2(1.0 - farEnd, 1.0 - farEnd * farEnd);
     }
-    float bound = chebyshevBound(moments.xy, depth);
-    if (markovBound) bound = min(bound, exponentialBound(moments.z, shadowCoord.w));
-    if (creaseTest) bound = mix(bound, 1.0, creaseLift(moments.xy, depth, bound, depthPerTexel));
+    float chebyshev = chebyshevBound(moments.xy, depth);
+    float markov = exponentialBound(moments.z, shadowCoord.w);
+    float bound = chebyshev;
+    if (markovBound) bound = min(bound, markov);
+    float lift = creaseTest ? creaseLift(moments.xy, depth, bound, depthPerTexel) : 0.0;
+    bound = mix(bound, 1.0, lift);
+    terms = ShadowTerms(depth, moments.x, momentVariance(moments.xy), moments.z, chebyshev,
+                        markov, lift, bound);
     return linstep(bleedCutoff, 1.0, bound);
 }
 
@@ -162,12 +193,19 @@ void main()
     vec3 n = normalize(normal);
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
-    float visibility = lightVisibility();
-    if (visibilityOnly) {
-        gl_FragColor = vec4(vec3(visibility), 1.0);
-        return;
-    }
+    ShadowTerms terms;
+    float visibility = lightVisibility(terms);
     float light = kAmbient + kLightStrength * diffuse * visibility;
-    vec3 encoded = gl_Color.rgb * encodedLight(light);
-    gl_FragColor = vec4(encoded + orderedDither() / 255.0, gl_Color.a);
+    if (probeTerms == 1) {
+        gl_FragColor = vec4(terms.depth, terms.mean, terms.variance, terms.farShare);
+    } else if (probeTerms == 2) {
+        gl_FragColor = vec4(terms.chebyshev, terms.markov, terms.lift, terms.bound);
+    } else if (probeTerms == 3) {
+        gl_FragColor = vec4(bleedCutoff, visibility, light, diffuse);
+    } else if (visibilityOnly) {
+        gl_FragColor = vec4(vec3(visibility), 1.0);
+    } else {
+        vec3 encoded = gl_Color.rgb * encodedLight(light);
+        gl_FragColor = vec4(encoded + orderedDither() / 255.0, gl_Color.a);
+    }
 }
