@@ -105,6 +105,24 @@ RgbPicture scaledUp(const RgbPicture& map, int factor) {
     return scaled;
 }
 
+// The views, the keys that show them, and whether they show the shadow map, whose texels the
+// window shows as 2 x 2 pixels each.
+struct ViewKey {
+    const char* key;
+    const char* view;
+    bool map;
+};
+constexpr ViewKey kViewKeys[] = {{"1", "frame", false},
+                                 {"5", "visibility", false},
+                                 {"2", "moments", true},
+                                 {"3", "blurred", true},
+                                 {"4", "variance", true}};
+
+// What the window shows of a view, from the snapshot of it.
+RgbPicture shownAs(const ViewKey& view, const RgbPicture& snapshotted) {
+    return view.map ? scaledUp(snapshotted, 2) : snapshotted;
+}
+
 // The title's figures: the light's time in seconds, and the frames per second; -1 if the
 // title has none.
 double lightInTitle(const std::string& title) {
@@ -913,19 +931,15 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
     start({"--time", time});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    const struct {
-        const char* key;
-        const char* view;
-        bool map;
-    } views[] = {{nullptr, "frame", false}, {"5", "visibility", false}, {"2", "moments", true}};
+    // Views whose legends differ in length.
+    const ViewKey views[] = {kViewKeys[0], kViewKeys[1], kViewKeys[2]};
     int heightBefore = 0;
     int tallest = 0;
-    for (const auto& view : views) {
+    for (const ViewKey& view : views) {
         SCOPED_TRACE(view.view);
-        if (view.key) press(view.key);
+        press(view.key);
         waitForTitle(std::string("explorer: ") + view.view);
-        const RgbPicture snapshotted = snapshot({"--time", time, "--view", view.view});
-        const RgbPicture expected = view.map ? scaledUp(snapshotted, 2) : snapshotted;
+        const RgbPicture expected = shownAs(view, snapshot({"--time", time, "--view", view.view}));
         PanelRectangle covered;
         const auto panelAndFrame = [&](const RgbPicture& p) {
             covered = panel();
@@ -998,16 +1012,7 @@ TEST_F(PanelTest, LeavesNothingChangedForTheFramesAfterIt) {
     start({"--time", std::to_string(kPausedTime)});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    const struct {
-        const char* key;
-        const char* view;
-        bool map;
-    } views[] = {{"1", "frame", false},
-                 {"5", "visibility", false},
-                 {"2", "moments", true},
-                 {"3", "blurred", true},
-                 {"4", "variance", true}};
-    for (const auto& view : views) {
+    for (const ViewKey& view : kViewKeys) {
         SCOPED_TRACE(view.view);
         press(view.key);
         waitForTitle(std::string("explorer: ") + view.view);
@@ -1020,8 +1025,7 @@ TEST_F(PanelTest, LeavesNothingChangedForTheFramesAfterIt) {
         ASSERT_GE(seconds, 0.0);
         const std::string time = std::to_string(std::lround(seconds * 1000.0));
         press("F1");
-        const RgbPicture snapshotted = snapshot({"--time", time, "--view", view.view});
-        expectShown(view.map ? scaledUp(snapshotted, 2) : snapshotted,
+        expectShown(shownAs(view, snapshot({"--time", time, "--view", view.view})),
                     std::string("the panel hidden at ") + time + " ms");
         press("F1");
     }
