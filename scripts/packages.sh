@@ -30,7 +30,7 @@ declare -A piece_title=(
     [clang-format]="clang-format"
     [mingw-w64]="the mingw-w64 cross compilers for 64-bit Windows"
     [wine]="wine"
-    [netpbm]="Netpbm's pngtopam, pamscale and pamtogif"
+    [netpbm]="Netpbm's pngtopam, pamcut, pnmenlarge, pnmtopng, pamscale and pamtogif"
     [gifsicle]="gifsicle"
     [emscripten]="Emscripten, the C++ compiler for web pages"
     [chromium]="Chromium"
@@ -180,8 +180,9 @@ has_piece() {
         command -v emcmake >/dev/null ;;
     chromium) command -v chromium >/dev/null ;;
     node) command -v node >/dev/null && command -v npm >/dev/null ;;
-    netpbm) command -v pngtopam >/dev/null && command -v pamscale >/dev/null &&
-        command -v pamtogif >/dev/null ;;
+    netpbm) command -v pngtopam >/dev/null && command -v pamcut >/dev/null &&
+        command -v pnmenlarge >/dev/null && command -v pnmtopng >/dev/null &&
+        command -v pamscale >/dev/null && command -v pamtogif >/dev/null ;;
     gifsicle) command -v gifsicle >/dev/null ;;
     *) return 1 ;;
     esac

@@ -376,9 +376,9 @@ TEST(ReadmeCommands, BuildAndRunWithoutADisplaySaysWhenItsScreenshotIsFrom) {
         << differences[2];
 }
 
-// make-pictures draws the same files again from the same build, the animation among them:
-// the light's circle in 48 frames at half the window's size, looping, small enough for the
-// README's top.
+// make-pictures draws the same files again from the same build, every picture the README shows
+// among them, and the animation: the light's circle in 48 frames at half the window's size,
+// looping, small enough for the README's top.
 TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
     ScratchCheckout checkout;
     ASSERT_TRUE(checkout.make({"velmora-snapshot", "velmora-explore", "velmora-screenshot"}));
@@ -398,6 +398,14 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
             EXPECT_TRUE(readFile(docs + "/" + names[i]) == firstFiles[i])
                 << names[i] << " differs from the first run's";
         }
+    }
+
+    for (const std::string& target : linkTargets()) {
+        const fs::path picture(target);
+        if (picture.parent_path() != "docs") continue;
+        if (picture.extension() != ".png" && picture.extension() != ".gif") continue;
+        EXPECT_NE(std::find(names.begin(), names.end(), picture.filename().string()), names.end())
+            << "the README shows " << target << ", which make-pictures does not draw";
     }
 
     const std::string animation = docs + "/circle.gif";
