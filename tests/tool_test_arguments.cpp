@@ -82,6 +82,17 @@ const RefusedArguments kRefusedArguments[] = {
     {"window without a height", {"--size", "1024"}, "WxH"},
     {"inset of a camera view", {"--inset", "frame"}, "moments, blurred, variance"},
     {"split with a value", {"--split=yes"}, "--split"},
+    {"probe of one number", {"--probe", "300"}, "X,Y"},
+    {"probe left of the window", {"--probe", "-1,300"}, "X from 0 to 1023"},
+    {"probe below the window", {"--probe", "300,768"}, "Y from 0 to 767"},
+    {"probe beyond a smaller window",
+     {"--size", "400x300", "--probe", "400,10"},
+     "X from 0 to 399"},
+    {"probe with a space", {"--probe", "300, 200"}, "'300, 200'"},
+    {"probe without a pixel", {"--probe"}, "--probe"},
+    {"probe with the picture on standard output",
+     {"--probe", "300,200", "--out", "-"},
+     "standard output"},
     {"stray argument", {"picture.png"}, "picture.png"},
     {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
     {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
@@ -118,9 +129,9 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     const std::string folder = makeScratchFolder();
     std::string output;
     EXPECT_EQ(runProgram(snapshotPath(), {"--help"}, folder, &output, kExitTimeout), 0);
-    for (const char* option :
-         {"--time", "--frames", "--view", "--out", "moments", "visibility", "plain", "--orbit",
-          "--size", "--split", "--inset", "MS is from 0 to 2147483647"}) {
+    for (const char* option : {"--time", "--frames", "--view", "--out", "moments", "visibility",
+                               "plain", "--orbit", "--size", "--split", "--inset", "--probe X,Y",
+                               "upper-left corner", "MS is from 0 to 2147483647"}) {
         EXPECT_NE(output.find(option), std::string::npos) << output;
     }
     // Every parameter's option, values and default, as the explorer's help gives them.

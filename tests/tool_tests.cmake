@@ -26,7 +26,7 @@ add_library(velmora_signal_at_sync MODULE signal_at_sync.cpp)
 target_link_libraries(velmora_signal_at_sync PRIVATE ${CMAKE_DL_LIBS} velmora_warnings)
 add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.cpp
                tool_test_outputs.cpp tool_test_descriptors.cpp tool_test_explore.cpp
-               tool_test_parameters.cpp)
+               tool_test_parameters.cpp tool_test_probe.cpp)
 target_compile_definitions(velmora_tool_window_tests PRIVATE
                            VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_core velmora_program_runner

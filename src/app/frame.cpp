@@ -101,7 +101,11 @@ CameraView demoCameraView() {
 }
 
 void renderCameraPassUnswapped(const CameraView& camera, ShadowMapSize map) {
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    renderCameraPassInto(0, camera, map);
+}
+
+void renderCameraPassInto(GLuint framebuffer, const CameraView& camera, ShadowMapSize map) {
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setLightingProgramInputs(map);

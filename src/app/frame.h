@@ -51,6 +51,9 @@ constexpr ShadowPasses kDemoShadowPasses{kShadowMapSize, true};
 // which it leaves unswapped, reading a shadow map of that size.
 void renderCameraPassUnswapped(const CameraView& camera, ShadowMapSize map = kShadowMapSize);
 
+// The same into a framebuffer of the tools' own, of the camera's viewport's size.
+void renderCameraPassInto(GLuint framebuffer, const CameraView& camera, ShadowMapSize map);
+
 // One frame with the light at lightMilliseconds: moves the light, renders the shadow map,
 // blurs it and draws the camera's view, leaving it in the back buffer unswapped, where a tool
 // can read it.

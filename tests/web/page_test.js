@@ -66,6 +66,9 @@ const kOptionCases = [
                                   snapshot: '--time 3100 ' + snapshot,
                                   bound: address === 'blur=0' ? kUnblurredBound : undefined}));
 
+// A penumbra pixel of the frame at 8 s, at the sphere's shadow's edge, clear of the panel.
+const kProbePixel = [735, 215];
+
 function expectedPictures() {
     const lines = [];
     for (const view of kViews) {
@@ -81,6 +84,7 @@ function expectedPictures() {
     lines.push('blur-3-8000 --time 8000 --blur 3');
     lines.push('inset-blurred-8000 --time 8000 --inset blurred');
     lines.push('split-8000 --time 8000 --blur 2 --split');
+    lines.push(`probe-8000 --time 8000 --probe ${kProbePixel.join(',')}`);
     return lines;
 }
 
@@ -279,6 +283,7 @@ async function main() {
         await optionCases(browser, base);
         await keyCases(browser, base);
         await panelCases(browser, base);
+        await probeCase(browser, base);
         await pageCases(browser, base);
         await refusalCases(browser, base);
         await frameTime(browser, base);
@@ -413,6 +418,50 @@ async function panelCases(browser, base) {
     await page.close();
 }
 
+// A right click on the scene pins the probe: the page prints the line the Linux snapshot prints
+// for that pixel, each part to SwiftShader's rounding (the light's depth closer, as it rests on
+// no difference of moments), the panel grows by the probe's parts, and outside the panel the
+// frame is the snapshot's, marker and all.
+async function probeCase(browser, base) {
+    const page = await openPage(browser, base, 'index.html?time=8000');
+    await drawn(page);
+    const box = await page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {x: r.x, y: r.y};
+    });
+    const said = /Panel at (\d+),(\d+), (\d+) x (\d+) pixels/g;
+    await canvasPicture(page);
+    const before = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
+    const at = `probe ${kProbePixel.join(',')}: `;
+    await page.mouse.click(box.x + kProbePixel[0], box.y + kProbePixel[1], {button: 'right'});
+    await page.waitForFunction((text) => document.getElementById('output').textContent.includes(
+        text), {timeout: 10000}, at).catch(() => {});
+    const lineOf = (text) => (text.split('\n').find((line) => line.startsWith(at)) || '');
+    const line = lineOf(await pageText(page, 'output'));
+    const desktop = lineOf(fs.readFileSync(path.join(expectedFolder, 'probe-8000.txt'), 'latin1'));
+    const parts = (text) => Object.fromEntries([...text.slice(at.length).matchAll(
+        /([a-z-]+) (\S+)/g)].map((m) => [m[1], Number(m[2])]));
+    const shown = parts(line);
+    const wanted = parts(desktop);
+    const names = Object.keys(wanted);
+    const off = names.filter((name) => !(Math.abs(shown[name] - wanted[name]) <=
+                                         (name === 'd' ? 1e-4 : 0.02)));
+    check('a right click: the probe\'s line is the snapshot\'s', desktop !== '' &&
+          names.length === 12 && off.length === 0, `${line} | the snapshot: ${desktop}`);
+    await canvasPicture(page);
+    const after = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
+    check('a right click: the panel shows the probe', before && after &&
+          Number(after[4]) > Number(before[4]), `${before && before[0]}, then ${after && after[0]}`);
+    if (after) {
+        const result = outsidePanel(await canvasPicture(page), expected('probe-8000'),
+                                    after.slice(1).map(Number));
+        check('a right click: outside the panel, the snapshot\'s frame with the marker',
+              result.differing <= kMostDifferentPixels && result.psnr >= kLeastPsnr,
+              `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
+    }
+    await page.close();
+}
+
 // The panel's sliders are the rows of Dear ImGui's dark frame colour, over the panel's opaque
 // background, that span most of the panel's width but not all of it, as the view's list does;
 // the first is the blur's. A click at its right end sets the blur's last step, 3.
@@ -510,10 +559,12 @@ async function pageCases(browser, base) {
         const r = document.getElementById('canvas').getBoundingClientRect();
         return {x: r.x + r.width / 2, y: r.y + r.height / 2};
     });
+    // The second right click, on the probe's marker, takes away the probe the first pinned.
+    await page.mouse.click(box.x, box.y, {button: 'right'});
     await page.mouse.click(box.x, box.y, {button: 'right'});
     const prevented = await page.evaluate(() => window.defaultsPrevented);
     check('Tab, F1, the arrows, space and a right click do nothing to the page',
-          prevented.length === 8 && prevented.every((line) => line.endsWith(' true')),
+          prevented.length === 9 && prevented.every((line) => line.endsWith(' true')),
           prevented.join(', '));
     check('the canvas keeps the focus', await page.evaluate(
         () => document.activeElement === document.getElementById('canvas')));

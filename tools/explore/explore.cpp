@@ -152,15 +152,60 @@ void saveScene(std::int64_t lightMilliseconds) {
     }
 }
 
+// The probe's parts in the frame about to be drawn, and its line the first time.
+void probeFrame(const ViewLayout& layout, std::int64_t lightMilliseconds,
+                const CameraView& camera) {
+    if (!probeShadowTerms(probedParameters(layout, explorer.windowWidth), lightMilliseconds, camera,
+                          explorer.probePixel, &explorer.probeTerms)) {
+        std::printf("The lighting shader has no probe.\n");
+        explorer.probe = false;
+        return;
+    }
+    if (explorer.probeToPrint) {
+        explorer.probeToPrint = false;
+        std::printf("%s\n", shadowProbeLine(explorer.probePixel, explorer.probeTerms).c_str());
+    }
+}
+
+// A right click pins the probe at the pixel, or on the pinned marker takes it away; the probe
+// reads the camera's view, which the map views do not show.
+void pinProbe(int x, int y) {
+    if (isMapView(explorer.view)) {
+        std::printf(
+            "The probe reads the camera's view: pin it in the frame or the visibility "
+            "view.\n");
+        return;
+    }
+    if (x < 0 || y < 0 || x >= explorer.windowWidth || y >= explorer.windowHeight) return;
+    const bool onMarker = explorer.probe &&
+                          std::abs(x - explorer.probePixel.x) <= kProbeMarkerReach &&
+                          std::abs(y - explorer.probePixel.y) <= kProbeMarkerReach;
+    if (onMarker) {
+        explorer.probe = false;
+        std::printf("Probe taken away\n");
+        return;
+    }
+    explorer.probe = true;
+    explorer.probePixel = {x, y};
+    explorer.probeToPrint = true;
+}
+
 // Draws one frame at the time the title then shows. A running light asks for the next frame
 // at once; a paused one waits for input.
 void drawExplorerFrame() {
     const std::int64_t now = programTime();
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     explorer.lightMilliseconds = lightMilliseconds;
-    drawViewLayoutUnswapped(
-        explorerLayout(explorer), lightMilliseconds,
-        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight));
+    const ViewLayout layout = explorerLayout(explorer);
+    const CameraView camera =
+        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
+    // The probe's parts show in the panel alone, once a pin's line is printed: they are read
+    // back for the frames in which the panel is drawn anew, which a readback stalls.
+    const bool probeShown = explorer.panelShown && !panelPictureHolds(explorer);
+    if (explorer.probe && (explorer.probeToPrint || probeShown)) {
+        probeFrame(layout, lightMilliseconds, camera);
+    }
+    drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
     // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
@@ -280,7 +325,9 @@ void onMouse(int button, int state, int x, int y) {
               : panelTakesMouse(explorer, button, state, x, y)) {
         return;
     }
-    if (button == GLUT_LEFT_BUTTON) {
+    if (button == GLUT_RIGHT_BUTTON) {
+        if (state == GLUT_DOWN) pinProbe(x, y);
+    } else if (button == GLUT_LEFT_BUTTON) {
         explorer.dragging = state == GLUT_DOWN;
         explorer.dragX = x;
         explorer.dragY = y;
@@ -310,6 +357,8 @@ void onReshape(int width, int height) {
     glutPostRedisplay();
     explorer.windowWidth = width;
     explorer.windowHeight = height;
+    // A pixel the window no longer has holds no probe.
+    if (explorer.probePixel.x >= width || explorer.probePixel.y >= height) explorer.probe = false;
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ std::vector<ExplorerKey> allKeys() {
          "print the `velmora-snapshot` command that draws it again"},
         {"`r`", "the camera and the light as they started"},
         {"left drag", "orbit the scene's centre, staying above the ground"},
+        {"right click",
+         "pin the probe at that pixel of the frame or visibility view, and print its line; "
+         "on the probe's marker, take it away"},
         {"wheel, `+` `-`", "nearer, farther"},
         {"F1", "hide or show the panel"},
         {"`h`", "list the keys"},

@@ -3,6 +3,7 @@
 #include "explore/frame_rate.h"
 #include "explore/light_clock.h"
 #include "pipeline_views/pipeline_views.h"
+#include "pipeline_views/shadow_probe.h"
 #include "pipeline_views/view_layout.h"
 #include "settings/orbit_camera.h"
 #include "settings/shadow_parameters.h"
@@ -39,6 +40,12 @@ struct Explorer {
     // The light's time of the frame last drawn, which the title shows.
     std::int64_t lightMilliseconds = 0;
     bool panelShown = true;
+    // A right click's probe: the window pixel it is pinned at, what the lighting shader
+    // computed there in the frame last drawn, and whether that line is still to be printed.
+    bool probe = false;
+    ProbePixel probePixel;
+    ShadowProbe probeTerms;
+    bool probeToPrint = false;
 };
 
 // What a key and the panel's control for it both do.
@@ -54,5 +61,7 @@ inline ViewLayout explorerLayout(const Explorer& explorer) {
     layout.split = explorer.split;
     layout.inset = explorer.inset;
     layout.insetView = explorer.insetView;
+    layout.probe = explorer.probe;
+    layout.probePixel = explorer.probePixel;
     return layout;
 }

@@ -170,6 +170,30 @@ void frameSection(const Explorer& explorer) {
     }
 }
 
+// The probe's parts as the lighting shader computed them in the frame last drawn.
+void probeSection(const Explorer& explorer) {
+    heading("Probe");
+    if (!explorer.probe) {
+        ImGui::TextWrapped(
+            "Right click on the scene to pin a probe: what the lighting shader "
+            "computed at that pixel.");
+        return;
+    }
+    const ShadowProbe& p = explorer.probeTerms;
+    ImGui::Text("at %s%s", probePixelText(explorer.probePixel).c_str(),
+                isMapView(explorer.view) ? ", in the frame" : "");
+    if (!p.surface) {
+        ImGui::Text("nothing drawn there");
+        return;
+    }
+    ImGui::Text("d %.5f  mean %.5f", p.depth, p.mean);
+    ImGui::Text("variance %.3g  far share %.3g", p.variance, p.farShare);
+    ImGui::Text("Chebyshev %.4f  Markov %.4f", p.chebyshev, p.markov);
+    ImGui::Text("crease lift %.4f  bound %.4f", p.lift, p.bound);
+    ImGui::Text("cut %.2f  visibility %.4f", p.cut, p.visibility);
+    ImGui::Text("diffuse %.4f  light %.4f", p.diffuse, p.light);
+}
+
 void commandSection(const Explorer& explorer) {
     heading("This frame from the command line");
     const std::string command = snapshotCommand(explorer);
@@ -314,17 +338,20 @@ void startPanel() {
     ImGui_ImplOpenGL2_Init();
 }
 
+bool panelPictureHolds(const Explorer& explorer) {
+    return explorer.panelShown && !picture.stale && !explorer.light.paused &&
+           picture.windowWidth == explorer.windowWidth &&
+           picture.windowHeight == explorer.windowHeight &&
+           glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
+}
+
 void drawPanel(Explorer* explorer) {
     if (!explorer->panelShown) {
         printedRectangle = PanelRectangle{};
         picture.stale = true;
         return;
     }
-    const bool pictureHolds = !picture.stale && !explorer->light.paused &&
-                              picture.windowWidth == explorer->windowWidth &&
-                              picture.windowHeight == explorer->windowHeight &&
-                              glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
-    if (pictureHolds) {
+    if (panelPictureHolds(*explorer)) {
         putBackPicture();
         return;
     }
@@ -354,6 +381,7 @@ void drawPanel(Explorer* explorer) {
     drawAgain = shadowSection(explorer) || drawAgain;
     drawAgain = lightSection(explorer) || drawAgain;
     frameSection(*explorer);
+    probeSection(*explorer);
     commandSection(*explorer);
     drawAgain = printRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize()) || drawAgain;
     drawAgain = drawAgain || ImGui::IsAnyItemActive();

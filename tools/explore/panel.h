@@ -14,6 +14,10 @@ void startPanel();
 // from the window's top-left corner.
 void drawPanel(Explorer* explorer);
 
+// Whether the next drawPanel puts back the panel's last picture rather than drawing it anew:
+// the panel is shown, the light runs, and it was drawn a moment ago.
+bool panelPictureHolds(const Explorer& explorer);
+
 // Input: the panel sees what GLUT reports while it is shown, and each of these says whether
 // it takes the event, which the explorer then leaves alone. F1 and Escape are the explorer's
 // alone. The releases go to both, so that a drag the explorer began always ends.

@@ -14,5 +14,6 @@ std::string snapshotCommand(const Explorer& explorer) {
     if (layout.split) command += " --split";
     if (showsInset(layout))
         command += std::string(" --inset ") + pipelineViewName(layout.insetView);
+    if (layout.probe) command += " --probe " + probePixelText(layout.probePixel);
     return command;
 }

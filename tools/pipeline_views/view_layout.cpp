@@ -137,7 +137,33 @@ void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     endWindowDrawing();
 }
 
+// A cross round the probed pixel, which it leaves clear: white arms edged in black, which read
+// on the lit ground and in the shadows alike.
+void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
+    constexpr int kGap = 3;
+    constexpr int kArm = kProbeMarkerReach - kGap;
+    const int x = pixel.x;
+    const int y = camera.viewportHeight - 1 - pixel.y;
+    beginWindowDrawing(camera);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    fillRectangle(x - 1, y + kGap, 3, kArm + 1);
+    fillRectangle(x - 1, y - kGap - kArm, 3, kArm + 1);
+    fillRectangle(x + kGap, y - 1, kArm + 1, 3);
+    fillRectangle(x - kGap - kArm, y - 1, kArm + 1, 3);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    fillRectangle(x, y + kGap + 1, 1, kArm - 1);
+    fillRectangle(x, y - kGap - kArm + 1, 1, kArm - 1);
+    fillRectangle(x + kGap + 1, y, kArm - 1, 1);
+    fillRectangle(x - kGap - kArm + 1, y, kArm - 1, 1);
+    endWindowDrawing();
+}
+
 }  // namespace
+
+ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth) {
+    if (layout.split && layout.probePixel.x < windowWidth / 2) return demoShadowParameters();
+    return layout.parameters;
+}
 
 bool showsInset(const ViewLayout& layout) { return layout.inset && !isMapView(layout.view); }
 
@@ -156,6 +182,7 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
         drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
     }
     if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);
+    if (layout.probe && !isMapView(layout.view)) drawProbeMarker(layout.probePixel, camera);
 }
 
 std::string splitLabel(const ShadowParameters& parameters, bool demo) {

@@ -5,6 +5,7 @@
 // view. Everything is drawn on the GPU, the labels with GLUT's bitmap font.
 
 #include "pipeline_views/pipeline_views.h"
+#include "pipeline_views/shadow_probe.h"
 
 #include "app/frame.h"
 
@@ -20,7 +21,14 @@ struct ViewLayout {
     // the visibility view), labelled with its name; a map view has none.
     bool inset = false;
     PipelineView insetView = PipelineView::blurred;
+    // A probe pinned at probePixel, marked in the camera views.
+    bool probe = false;
+    ProbePixel probePixel;
 };
+
+// The parameters the pixel the layout probes is drawn with: in the split view's left half the
+// demo's, anywhere else the layout's.
+ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth);
 
 // The map view the layout insets, if it insets one.
 bool showsInset(const ViewLayout& layout);

@@ -1,12 +1,14 @@
 // velmora-snapshot [--time MS] [--frames N] [--view NAME] [parameters] [--orbit AZ,EL,DIST]
-// [--size WxH] [--split] [--inset NAME] [--out FILE.png]: renders the demo's frames with the
-// clock stopped at MS and saves the last one, or a view inside its shadow pipeline, as a PNG,
-// to standard output for "-"; with the explorer's settings, the picture its window shows.
+// [--size WxH] [--split] [--inset NAME] [--probe X,Y] [--out FILE.png]: renders the demo's
+// frames with the clock stopped at MS and saves the last one, or a view inside its shadow
+// pipeline, as a PNG, to standard output for "-"; with the explorer's settings, the picture its
+// window shows; with a probe, the line the explorer prints for it.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
+#include "pipeline_views/shadow_probe.h"
 #include "pipeline_views/view_layout.h"
 #include "settings/orbit_camera.h"
 #include "settings/shadow_parameters.h"
@@ -39,6 +41,8 @@ struct SnapshotOptions {
     int windowHeight = kWindowHeight;
     // Whether the window is saved as it shows, rather than a map view's texels.
     bool window = false;
+    // --probe's value, read once the window's size is known.
+    std::string probeText;
     std::string outPath = "velmora-snapshot.png";
 };
 
@@ -48,6 +52,7 @@ void printUsage(FILE* stream) {
         "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
+        "                        [--probe X,Y]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
@@ -69,7 +74,11 @@ void printUsage(FILE* stream) {
         "  --size WxH          in a window of that size; a map view is then drawn fitted\n"
         "                      into the window, which is saved, as it is with --split\n"
         "  --split             the left half at the demo's parameters, the right at these\n"
-        "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n",
+        "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n"
+        "  --probe X,Y         a probe pinned at the window's pixel X,Y, counted from its\n"
+        "                      upper-left corner, x to the right and y down: marked in the\n"
+        "                      frame, and what the lighting shader computed there printed\n"
+        "                      as one line on standard output\n",
         INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
         kWindowWidth, kWindowHeight, parameterUsage().c_str(), kOrbitLowestDegrees,
         kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
@@ -86,7 +95,7 @@ bool parseView(const ToolOption& option, PipelineView* view) {
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
     const std::vector<std::string> valueOptions = withParameterOptions(
-        {"--time", "--frames", "--view", "--out", "--orbit", "--size", "--inset"});
+        {"--time", "--frames", "--view", "--out", "--orbit", "--size", "--inset", "--probe"});
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -136,6 +145,10 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
                 return false;
             }
             options->layout.inset = true;
+        } else if (option.name == "--probe") {
+            options->probeText = value;
+            options->layout.probe = true;
+            options->window = true;
         } else if (option.name == "--out") {
             if (value.empty()) {
                 std::fprintf(stderr, "%s: --out needs a file name.\n", kTool);
@@ -149,6 +162,23 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         }
     }
     if (!isMapView(options->layout.view)) options->window = true;
+    if (options->layout.probe &&
+        !parseProbePixel(options->probeText, options->windowWidth, options->windowHeight,
+                         &options->layout.probePixel)) {
+        std::fprintf(stderr,
+                     "%s: --probe takes X,Y, a pixel of the %dx%d window counted from its "
+                     "upper-left corner: X from 0 to %d, Y from 0 to %d; '%s' is not that.\n",
+                     kTool, options->windowWidth, options->windowHeight, options->windowWidth - 1,
+                     options->windowHeight - 1, options->probeText.c_str());
+        return false;
+    }
+    if (options->layout.probe && options->outPath == "-") {
+        std::fprintf(stderr,
+                     "%s: --probe prints its line on standard output, which --out - keeps for "
+                     "the picture.\n",
+                     kTool);
+        return false;
+    }
     return true;
 }
 
@@ -164,6 +194,21 @@ RgbPicture renderWindow(const SnapshotOptions& options) {
     const RgbPicture picture = readWindowPicture(camera.viewportWidth, camera.viewportHeight);
     glutSwapBuffers();
     return picture;
+}
+
+// The probe's line for the frame renderWindow drew; false if the shader has no probe.
+bool printProbe(const SnapshotOptions& options) {
+    const ViewLayout& layout = options.layout;
+    ShadowProbe probe;
+    if (!probeShadowTerms(probedParameters(layout, options.windowWidth),
+                          options.elapsedMilliseconds,
+                          orbitCameraView(options.orbit, options.windowWidth, options.windowHeight),
+                          layout.probePixel, &probe)) {
+        std::fprintf(stderr, "%s: the lighting shader has no probe: nothing is saved.\n", kTool);
+        return false;
+    }
+    std::printf("%s\n", shadowProbeLine(layout.probePixel, probe).c_str());
+    return true;
 }
 
 }  // namespace
@@ -205,6 +250,7 @@ int main(int argc, char** argv) {
                                    ? renderWindow(options)
                                    : renderMapTexels(options.layout.view, options.layout.parameters,
                                                      options.elapsedMilliseconds, options.frames);
+    if (options.layout.probe && !printProbe(options)) return kFailed;
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();

@@ -30,6 +30,7 @@ std::array<GLhandleARB, kProgramCount> demoPrograms() {
 // nothing.
 struct LiveUniformLocations {
     GLint visibilityOnly = -1;
+    GLint probeTerms = -1;
     // Each shared constant's and each parameter uniform's location in each of demoPrograms().
     std::map<std::string, ProgramLocations> floats;
 };
@@ -66,6 +67,7 @@ std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& paramete
 void findLiveUniforms() {
     const auto locate = glEntryPoints.glGetUniformLocationARB;
     locations.visibilityOnly = locate(renderResources.lightingProgram, "visibilityOnly");
+    locations.probeTerms = locate(renderResources.lightingProgram, "probeTerms");
     std::vector<const char*> names;
     for (const SharedConstantUniform& constant : kSharedConstants)
         names.push_back(constant.uniform);
@@ -83,6 +85,13 @@ bool setVisibilityOnly(bool alone) {
     if (locations.visibilityOnly < 0) return false;
     glEntryPoints.glUseProgramObjectARB(renderResources.lightingProgram);
     glEntryPoints.glUniform1iARB(locations.visibilityOnly, alone ? 1 : 0);
+    return true;
+}
+
+bool setProbeTerms(int group) {
+    if (locations.probeTerms < 0) return false;
+    glEntryPoints.glUseProgramObjectARB(renderResources.lightingProgram);
+    glEntryPoints.glUniform1iARB(locations.probeTerms, group);
     return true;
 }
 

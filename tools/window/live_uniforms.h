@@ -43,6 +43,10 @@ void findLiveUniforms();
 // shaded frame, or the shaded frame again; false, with nothing changed, if it has no switch.
 bool setVisibilityOnly(bool alone);
 
+// Makes the lighting shader write group 1, 2 or 3 of its shadow term's parts in place of the
+// colour, or the colour again for 0; false, with nothing changed, if it has no probe.
+bool setProbeTerms(int group);
+
 // Sets a constant in every program that declares it, for every following frame.
 void setSharedConstant(SharedConstant constant, float value);
 

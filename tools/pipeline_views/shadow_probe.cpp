@@ -1,0 +1,128 @@
+#include "pipeline_views/shadow_probe.h"
+
+#include "command_line/whole_number.h"
+#include "window/live_parameters.h"
+#include "window/live_uniforms.h"
+
+#include "gpu/gpu.h"
+#include "shadow/light_pass.h"
+#include "shadow/moment_blur.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+// The camera pass's float target, with a depth buffer of its own for the camera's depth test.
+struct ProbeTarget {
+    GLuint colour = 0;
+    GLuint depth = 0;
+    GLuint fbo = 0;
+    int width = 0;
+    int height = 0;
+};
+
+ProbeTarget probeTarget;
+
+GLuint probeTargetFor(int width, int height) {
+    ProbeTarget& t = probeTarget;
+    if (t.fbo == 0) {
+        glGenTextures(1, &t.colour);
+        glGenTextures(1, &t.depth);
+        glEntryPoints.glGenFramebuffersEXT(1, &t.fbo);
+    }
+    if (t.width != width || t.height != height) {
+        glBindTexture(GL_TEXTURE_2D, t.colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F_ARB, width, height, 0, GL_RGBA, GL_FLOAT,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, t.depth);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.fbo);
+        glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                GL_TEXTURE_2D, t.colour, 0);
+        glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
+                                                GL_TEXTURE_2D, t.depth, 0);
+        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        t.width = width;
+        t.height = height;
+    }
+    return t.fbo;
+}
+
+}  // namespace
+
+bool parseProbePixel(const std::string& text, int width, int height, ProbePixel* pixel) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    return parseWholeNumber(text.substr(0, comma).c_str(), 0, width - 1, &pixel->x) &&
+           parseWholeNumber(text.substr(comma + 1).c_str(), 0, height - 1, &pixel->y);
+}
+
+std::string probePixelText(ProbePixel pixel) {
+    return std::to_string(pixel.x) + "," + std::to_string(pixel.y);
+}
+
+bool probeShadowTerms(const ShadowParameters& parameters, std::int64_t lightMilliseconds,
+                      const CameraView& camera, ProbePixel pixel, ShadowProbe* probe) {
+    if (!setProbeTerms(0)) return false;
+    const ShadowPasses passes = useShadowParameters(parameters);
+    moveLight(lightMilliseconds);
+    renderLightPass(passes.map);
+    if (passes.blur) blurMomentTexture(passes.map);
+
+    const GLuint target = probeTargetFor(camera.viewportWidth, camera.viewportHeight);
+    // GL counts rows from the bottom.
+    const int row = camera.viewportHeight - 1 - pixel.y;
+    std::array<std::array<float, 4>, 3> groups{};
+    // Cleared to 0 rather than the passes' white: the light, never below the ambient, then
+    // tells a drawn surface from none.
+    std::array<GLfloat, 4> clearColour{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour.data());
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pixel.x, row, 1, 1);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        setProbeTerms(static_cast<int>(g) + 1);
+        renderCameraPassInto(target, camera, passes.map);
+        glReadPixels(pixel.x, row, 1, 1, GL_RGBA, GL_FLOAT, groups[g].data());
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    setProbeTerms(0);
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+
+    ShadowProbe& p = *probe;
+    p.surface = groups[2][2] > 0.0f;
+    p.depth = groups[0][0];
+    p.mean = groups[0][1];
+    p.variance = groups[0][2];
+    p.farShare = groups[0][3];
+    p.chebyshev = groups[1][0];
+    p.markov = groups[1][1];
+    p.lift = groups[1][2];
+    p.bound = groups[1][3];
+    p.cut = groups[2][0];
+    p.visibility = groups[2][1];
+    p.light = groups[2][2];
+    p.diffuse = groups[2][3];
+    return true;
+}
+
+std::string shadowProbeLine(ProbePixel pixel, const ShadowProbe& probe) {
+    const std::string at = "probe " + probePixelText(pixel) + ": ";
+    if (!probe.surface) return at + "nothing drawn there";
+    char line[400];
+    std::snprintf(line, sizeof line,
+                  "d %.7g mean %.7g variance %.7g chebyshev %.7g markov %.7g far-share %.7g "
+                  "lift %.7g bound %.7g cut %.7g visibility %.7g diffuse %.7g light %.7g",
+                  probe.depth, probe.mean, probe.variance, probe.chebyshev, probe.markov,
+                  probe.farShare, probe.lift, probe.bound, probe.cut, probe.visibility,
+                  probe.diffuse, probe.light);
+    return at + line;
+}
