@@ -178,6 +178,36 @@ bool windowPixelOf(Vec3 world, int windowWidth, int windowHeight, double* pixelX
     return *pixelX >= 0 && *pixelX < windowWidth && *pixelY >= 0 && *pixelY < windowHeight;
 }
 
+bool windowPointOf(Vec3 world, double* pixelX, double* pixelY) {
+    double ndcX = 0;
+    double ndcY = 0;
+    if (!viewCoordinates(kCameraEye, kCameraTarget, world, kAspect, &ndcX, &ndcY)) return false;
+    *pixelX = (ndcX + 1) / 2 * kWindowWidth;
+    *pixelY = (ndcY + 1) / 2 * kWindowHeight;
+    return true;
+}
+
+std::vector<Segment> spotConeSegments(int elapsedMilliseconds) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    const double depth = dot(kLightTarget - view.position, view.forward);
+    const double halfHeight = std::tan(kFieldOfViewY / 2);
+    std::vector<Vec3> corners;
+    for (int k = 0; k < 32; ++k) {
+        const double angle = k * kPi / 16;
+        const double ndcX = std::cos(angle) * 384 / 512;
+        const double ndcY = std::sin(angle) * 379 / 384;
+        corners.push_back(view.position +
+                          depth * (view.forward + (ndcX * halfHeight * kAspect) * view.right +
+                                   (ndcY * halfHeight) * view.up));
+    }
+    std::vector<Segment> segments = {{view.position, kLightTarget}};
+    for (int k = 0; k < 32; ++k) {
+        if (k % 4 == 0) segments.push_back({view.position, corners[k]});
+        segments.push_back({corners[k], corners[(k + 1) % 32]});
+    }
+    return segments;
+}
+
 Vec3 cameraRayThrough(int pixelX, int pixelY) {
     return cameraRayThrough(pixelX, pixelY, kWindowWidth, kWindowHeight);
 }

@@ -4,6 +4,8 @@
 // where a world point appears in the window, which ground point a pixel shows, and whether
 // the light reaches a ground point.
 
+#include <vector>
+
 struct Vec3 {
     double x, y, z;
 };
@@ -25,6 +27,19 @@ Vec3 lightPositionAt(int elapsedMilliseconds);
 // The window pixel (x from the left, y from the bottom, as glReadPixels counts) where the
 // camera sees a world point; false if the point is behind the camera or outside the window.
 bool windowPixelOf(Vec3 world, double* pixelX, double* pixelY);
+
+// The same point's place in the window's plane, inside the window or not; false only behind
+// the camera's near plane.
+bool windowPointOf(Vec3 world, double* pixelX, double* pixelY);
+
+// The spot's cone as lines from the light at that time: the axis to the light's target, the
+// edges from the light through the corners of the spot's 32-sided polygon (half-axes 384 and
+// 379 in the 1024 x 768 screen frame of the light's view) out to the target's depth, and the
+// polygon there joining their ends.
+struct Segment {
+    Vec3 from, to;
+};
+std::vector<Segment> spotConeSegments(int elapsedMilliseconds);
 
 // The camera's ray through the centre of window pixel (x, y).
 Vec3 cameraRayThrough(int pixelX, int pixelY);

@@ -202,6 +202,7 @@ const RefusedArguments kBenchRefusedArguments[] = {
     {"no rounds", {"--rounds", "0"}, "--rounds"},
     {"rounds beyond the limit", {"--rounds", "2147483648"}, "from 1 to 2147483647"},
     {"soak of no frames", {"--soak", "0"}, "FRAMES"},
+    {"views of no rounds", {"--views", "0"}, "ROUNDS"},
     {"output file in a missing folder",
      {"--benchmark_out=missing/results.json"},
      "No such file or directory"},

@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Bench, BenchSummaryTest, testing::ValuesIn(kSummaryCase
 // soak. A lighting shader that does not compile leaves a program that cannot be used.
 TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
     const std::vector<std::vector<std::string>> runs = {
-        {"--rounds", "2", "--benchmark_repetitions=1"}, {"--soak", "20"}};
+        {"--rounds", "2", "--benchmark_repetitions=1"}, {"--soak", "20"}, {"--views", "1"}};
     for (const std::vector<std::string>& args : runs) {
         const std::string folder = makeScratchFolder();
         copyShaderFiles(folder);
@@ -192,6 +192,7 @@ TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
             << output << errors;
         EXPECT_FALSE(contains(output, "Summary")) << output;
         EXPECT_FALSE(contains(output, "Soak passed")) << output;
+        EXPECT_FALSE(contains(output, "Views:")) << output;
         removeScratchFolder(folder);
     }
 }
@@ -337,8 +338,8 @@ TEST(BenchHelp, ListsItsOwnOptionsAndGoogleBenchmarksFlags) {
     const std::string folder = makeScratchFolder();
     std::string output;
     EXPECT_EQ(runProgram(benchPath(), {"--help"}, folder, &output, kHelpTimeout), 0);
-    for (const char* part : {"--soak", "--rounds", "Google Benchmark", "--benchmark_filter",
-                             "--benchmark_repetitions", "at most 1000"}) {
+    for (const char* part : {"--soak", "--views", "--rounds", "Google Benchmark",
+                             "--benchmark_filter", "--benchmark_repetitions", "at most 1000"}) {
         EXPECT_TRUE(contains(output, part)) << part << "\n" << output;
     }
     EXPECT_FALSE(contains(output, "Shadow Map:")) << output;

@@ -4,6 +4,7 @@
 
 #include "explore/explorer_keys.h"
 #include "output/png_file.h"
+#include "pipeline_views/view_layout.h"
 #include "program_runner.h"
 #include "scene_math.h"
 #include "test_case_names.h"
@@ -817,6 +818,191 @@ TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
     for (const char* named : {"--cut 0.2", "--orbit ", "--size 900x640"}) {
         EXPECT_NE(command.find(named), std::string::npos) << command;
     }
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// A time when the light stands in the camera's view, near the window's top edge: its marker
+// is whole and its cone's lines cross the scene.
+constexpr int kLightInViewTime = 1000;
+
+// The colour the light is drawn in: an orange that neither the grey scene nor the white sky
+// has.
+bool isLightColour(const unsigned char* rgb) { return rgb[0] > 200 && rgb[2] < 60 && rgb[1] < 200; }
+
+const unsigned char* pixelAt(const RgbPicture& picture, int x, int y) {
+    return &picture.rgb[3 * (static_cast<size_t>(y) * picture.width + x)];
+}
+
+// The distance in pixels from (x, y) to the segment between two window points.
+double distanceToSegment(double x, double y, double x0, double y0, double x1, double y1) {
+    const double dx = x1 - x0;
+    const double dy = y1 - y0;
+    const double lengthSquared = dx * dx + dy * dy;
+    const double t = lengthSquared > 0
+                         ? std::clamp(((x - x0) * dx + (y - y0) * dy) / lengthSquared, 0.0, 1.0)
+                         : 0.0;
+    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+}
+
+// l draws the light over the paused frame: its marker, a square of kLightMarkerSide pixels in
+// a border of one, centred where the camera sees the light's position, and its spot's cone
+// as lines, each one pixel wide, on the projections of the cone's segments worked out from
+// the scene's geometry; every pixel that changed lies on one of them. The command p prints
+// draws it to the bit, and l again gives the frame back.
+TEST_F(ExploreTest, LDrawsTheLightAndItsConeWhereTheSceneHasThem) {
+    const std::string time = std::to_string(kLightInViewTime);
+    const RgbPicture frame = snapshot({"--time", time});
+    start({"--time", time, "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    expectShown(frame, "the frame");
+    press("l");
+    waitForTitle("light drawn");
+    const RgbPicture drawn =
+        grabUntil([&](const RgbPicture& p) { return differingPixels(p, frame) > 0; });
+    ASSERT_EQ(drawn.width, kWindowWidth);
+    ASSERT_EQ(drawn.height, kWindowHeight);
+
+    double lightX = 0;
+    double lightY = 0;
+    ASSERT_TRUE(windowPixelOf(lightPositionAt(kLightInViewTime), &lightX, &lightY));
+    // The marker's pixels: those whose centres lie within half its side of the light's pixel,
+    // less half a pixel for where the light falls within its pixel.
+    const double markerReach = kLightMarkerSide / 2.0 - 0.5;
+    int markerPixels = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            if (std::max(std::fabs(x + 0.5 - lightX), std::fabs(y + 0.5 - lightY)) >= markerReach) {
+                continue;
+            }
+            ++markerPixels;
+            EXPECT_TRUE(isLightColour(pixelAt(drawn, x, y))) << "the marker at " << x << ", " << y;
+        }
+    }
+    EXPECT_GE(markerPixels, (kLightMarkerSide - 2) * (kLightMarkerSide - 2));
+
+    struct WindowSegment {
+        double x0, y0, x1, y1;
+    };
+    std::vector<WindowSegment> lines;
+    for (const Segment& segment : spotConeSegments(kLightInViewTime)) {
+        WindowSegment line{};
+        ASSERT_TRUE(windowPointOf(segment.from, &line.x0, &line.y0));
+        ASSERT_TRUE(windowPointOf(segment.to, &line.x1, &line.y1));
+        lines.push_back(line);
+    }
+    // Along each line, clear of the window's edge and of the marker, a pixel of the light's
+    // colour within a pixel and a half of it (a line's pixels step by whole pixels).
+    int seen = 0;
+    for (const WindowSegment& line : lines) {
+        for (int k = 1; k < 16; ++k) {
+            const double x = line.x0 + (line.x1 - line.x0) * k / 16;
+            const double y = line.y0 + (line.y1 - line.y0) * k / 16;
+            if (x < 3 || y < 3 || x > drawn.width - 3 || y > drawn.height - 3 ||
+                std::hypot(x - lightX, y - lightY) < kLightMarkerSide) {
+                continue;
+            }
+            ++seen;
+            bool found = false;
+            for (int dy = -2; dy <= 2 && !found; ++dy) {
+                for (int dx = -2; dx <= 2 && !found; ++dx) {
+                    const int px = static_cast<int>(std::floor(x)) + dx;
+                    const int py = static_cast<int>(std::floor(y)) + dy;
+                    found = std::hypot(px + 0.5 - x, py + 0.5 - y) <= 1.5 &&
+                            isLightColour(pixelAt(drawn, px, py));
+                }
+            }
+            EXPECT_TRUE(found) << "no line near " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(seen, 100);
+    // Nothing changed away from the marker and the lines.
+    size_t astray = 0;
+    for (int y = 0; y < drawn.height; ++y) {
+        for (int x = 0; x < drawn.width; ++x) {
+            if (std::equal(pixelAt(drawn, x, y), pixelAt(drawn, x, y) + 3, pixelAt(frame, x, y))) {
+                continue;
+            }
+            const double cx = x + 0.5;
+            const double cy = y + 0.5;
+            bool near = std::max(std::fabs(cx - lightX), std::fabs(cy - lightY)) <=
+                        kLightMarkerSide / 2.0 + 1.5;
+            for (const WindowSegment& line : lines) {
+                near = near || distanceToSegment(cx, cy, line.x0, line.y0, line.x1, line.y1) < 1.5;
+            }
+            astray += !near;
+        }
+    }
+    EXPECT_EQ(astray, 0u) << "pixels changed away from the light's marker and lines";
+
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kLightInViewTime, drawn, &command);
+    EXPECT_NE(command.find(" --show-light"), std::string::npos) << command;
+    press("l");
+    expectShown(frame, "the frame again");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The angle round the light circle's axis of the ground point that the pointer at (x, y), from
+// the window's top-left corner, shows.
+double groundAngleAt(int x, int y) {
+    const Vec3 ray = cameraRayThrough(x, kWindowHeight - 1 - y);
+    const Vec3 eye{-40, 20, -25};
+    const Vec3 ground = eye + ((kGroundHeight - eye.y) / ray.y) * ray;
+    return std::atan2(ground.z, ground.x);
+}
+
+// Shift and a left drag turn the paused light round its circle by the angle the pointer turned
+// round the circle's centre on the ground, and the window shows the snapshot of that time;
+// steps from there and a whole turn of them return to it. From a running light the drag
+// pauses it.
+TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
+    start({"--time", std::to_string(kPausedTime), "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    const struct {
+        int fromX, fromY, toX, toY;
+    } drags[] = {{300, 600, 700, 620}, {800, 500, 200, 450}};
+    int at = kPausedTime;
+    for (const auto& drag : drags) {
+        SCOPED_TRACE(std::to_string(drag.toX - drag.fromX) + " pixels across");
+        const double turn =
+            groundAngleAt(drag.toX, drag.toY) - groundAngleAt(drag.fromX, drag.fromY);
+        ASSERT_GT(std::fabs(turn), 0.3);
+        // The turn's milliseconds added before the time is rounded within the turn.
+        const double within = std::fmod(at + turn * 2000.0, kTurnMilliseconds);
+        at = static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
+        ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(drag.fromX) + " " +
+                          std::to_string(drag.fromY) + " keydown shift mousedown 1 mousemove " +
+                          "--window " + id + " " + std::to_string((drag.fromX + drag.toX) / 2) +
+                          " " + std::to_string((drag.fromY + drag.toY) / 2) +
+                          " mousemove --window " + id + " " + std::to_string(drag.toX) + " " +
+                          std::to_string(drag.toY) + " mouseup 1 keyup shift"),
+                  0);
+        waitForTitle(lightAtText(at) + ", paused");
+        const RgbPicture turned = snapshot({"--time", std::to_string(at)});
+        expectShown(turned, "the light turned");
+        pressTimes("Left", 48);
+        waitForTitle(lightAtText(at) + ", paused");
+        pressTimes("Right", 3);
+        waitForTitle(lightAtText(steppedWithinTurn(at, 3)) + ", paused");
+        pressTimes("Left", 3);
+        waitForTitle(lightAtText(at) + ", paused");
+        expectShown(turned, "a turn of steps back, three on and three back");
+    }
+
+    press("space");
+    waitForTitle("running");
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 300 600 keydown shift mousedown 1 " +
+                      "mousemove --window " + id + " 500 600 mouseup 1 keyup shift"),
+              0);
+    waitForTitle("paused");
+    const RgbPicture held = grab();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(differingPixels(grab(), held), 0u) << "the drag left the light running";
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }

@@ -20,15 +20,15 @@ void endObjectOffset() {
 }
 
 void drawSceneGeometry() {
-    // The ground: a 100 x 100 square at y = 2, counter-clockwise from above so that it
+    // The ground: a 100 x 100 square at kGroundPlaneHeight, counter-clockwise from above so that it
     // faces up, with its own upward normal.
     glColor4f(0.3f, 0.3f, 0.3f, 1.0f);
     glNormal3f(0.0f, 1.0f, 0.0f);
     glBegin(GL_QUADS);
-    glVertex3f(-45.0f, 2.0f, -45.0f);
-    glVertex3f(-45.0f, 2.0f, 55.0f);
-    glVertex3f(55.0f, 2.0f, 55.0f);
-    glVertex3f(55.0f, 2.0f, -45.0f);
+    glVertex3f(-45.0f, kGroundPlaneHeight, -45.0f);
+    glVertex3f(-45.0f, kGroundPlaneHeight, 55.0f);
+    glVertex3f(55.0f, kGroundPlaneHeight, 55.0f);
+    glVertex3f(55.0f, kGroundPlaneHeight, -45.0f);
     glEnd();
 
     glColor4f(0.9f, 0.9f, 0.9f, 1.0f);

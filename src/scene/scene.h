@@ -7,5 +7,8 @@
 // matrix mode at GL_MODELVIEW and the shadow unit active.
 void drawSceneGeometry();
 
+// The ground's height: the plane y = 2 in world units.
+constexpr float kGroundPlaneHeight = 2.0f;
+
 void beginObjectOffset(float dx, float dy, float dz);
 void endObjectOffset();

@@ -5,7 +5,8 @@
 void setScreenOrtho() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(-512.0, 512.0, -384.0, 384.0, 1.0, 200.0);
+    glOrtho(-kScreenFrameHalfWidth, kScreenFrameHalfWidth, -kScreenFrameHalfHeight,
+            kScreenFrameHalfHeight, 1.0, 200.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

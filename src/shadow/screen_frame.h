@@ -2,6 +2,9 @@
 
 // The screen frame the blur's quads and the spot ring are drawn in.
 
+constexpr double kScreenFrameHalfWidth = 512.0;
+constexpr double kScreenFrameHalfHeight = 384.0;
+
 // An orthographic frame of x from -512 to 512 and y from -384 to 384, near 1 and far 200,
 // which spans any viewport exactly; the identity modelview and the colour white.
 void setScreenOrtho();

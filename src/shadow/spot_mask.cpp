@@ -1,5 +1,6 @@
 #include "shadow/spot_mask.h"
 
+#include "scene/viewpoints.h"
 #include "shadow/screen_frame.h"
 
 #include <GL/gl.h>
@@ -36,6 +37,21 @@ std::vector<SpotMaskQuad> spotMaskQuads() {
         angle = next;
     } while (next <= kFullTurn);
     return quads;
+}
+
+std::vector<std::array<float, 3>> spotEdgeDirections() {
+    // The screen frame spans the light's whole field of view.
+    const double halfHeight =
+        std::tan(kDemoPerspective.verticalFieldOfView / 2 * 3.14159265358979323846 / 180);
+    const double halfWidth = halfHeight * kDemoPerspective.aspect;
+    std::vector<std::array<float, 3>> directions;
+    for (const SpotMaskQuad& quad : spotMaskQuads()) {
+        const std::array<float, 3>& inner = quad[0];
+        directions.push_back({static_cast<float>(inner[0] / kScreenFrameHalfWidth * halfWidth),
+                              static_cast<float>(inner[1] / kScreenFrameHalfHeight * halfHeight),
+                              -1.0f});
+    }
+    return directions;
 }
 
 void drawSpotMask() {

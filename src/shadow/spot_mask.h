@@ -12,6 +12,11 @@ using SpotMaskQuad = std::array<std::array<float, 3>, 4>;
 // frame's corners.
 std::vector<SpotMaskQuad> spotMaskQuads();
 
+// The edge of the spot the ring leaves lit, as the light's view sees it: the directions
+// through the corners of the ring's inner polygon in the light's eye space, scaled to a depth
+// of 1 (z = -1), one for each of the ring's quads, in the ring's order.
+std::vector<std::array<float, 3>> spotEdgeDirections();
+
 // The ring's eye depth from the light, in front of the whole scene.
 constexpr float kSpotMaskDepth = 5.1f;
 

@@ -66,6 +66,34 @@ const kOptionCases = [
                                   snapshot: '--time 3100 ' + snapshot,
                                   bound: address === 'blur=0' ? kUnblurredBound : undefined}));
 
+// The light drawn: at 1 s it stands in the camera's view, near the canvas's top edge.
+const kLightTime = 1000;
+
+// A shift drag across the ground turns the light round its circle by the angle the pointer
+// turned round the circle's centre, (0, 0), on the ground (y = 2), as the demo's camera sees
+// it through the canvas's pixels (x, y from the top-left).
+const kLightDrag = {from: [300, 600], to: [700, 620]};
+function groundAngleAt([x, y]) {
+    const eye = [-40, 20, -25];
+    const target = [0, 0, -10];
+    const normalized = (v) => v.map((c) => c / Math.hypot(...v));
+    const forward = normalized(target.map((c, i) => c - eye[i]));
+    const right = normalized([-forward[2], 0, forward[0]]);
+    const up = [right[1] * forward[2] - right[2] * forward[1],
+                right[2] * forward[0] - right[0] * forward[2],
+                right[0] * forward[1] - right[1] * forward[0]];
+    const halfHeight = Math.tan((22.5 * Math.PI) / 180);
+    const across = ((2 * (x + 0.5)) / 1024 - 1) * halfHeight * (4 / 3);
+    const upwards = (1 - (2 * (y + 0.5)) / 768) * halfHeight;
+    const ray = forward.map((f, i) => f + across * right[i] + upwards * up[i]);
+    const reach = (2 - eye[1]) / ray[1];
+    return Math.atan2(eye[2] + reach * ray[2], eye[0] + reach * ray[0]);
+}
+const kDraggedTime = (() => {
+    const turned = 8000 + 2000 * (groundAngleAt(kLightDrag.to) - groundAngleAt(kLightDrag.from));
+    return Math.round(((turned % kTurnMilliseconds) + kTurnMilliseconds) % kTurnMilliseconds);
+})();
+
 // A penumbra pixel of the frame at 8 s, at the sphere's shadow's edge, clear of the panel.
 const kProbePixel = [735, 215];
 
@@ -84,6 +112,9 @@ function expectedPictures() {
     lines.push('blur-3-8000 --time 8000 --blur 3');
     lines.push('inset-blurred-8000 --time 8000 --inset blurred');
     lines.push('split-8000 --time 8000 --blur 2 --split');
+    lines.push(`frame-${kLightTime} --time ${kLightTime}`);
+    lines.push(`light-${kLightTime} --time ${kLightTime} --show-light`);
+    lines.push(`dragged-${kDraggedTime} --time ${kDraggedTime}`);
     lines.push(`probe-8000 --time 8000 --probe ${kProbePixel.join(',')}`);
     return lines;
 }
@@ -282,6 +313,7 @@ async function main() {
         await viewCases(browser, base);
         await optionCases(browser, base);
         await keyCases(browser, base);
+        await lightCases(browser, base);
         await panelCases(browser, base);
         await probeCase(browser, base);
         await pageCases(browser, base);
@@ -373,6 +405,46 @@ async function keyCases(browser, base) {
         .catch(() => {});
     check('space again: paused', (await title(page)).includes(', paused, '), await title(page));
     await page.close();
+}
+
+// l draws the light and its cone as the snapshot's --show-light does, and l again takes them
+// away; a shift drag turns the light as the pointer turned round the circle's centre, and
+// pauses it there.
+async function lightCases(browser, base) {
+    const page = await openPage(browser, base, `index.html?time=${kLightTime}&panel=off`);
+    await drawn(page);
+    await page.focus('#canvas');
+    await page.keyboard.press('l');
+    await compareWith(page, 'l: the light and its spot\'s cone drawn', `light-${kLightTime}`);
+    check('l: the title says the light is drawn', (await title(page)).endsWith(', light drawn'),
+          await title(page));
+    await page.keyboard.press('l');
+    await compareWith(page, 'l again: the frame alone', `frame-${kLightTime}`);
+    await page.close();
+
+    const dragged = await openPage(browser, base, 'index.html?time=8000&panel=off');
+    await drawn(dragged);
+    await dragged.focus('#canvas');
+    const corner = await dragged.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {x: r.x, y: r.y};
+    });
+    const [fromX, fromY] = kLightDrag.from;
+    const [toX, toY] = kLightDrag.to;
+    await dragged.keyboard.down('Shift');
+    await dragged.mouse.move(corner.x + fromX, corner.y + fromY);
+    await dragged.mouse.down();
+    await dragged.mouse.move(corner.x + (fromX + toX) / 2, corner.y + (fromY + toY) / 2);
+    await dragged.mouse.move(corner.x + toX, corner.y + toY);
+    await dragged.mouse.up();
+    await dragged.keyboard.up('Shift');
+    const seconds = (kDraggedTime / 1000).toFixed(3);
+    await dragged.waitForFunction((text) => document.title.includes(text), {timeout: 5000},
+                                  `light at ${seconds} s, paused`).catch(() => {});
+    check('shift drag: the light turned with the pointer, paused',
+          (await title(dragged)).includes(`light at ${seconds} s, paused`), await title(dragged));
+    await compareWith(dragged, 'shift drag: the frame of that time', `dragged-${kDraggedTime}`);
+    await dragged.close();
 }
 
 // The panel, shown at start: every pixel outside the rectangle it says it covers is the

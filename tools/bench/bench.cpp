@@ -2,7 +2,8 @@
 // its passes against a pass floor (the same frame with the cheapest shaders) and a bare frame
 // of the same scene, at fixed light angles, all interleaved, and sums up medians and spreads
 // over repeated runs. velmora-bench --soak [FRAMES] renders many frames and checks for GL
-// errors and growing memory instead.
+// errors and growing memory instead; velmora-bench --views [ROUNDS] times the explorer's
+// views with and without its panel.
 
 #include "bench/bench_figures.h"
 #include "bench/bench_floor.h"
@@ -11,6 +12,7 @@
 #include "bench/bench_summary.h"
 #include "bench/gl_errors.h"
 #include "bench/soak.h"
+#include "bench/view_rates.h"
 #include "command_line/exit_status.h"
 #include "output/results_file.h"
 #include "pipeline_views/pipeline_views.h"
@@ -183,6 +185,12 @@ int main(int argc, char** argv) {
     if (options.soak) {
         if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
         return withStandardOutputWritten(runSoak(options.soakFrames));
+    }
+    if (options.views) {
+        if (!openDemoWindow("velmora-bench", argv[0]) || !preparePipelineViews("velmora-bench")) {
+            return kFailed;
+        }
+        return withStandardOutputWritten(runViewRates(options.viewRounds));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
     if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;

@@ -1,6 +1,7 @@
 #include "bench/bench_options.h"
 
 #include "bench/soak.h"
+#include "bench/view_rates.h"
 #include "command_line/tool_options.h"
 #include "command_line/whole_number.h"
 #include "output/results_file.h"
@@ -131,11 +132,26 @@ bool parseSoakOptions(int argc, char** argv, BenchOptions* options) {
     return false;
 }
 
+bool parseViewOptions(int argc, char** argv, BenchOptions* options) {
+    options->views = true;
+    options->viewRounds = kDefaultViewRounds;
+    if (argc == 2) return true;
+    if (argc == 3 && parseWholeNumber(argv[2], 1, 1000, &options->viewRounds)) return true;
+    std::fprintf(stderr,
+                 "velmora-bench: usage: velmora-bench --views [ROUNDS], ROUNDS a whole number "
+                 "from 1 to 1000 (default %d).\n",
+                 kDefaultViewRounds);
+    return false;
+}
+
 }  // namespace
 
 bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
         return parseSoakOptions(argc, argv, options);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--views") == 0) {
+        return parseViewOptions(argc, argv, options);
     }
     options->benchmarkArgs = {argv[0],
                               "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions)};
@@ -167,6 +183,7 @@ void printBenchHelp() {
     std::printf(
         "Usage: velmora-bench [--rounds N] [Google Benchmark flags]\n"
         "       velmora-bench --soak [FRAMES]\n"
+        "       velmora-bench --views [ROUNDS]\n"
         "Run from the folder that holds the shader files, on an X display.\n"
         "\n"
         "Times the demo's frame at two light angles against the pass floor (the same frame\n"
@@ -178,6 +195,10 @@ void printBenchHelp() {
         "                   figure once\n"
         "  --soak [FRAMES]  renders FRAMES frames (default %d) round the light's circle and\n"
         "                   fails on any GL error or growth of the memory in use\n"
+        "  --views [ROUNDS] times velmora-explore's frames, the light running, in each view\n"
+        "                   with the panel hidden and shown, %.0f s a case, ROUNDS rounds\n"
+        "                   (default %d) interleaved: the panel's cost in each view, and\n"
+        "                   each view's rate against the frame view's\n"
         "  --help           this text\n"
         "\n"
         "Google Benchmark's flags are accepted as well; --benchmark_repetitions=%d is the\n"
@@ -187,6 +208,7 @@ void printBenchHelp() {
         "cannot be written (to standard output or to --benchmark_out), 2 for arguments it\n"
         "cannot use, on the command line or in the environment, where the library reads its\n"
         "flags too (BENCHMARK_OUT for --benchmark_out). Google Benchmark's flags:\n",
-        kDefaultRounds, kDefaultSoakFrames, kDefaultRepetitions, kMaximumRepetitions);
+        kDefaultRounds, kDefaultSoakFrames, kViewCaseSeconds, kDefaultViewRounds,
+        kDefaultRepetitions, kMaximumRepetitions);
     benchmark::PrintDefaultHelp();
 }

@@ -18,6 +18,8 @@ struct BenchOptions {
     bool help = false;
     bool soak = false;
     int soakFrames = 0;
+    bool views = false;
+    int viewRounds = 0;
     int rounds = kDefaultRounds;
     // For Google Benchmark: the program's name, the default repetitions, then the flags of
     // the environment and of the command line, so that the user's override the default.

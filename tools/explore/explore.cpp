@@ -98,10 +98,7 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
 // GLUT's callbacks take no argument, so the record is the program's one variable.
 Explorer explorer;
 
-// The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
-std::int64_t programTime() {
-    return advanceFrameClock(&explorer.programClock, glutGet(GLUT_ELAPSED_TIME));
-}
+std::int64_t programTime() { return explorerClock(&explorer); }
 
 // What the title says of the shadow: the bound's name, then each parameter away from the
 // demo's value, the split and the inset.
@@ -121,6 +118,7 @@ std::string shadowTitle() {
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
+    if (explorer.lightDrawn) text += ", light drawn";
     return text;
 }
 
@@ -150,6 +148,10 @@ void saveScene(std::int64_t lightMilliseconds) {
     } else {
         std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
     }
+}
+
+CameraView explorerCamera() {
+    return orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
 }
 
 // The probe's parts in the frame about to be drawn, and its line the first time.
@@ -197,8 +199,7 @@ void drawExplorerFrame() {
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     explorer.lightMilliseconds = lightMilliseconds;
     const ViewLayout layout = explorerLayout(explorer);
-    const CameraView camera =
-        orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
+    const CameraView camera = explorerCamera();
     // The probe's parts show in the panel alone, once a pin's line is printed: they are read
     // back for the frames in which the panel is drawn anew, which a readback stalls.
     const bool probeShown = explorer.panelShown && !panelPictureHolds(explorer);
@@ -229,25 +230,6 @@ void drawExplorerFrame() {
     }
 }
 
-}  // namespace
-
-void showView(Explorer* state, PipelineView view) {
-    if (prepareLightingForView(view)) {
-        state->view = view;
-        if (isMapView(view)) state->insetView = view;
-    } else {
-        std::printf("The lighting shader has no switch for the %s view.\n", pipelineViewName(view));
-    }
-}
-
-void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, programTime()); }
-
-void doubleLightSpeed(Explorer* state, int doublings) {
-    changeLightSpeed(&state->light, doublings, programTime());
-}
-
-namespace {
-
 void onExplorerKey(unsigned char key, int, int) {
     glutPostRedisplay();
     if (panelTakesKey(explorer, key)) return;
@@ -274,6 +256,9 @@ void onExplorerKey(unsigned char key, int, int) {
             break;
         case 'i':
             explorer.inset = !explorer.inset;
+            break;
+        case 'l':
+            explorer.lightDrawn = !explorer.lightDrawn;
             break;
         case 'p':
             explorer.saveRequested = true;
@@ -329,8 +314,14 @@ void onMouse(int button, int state, int x, int y) {
         if (state == GLUT_DOWN) pinProbe(x, y);
     } else if (button == GLUT_LEFT_BUTTON) {
         explorer.dragging = state == GLUT_DOWN;
+        explorer.draggingLight = explorer.dragging && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
         explorer.dragX = x;
         explorer.dragY = y;
+        if (explorer.draggingLight) {
+            explorer.dragLightMilliseconds = lightTime(explorer.light, programTime());
+            explorer.dragPointerRadians = groundAngleThrough(explorerCamera(), x, y);
+            turnLight(&explorer.light, explorer.dragLightMilliseconds, 0.0);
+        }
     } else if (state == GLUT_DOWN && wheel) {
         explorer.orbit = zoomedOrbit(explorer.orbit, button == kWheelUp ? 1 : -1);
     }
@@ -346,6 +337,11 @@ void onDrag(int x, int y) {
     glutPostRedisplay();
     panelSeesPointer(explorer, x, y);
     if (!explorer.dragging) return;
+    if (explorer.draggingLight) {
+        turnLight(&explorer.light, explorer.dragLightMilliseconds,
+                  groundAngleThrough(explorerCamera(), x, y) - explorer.dragPointerRadians);
+        return;
+    }
     explorer.orbit = draggedOrbit(explorer.orbit, x - explorer.dragX, y - explorer.dragY);
     explorer.dragX = x;
     explorer.dragY = y;

@@ -44,11 +44,17 @@ std::vector<ExplorerKey> allKeys() {
         {"`0`", "every parameter back to the demo's value"},
         {"`v`", "split the view: the left half at the demo's parameters, the right at these"},
         {"`i`", "inset the map view last shown (blurred at first) in the frame's corner"},
+        {"`l`",
+         "draw the light in the frame and visibility views: a marker where it stands, and "
+         "its spot's cone as lines"},
         {"`p`",
          "save the scene as `velmora-explore-VIEW-MS.png` in the working folder, and "
          "print the `velmora-snapshot` command that draws it again"},
         {"`r`", "the camera and the light as they started"},
         {"left drag", "orbit the scene's centre, staying above the ground"},
+        {"shift + left drag",
+         "pause the light and turn it round its circle as far as the pointer turns round the "
+         "circle's centre on the ground"},
         {"right click",
          "pin the probe at that pixel of the frame or visibility view, and print its line; "
          "on the probe's marker, take it away"},

@@ -24,14 +24,22 @@ struct Explorer {
     bool split = false;
     bool inset = false;
     PipelineView insetView = PipelineView::blurred;
+    // l: the light and its spot's cone drawn in the camera views.
+    bool lightDrawn = false;
     LightClock light;
     LightClock startLight;  // what r goes back to
     Orbit orbit = demoOrbit();
     int windowWidth = kWindowWidth;
     int windowHeight = kWindowHeight;
+    // A left drag orbits the camera; with shift held at the press it turns the light round
+    // its circle, from where the light stood and the pointer's angle round the circle's axis
+    // then.
     bool dragging = false;
+    bool draggingLight = false;
     int dragX = 0;
     int dragY = 0;
+    std::int64_t dragLightMilliseconds = 0;
+    double dragPointerRadians = 0.0;
     FrameClock programClock;
     FrameRate frameRate;
     std::string title;
@@ -48,6 +56,9 @@ struct Explorer {
     bool probeToPrint = false;
 };
 
+// The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
+std::int64_t explorerClock(Explorer* state);
+
 // What a key and the panel's control for it both do.
 void showView(Explorer* state, PipelineView view);
 void pauseOrResumeLight(Explorer* state);
@@ -61,6 +72,7 @@ inline ViewLayout explorerLayout(const Explorer& explorer) {
     layout.split = explorer.split;
     layout.inset = explorer.inset;
     layout.insetView = explorer.insetView;
+    layout.light = explorer.lightDrawn;
     layout.probe = explorer.probe;
     layout.probePixel = explorer.probePixel;
     return layout;

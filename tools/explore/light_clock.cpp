@@ -55,6 +55,13 @@ void stepLight(LightClock* clock, int steps, std::int64_t now) {
     clock->steps = (clock->steps + steps) % kLightStepsPerTurn;
 }
 
+void turnLight(LightClock* clock, std::int64_t startMilliseconds, double radians) {
+    clock->paused = true;
+    clock->anchorMilliseconds = roundedWithinTurn(static_cast<double>(startMilliseconds) +
+                                                  radians * kLightMillisecondsPerRadian);
+    clock->steps = 0;
+}
+
 void changeLightSpeed(LightClock* clock, int doublings, std::int64_t now) {
     if (!clock->paused) anchorHere(clock, now);
     clock->speedPower =

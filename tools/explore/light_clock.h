@@ -34,6 +34,10 @@ void pauseOrResume(LightClock* clock, std::int64_t now);
 // steps; a running light is paused first.
 void stepLight(LightClock* clock, int steps, std::int64_t now);
 
+// Pauses the light radians round its circle on from where it stood at startMilliseconds,
+// backwards for negative radians, to the nearest millisecond within its turn.
+void turnLight(LightClock* clock, std::int64_t startMilliseconds, double radians);
+
 // Doubles the light's speed, or halves it for negative doublings, within 1/8 and 4 times;
 // a running light goes on from where it stands.
 void changeLightSpeed(LightClock* clock, int doublings, std::int64_t now);

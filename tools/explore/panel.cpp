@@ -46,11 +46,12 @@ struct PanelRectangle {
 
 PanelRectangle printedRectangle;
 
-// While the light runs, the panel's figures change with every frame. Drawn anew five times a
-// second they read as well, and in between the panel's last picture is put back, one quad:
-// drawn anew every frame, with the read-back of the depth range for the legend, the panel
-// cost llvmpipe 4 to 7 % of the frame view's time and some 18 % of a map view's.
-constexpr int kRedrawMilliseconds = 200;
+// While the light runs, the panel's figures change with every frame. Drawn anew twice a second
+// they read as well, and in between the panel's last picture is put back, one quad: drawn
+// anew every frame, with the read-back of the depth range for the legend, the panel cost
+// llvmpipe 4 to 7 % of the frame view's time and some 18 % of a map view's (velmora-bench
+// --views times it).
+constexpr int kRedrawMilliseconds = 500;
 
 struct PanelPicture {
     GLuint texture = 0;
@@ -155,6 +156,8 @@ bool lightSection(Explorer* explorer) {
         doubleLightSpeed(explorer, 1);
         changed = true;
     }
+    ImGui::SameLine();
+    changed = ImGui::Checkbox("drawn (l)", &explorer->lightDrawn) || changed;
     return changed;
 }
 

@@ -12,6 +12,7 @@ std::string snapshotCommand(const Explorer& explorer) {
                    std::to_string(explorer.windowHeight);
     }
     if (layout.split) command += " --split";
+    if (showsLight(layout)) command += " --show-light";
     if (showsInset(layout))
         command += std::string(" --inset ") + pipelineViewName(layout.insetView);
     if (layout.probe) command += " --probe " + probePixelText(layout.probePixel);

@@ -3,10 +3,15 @@
 #include "window/live_parameters.h"
 
 #include "gpu/gpu.h"
+#include "scene/viewpoints.h"
+#include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -137,6 +142,108 @@ void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     endWindowDrawing();
 }
 
+// The lines' colour, which neither the grey scene nor the visibility view's black, white and
+// blue has.
+constexpr float kLightColour[3] = {1.0f, 0.6f, 0.0f};
+
+using Point3 = std::array<double, 3>;
+
+// A point of the light's eye space in world units: through the inverse of the view the last
+// light pass saw, a rotation and the light's place.
+Point3 fromLightEye(const Point3& eye) {
+    const Matrix4d& view = lightModelviewSnapshot;
+    Point3 world;
+    for (int i = 0; i < 3; ++i) {
+        world[i] = lightPosition[i] + view[4 * i] * eye[0] + view[4 * i + 1] * eye[1] +
+                   view[4 * i + 2] * eye[2];
+    }
+    return world;
+}
+
+void vertex(const Point3& point) {
+    glVertex3f(static_cast<float>(point[0]), static_cast<float>(point[1]),
+               static_cast<float>(point[2]));
+}
+
+// The cone in world units through the camera's view: the axis from the light to its target,
+// every fourth edge of the spot from the light, and the ring through the edge at the
+// target's depth.
+void drawSpotCone(const CameraView& camera) {
+    setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
+                       cameraTarget[1], cameraTarget[2], camera.perspective);
+    const Point3 light = {lightPosition[0], lightPosition[1], lightPosition[2]};
+    const Point3 target = {lightTarget[0], lightTarget[1], lightTarget[2]};
+    const double depth =
+        std::hypot(target[0] - light[0], target[1] - light[1], target[2] - light[2]);
+    std::vector<Point3> ring;
+    for (const std::array<float, 3>& direction : spotEdgeDirections()) {
+        ring.push_back(fromLightEye({direction[0] * depth, direction[1] * depth, -depth}));
+    }
+    glColor3f(kLightColour[0], kLightColour[1], kLightColour[2]);
+    glBegin(GL_LINES);
+    vertex(light);
+    vertex(target);
+    for (size_t i = 0; i < ring.size(); ++i) {
+        if (i % 4 == 0) {
+            vertex(light);
+            vertex(ring[i]);
+        }
+        vertex(ring[i]);
+        vertex(ring[(i + 1) % ring.size()]);
+    }
+    glEnd();
+}
+
+// Where the camera sees the light, in window pixels from the lower-left corner; false if it
+// stands behind the camera. Expects the camera's view loaded.
+bool lightPixel(const CameraView& camera, double* x, double* y) {
+    Matrix4d modelview;
+    Matrix4d projection;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+    std::array<double, 4> eye{};
+    std::array<double, 4> clip{};
+    for (int row = 0; row < 4; ++row) {
+        eye[row] = modelview[12 + row];
+        for (int column = 0; column < 3; ++column) {
+            eye[row] += modelview[4 * column + row] * lightPosition[column];
+        }
+    }
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            clip[row] += projection[4 * column + row] * eye[column];
+        }
+    }
+    if (clip[3] <= 0.0) return false;
+    *x = (clip[0] / clip[3] + 1.0) / 2.0 * camera.viewportWidth;
+    *y = (clip[1] / clip[3] + 1.0) / 2.0 * camera.viewportHeight;
+    return true;
+}
+
+// The light over the camera view just drawn, on top of everything in it: the cone, then the
+// marker.
+void drawLight(const CameraView& camera) {
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glEntryPoints.glUseProgramObjectARB(0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+    drawSpotCone(camera);
+    double x = 0.0;
+    double y = 0.0;
+    const bool inFront = lightPixel(camera, &x, &y);
+    beginWindowDrawing(camera);
+    if (inFront && std::abs(x) < 1.0e6 && std::abs(y) < 1.0e6) {
+        const int left = static_cast<int>(std::floor(x)) - kLightMarkerSide / 2;
+        const int bottom = static_cast<int>(std::floor(y)) - kLightMarkerSide / 2;
+        glColor3f(0.0f, 0.0f, 0.0f);
+        fillRectangle(left - 1, bottom - 1, kLightMarkerSide + 2, kLightMarkerSide + 2);
+        glColor3f(kLightColour[0], kLightColour[1], kLightColour[2]);
+        fillRectangle(left, bottom, kLightMarkerSide, kLightMarkerSide);
+    }
+    endWindowDrawing();
+}
+
 // A cross round the probed pixel, which it leaves clear: white arms edged in black, which read
 // on the lit ground and in the shadows alike.
 void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
@@ -160,6 +267,8 @@ void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
 
 }  // namespace
 
+bool showsLight(const ViewLayout& layout) { return layout.light && !isMapView(layout.view); }
+
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth) {
     if (layout.split && layout.probePixel.x < windowWidth / 2) return demoShadowParameters();
     return layout.parameters;
@@ -181,6 +290,7 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     } else {
         drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
     }
+    if (showsLight(layout)) drawLight(camera);
     if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);
     if (layout.probe && !isMapView(layout.view)) drawProbeMarker(layout.probePixel, camera);
 }

@@ -21,6 +21,9 @@ struct ViewLayout {
     // the visibility view), labelled with its name; a map view has none.
     bool inset = false;
     PipelineView insetView = PipelineView::blurred;
+    // The light drawn in a camera view: a marker where it stands, and its spot's cone as
+    // lines from it to the depth of the point it looks at.
+    bool light = false;
     // A probe pinned at probePixel, marked in the camera views.
     bool probe = false;
     ProbePixel probePixel;
@@ -32,6 +35,13 @@ ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth);
 
 // The map view the layout insets, if it insets one.
 bool showsInset(const ViewLayout& layout);
+
+// Whether the layout draws the light: in a camera view, not in a map view.
+bool showsLight(const ViewLayout& layout);
+
+// The light's marker: a square of kLightMarkerSide pixels in the cone's colour, in a black
+// border one pixel wide, centred on the pixel where the light stands.
+constexpr int kLightMarkerSide = 9;
 
 // The inset's place in a window of that size, from its lower-left corner: a third of the
 // window's width or height, whichever is less, at the map's aspect, a margin in from the

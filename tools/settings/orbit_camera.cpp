@@ -1,5 +1,6 @@
 #include "settings/orbit_camera.h"
 
+#include "scene/scene.h"
 #include "scene/viewpoints.h"
 
 #include <algorithm>
@@ -117,4 +118,31 @@ CameraView orbitCameraView(const Orbit& orbit, int windowWidth, int windowHeight
         kDemoPerspective.aspect;
     const double verticalFieldOfView = 2.0 * std::atan(demoHalfWidth / aspect) / kRadiansPerDegree;
     return {width, height, {verticalFieldOfView, aspect}, orbitEye(orbit)};
+}
+
+double groundAngleThrough(const CameraView& camera, int x, int y) {
+    // The camera's basis, as gluLookAt makes it: forward to cameraTarget, right, and up.
+    const double eye[3] = {camera.eye[0], camera.eye[1], camera.eye[2]};
+    double forward[3] = {cameraTarget[0] - eye[0], cameraTarget[1] - eye[1],
+                         cameraTarget[2] - eye[2]};
+    const double forwardLength = std::hypot(forward[0], forward[1], forward[2]);
+    for (double& f : forward) f /= forwardLength;
+    double right[3] = {-forward[2], 0.0, forward[0]};
+    const double rightLength = std::hypot(right[0], right[2]);
+    for (double& r : right) r /= rightLength;
+    const double up[3] = {right[1] * forward[2] - right[2] * forward[1],
+                          right[2] * forward[0] - right[0] * forward[2],
+                          right[0] * forward[1] - right[1] * forward[0]};
+    // The pixel's centre on the image plane at a distance of 1.
+    const double halfHeight =
+        std::tan(camera.perspective.verticalFieldOfView / 2 * kRadiansPerDegree);
+    const double halfWidth = halfHeight * camera.perspective.aspect;
+    const double across = (2.0 * (x + 0.5) / camera.viewportWidth - 1.0) * halfWidth;
+    const double upwards = (1.0 - 2.0 * (y + 0.5) / camera.viewportHeight) * halfHeight;
+    double ray[3];
+    for (int i = 0; i < 3; ++i) ray[i] = forward[i] + across * right[i] + upwards * up[i];
+    const double drop = eye[1] - kGroundPlaneHeight;
+    if (ray[1] >= 0.0 || drop <= 0.0) return std::atan2(ray[2], ray[0]);
+    const double reach = drop / -ray[1];
+    return std::atan2(eye[2] + reach * ray[2], eye[0] + reach * ray[0]);
 }

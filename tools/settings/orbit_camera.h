@@ -50,3 +50,10 @@ Orbit zoomedOrbit(const Orbit& orbit, int steps);
 // field and widens the vertical one, so that the scene stays in view, never cropped or
 // stretched. For the demo's orbit and window, demoCameraView() exactly.
 CameraView orbitCameraView(const Orbit& orbit, int windowWidth, int windowHeight);
+
+// The angle round the vertical axis through the world's origin, which the light circles, in
+// radians from +x towards +z, of the ground point the camera sees through the window pixel
+// (x, y), counted from the top-left corner as GLUT gives the pointer. A ray that never meets
+// the ground plane, above the horizon, gives the angle of its own direction, as if it met the
+// ground far off.
+double groundAngleThrough(const CameraView& camera, int x, int y);

@@ -1,8 +1,8 @@
 // velmora-snapshot [--time MS] [--frames N] [--view NAME] [parameters] [--orbit AZ,EL,DIST]
-// [--size WxH] [--split] [--inset NAME] [--probe X,Y] [--out FILE.png]: renders the demo's
-// frames with the clock stopped at MS and saves the last one, or a view inside its shadow
-// pipeline, as a PNG, to standard output for "-"; with the explorer's settings, the picture its
-// window shows; with a probe, the line the explorer prints for it.
+// [--size WxH] [--split] [--inset NAME] [--show-light] [--probe X,Y] [--out FILE.png]: renders
+// the demo's frames with the clock stopped at MS and saves the last one, or a view inside its
+// shadow pipeline, as a PNG, to standard output for "-"; with the explorer's settings, the
+// picture its window shows; with a probe, the line the explorer prints for it.
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
@@ -52,7 +52,7 @@ void printUsage(FILE* stream) {
         "Usage: velmora-snapshot [--time MS] [--frames N] [--view NAME] [--out FILE.png]\n"
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
-        "                        [--probe X,Y]\n"
+        "                        [--show-light] [--probe X,Y]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
@@ -75,6 +75,8 @@ void printUsage(FILE* stream) {
         "                      into the window, which is saved, as it is with --split\n"
         "  --split             the left half at the demo's parameters, the right at these\n"
         "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n"
+        "  --show-light        the light drawn in the frame or visibility view: a marker\n"
+        "                      where it stands and its spot's cone as lines\n"
         "  --probe X,Y         a probe pinned at the window's pixel X,Y, counted from its\n"
         "                      upper-left corner, x to the right and y down: marked in the\n"
         "                      frame, and what the lighting shader computed there printed\n"
@@ -137,6 +139,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         } else if (option.name == "--split" && value.empty()) {
             options->layout.split = true;
             options->window = true;
+        } else if (option.name == "--show-light" && value.empty()) {
+            options->layout.light = true;
         } else if (option.name == "--inset") {
             if (!parseView(option, &options->layout.insetView)) return false;
             if (!isMapView(options->layout.insetView)) {
