@@ -133,8 +133,9 @@ float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
     return (1.0 - linstep(near, far, occluder)) * linstep(creaseBound.x, creaseBound.y, bound);
 }
 
-// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from.
-float lightVisibility(out ShadowTerms terms)
+// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from; diffuse is
+// its diffuse term.
+float lightVisibility(float diffuse, out ShadowTerms terms)
 {
     terms = ShadowTerms(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 
@@ -147,7 +148,11 @@ float lightVisibility(out ShadowTerms terms)
     vec2 mapCoord = shadowCoord.xy / shadowCoord.w;
     vec2 edgeMargin = kEdgeTexels * vec2(xPixelOffset, yPixelOffset);
     vec2 inside = step(edgeMargin, mapCoord) * step(mapCoord, 1.0 - edgeMargin);
-    if (inside.x * inside.y == 0.0) return 0.0;
+    // Nor is the map looked up on a face turned from the light, which gets the ambient
+    // whatever its share of the light; the tools' views of the share still look it up there.
+    // One branch for both, as a driver that runs both sides of a branch pays for each.
+    bool turnedAway = diffuse == 0.0 && !visibilityOnly && probeTerms == 0;
+    if (inside.x * inside.y == 0.0 || turnedAway) return 0.0;
 
     // Level 0 only: level 1 holds the unblurred moments the blur started from.
     vec3 moments = texture2DLod(ShadowMap, mapCoord, 0.0).xyz;
@@ -194,7 +199,7 @@ void main()
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
     ShadowTerms terms;
-    float visibility = lightVisibility(terms);
+    float visibility = lightVisibility(diffuse, terms);
     float light = kAmbient + kLightStrength * diffuse * visibility;
     if (probeTerms == 1) {
         gl_FragColor = vec4(terms.depth, terms.mean, terms.variance, terms.farShare);

@@ -297,4 +297,31 @@ TEST_F(ViewsTest, VisibilityIsTheFramesShadowTerm) {
     }
 }
 
+// Where the lighting shader skips the map's lookup, on faces turned from the light, the frame
+// is what the lookup draws, to the bit, and so is the visibility view. The shader with its
+// skip taken out draws the reference in a folder of its own.
+TEST_F(ViewsTest, SkippedLookupsLeaveTheFrameAsTheLookupDraws) {
+    std::string looked = readFile(folder + "/FragmentShader.glsl");
+    const std::string skip = " || turnedAway) return 0.0;";
+    const size_t at = looked.find(skip);
+    ASSERT_NE(at, std::string::npos) << skip;
+    looked.replace(at, skip.size(), ") return 0.0;");
+    const std::string skipping = folder;
+    const std::string lookingUp = makeScratchFolder();
+    copyShaderFiles(lookingUp);
+    writeFile(lookingUp + "/FragmentShader.glsl", looked);
+    for (const int elapsed : {0, 2090, 5240, 6280, 7850, 9420, 12040}) {
+        SCOPED_TRACE(elapsed);
+        for (const std::string view : {"frame", "visibility"}) {
+            folder = skipping;
+            const RgbPicture skipped = snapshot(view, elapsed, kWindowWidth, kWindowHeight);
+            folder = lookingUp;
+            const RgbPicture lookedUp = snapshot(view, elapsed, kWindowWidth, kWindowHeight);
+            EXPECT_TRUE(skipped.rgb == lookedUp.rgb) << view;
+        }
+    }
+    folder = skipping;
+    removeScratchFolder(lookingUp);
+}
+
 }  // namespace

@@ -71,17 +71,6 @@ double medianOf(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-namespace {
-
-template <typename Take>
-double medianOverRounds(const std::vector<Round>& rounds, Take take) {
-    std::vector<double> values;
-    for (const Round& round : rounds) values.push_back(take(round));
-    return medianOf(values);
-}
-
-}  // namespace
-
 Repetition summariseRounds(const std::vector<Round>& rounds) {
     Repetition repetition;
     for (size_t k = 0; k < kFigureCount; ++k) {

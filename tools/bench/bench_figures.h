@@ -68,5 +68,13 @@ struct Repetition {
 // The middle value, or the mean of the middle two.
 double medianOf(std::vector<double> values);
 
+// The median over rounds of what take gives of each.
+template <typename Figures, typename Take>
+double medianOverRounds(const std::vector<Figures>& rounds, Take take) {
+    std::vector<double> values;
+    for (const Figures& round : rounds) values.push_back(take(round));
+    return medianOf(values);
+}
+
 // A repetition's figures from its rounds.
 Repetition summariseRounds(const std::vector<Round>& rounds);

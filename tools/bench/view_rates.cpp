@@ -78,14 +78,6 @@ constexpr std::int64_t kLightStartMilliseconds[] = {5000, 12000};
 
 using ViewRound = std::array<CaseTime, kCaseCount>;
 
-// The median over the rounds of what take gives of one.
-template <typename Take>
-double overRounds(const std::vector<ViewRound>& rounds, Take take) {
-    std::vector<double> values;
-    for (const ViewRound& round : rounds) values.push_back(take(round));
-    return medianOf(values);
-}
-
 }  // namespace
 
 int runViewRates(int rounds) {
@@ -117,19 +109,20 @@ int runViewRates(int rounds) {
         const size_t hidden = 2 * v;
         const size_t shown = 2 * v + 1;
         const auto wall = [&](size_t c) {
-            return overRounds(timed, [&](const ViewRound& r) { return r[c].wall; }) * 1000;
+            return medianOverRounds(timed, [&](const ViewRound& r) { return r[c].wall; }) * 1000;
         };
         const auto processor = [&](size_t c) {
-            return overRounds(timed, [&](const ViewRound& r) { return r[c].processor; }) * 1000;
+            return medianOverRounds(timed, [&](const ViewRound& r) { return r[c].processor; }) *
+                   1000;
         };
-        const double adds = overRounds(
+        const double adds = medianOverRounds(
             timed, [&](const ViewRound& r) { return r[shown].wall / r[hidden].wall - 1; });
-        const double addsProcessor = overRounds(timed, [&](const ViewRound& r) {
+        const double addsProcessor = medianOverRounds(timed, [&](const ViewRound& r) {
             return r[shown].processor / r[hidden].processor - 1;
         });
         const double rate =
-            overRounds(timed, [&](const ViewRound& r) { return r[0].wall / r[hidden].wall; });
-        const double rateProcessor = overRounds(
+            medianOverRounds(timed, [&](const ViewRound& r) { return r[0].wall / r[hidden].wall; });
+        const double rateProcessor = medianOverRounds(
             timed, [&](const ViewRound& r) { return r[0].processor / r[hidden].processor; });
         std::printf("%-11s %6.2f (%6.2f) %6.2f (%6.2f) %+5.1f%% (%+5.1f%%) %5.1f%% (%5.1f%%)\n",
                     pipelineViewName(kPipelineViews[v]), wall(hidden), processor(hidden),

@@ -12,7 +12,13 @@
 
 // Every shader that uses one of these declares it as a uniform initialised to the program's
 // value.
-enum class SharedConstant { lightNearPlane, lightFarPlane, warpNear, warpFar, warpPowers };
+enum class SharedConstant {
+    lightNearPlane,
+    lightFarPlane,
+    warpNear,
+    warpFar,
+    warpPowers
+};
 
 struct SharedConstantUniform {
     SharedConstant constant;
