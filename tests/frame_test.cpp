@@ -1,5 +1,6 @@
 #include "gl_test_window.h"
 #include "ground_probes.h"
+#include "pipeline_views/pipeline_views.h"
 #include "scene_math.h"
 
 #include "gpu/gpu.h"
@@ -192,6 +193,38 @@ TEST(Picture, PoolStandsOutFromTheShadow) {
     }
 }
 
+// A pixel well inside one face of a cube or the sphere: the neighbouring rays meet the same
+// face.
+struct FacePixel {
+    int x, y;
+    Vec3 point;
+    Vec3 normal;
+    double value;  // the picture's grey, 0 to 1
+};
+
+std::vector<FacePixel> facePixelsOf(const Picture& picture) {
+    std::vector<FacePixel> faces;
+    for (int y = 2; y < picture.height; y += 4) {
+        for (int x = 2; x < picture.width; x += 4) {
+            Vec3 hit{};
+            if (firstHitAlong(cameraRayThrough(x, y), 0, &hit) != FirstHit::object) continue;
+            const Vec3 normal = objectNormalAt(hit);
+            bool inside = true;
+            for (int d : {-3, 3}) {
+                for (const auto& offset : {std::array<int, 2>{d, 0}, std::array<int, 2>{0, d}}) {
+                    Vec3 near{};
+                    inside = inside &&
+                             firstHitAlong(cameraRayThrough(x + offset[0], y + offset[1]), 0,
+                                           &near) == FirstHit::object &&
+                             dot(objectNormalAt(near), normal) > 0.95;
+                }
+            }
+            if (inside) faces.push_back({x, y, hit, normal, picture.at(x, y)[1]});
+        }
+    }
+    return faces;
+}
+
 // The cubes' and the sphere's faces that the light reaches are shaded by their angle to it
 // and never clipped to white; faces turned away, lit by the ambient alone, stay well apart
 // from both the ground's shadow and the white background. The ground's light at each angle
@@ -209,34 +242,15 @@ TEST(Picture, ObjectFacesAreShadedAndVisibleAwayFromTheLight) {
         const Vec3 light = lightPositionAt(elapsed);
 
         std::vector<double> litValues, litErrors, awayLights, awayValues;
-        for (int y = 2; y < picture.height; y += 4) {
-            for (int x = 2; x < picture.width; x += 4) {
-                Vec3 hit{};
-                if (firstHitAlong(cameraRayThrough(x, y), 0, &hit) != FirstHit::object) continue;
-                // Well inside one face: the neighbouring rays meet the same face.
-                const Vec3 normal = objectNormalAt(hit);
-                bool inside = true;
-                for (int d : {-3, 3}) {
-                    for (const auto& offset :
-                         {std::array<int, 2>{d, 0}, std::array<int, 2>{0, d}}) {
-                        Vec3 near{};
-                        inside = inside &&
-                                 firstHitAlong(cameraRayThrough(x + offset[0], y + offset[1]), 0,
-                                               &near) == FirstHit::object &&
-                                 dot(objectNormalAt(near), normal) > 0.95;
-                    }
-                }
-                if (!inside) continue;
-                const double value = picture.at(x, y)[1];
-                const double cosine = dot(normal, normalized(light - hit));
-                if (cosine > 0.2 && lightReachesSurface(hit, elapsed, kFootprintDegrees)) {
-                    litValues.push_back(value);
-                    const double expected = kGreyRatio * (shadow + perCosine * cosine);
-                    litErrors.push_back(std::fabs(decodedLight(value) / expected - 1));
-                } else if (cosine < -0.1) {
-                    awayValues.push_back(value);
-                    awayLights.push_back(decodedLight(value));
-                }
+        for (const FacePixel& face : facePixelsOf(picture)) {
+            const double cosine = dot(face.normal, normalized(light - face.point));
+            if (cosine > 0.2 && lightReachesSurface(face.point, elapsed, kFootprintDegrees)) {
+                litValues.push_back(face.value);
+                const double expected = kGreyRatio * (shadow + perCosine * cosine);
+                litErrors.push_back(std::fabs(decodedLight(face.value) / expected - 1));
+            } else if (cosine < -0.1) {
+                awayValues.push_back(face.value);
+                awayLights.push_back(decodedLight(face.value));
             }
         }
         if (litValues.size() >= 30) {
@@ -266,6 +280,91 @@ TEST(Picture, ObjectFacesAreShadedAndVisibleAwayFromTheLight) {
     }
     EXPECT_GE(anglesWithLitFaces, 3);
     EXPECT_GE(anglesWithFacesAway, 3);
+}
+
+// The light as the lighting shader sums it, in linear terms: a point the light reaches fully
+// gets its surface grey times the ambient plus the light's strength times the cosine to the
+// light.
+constexpr double kAmbientLight = 0.012;
+constexpr double kLightStrength = 0.95;
+
+// How far a fully lit pixel may stand from what the geometry gives, in levels of 255: the
+// shader's fitted display encoding is within half a level of the power it stands for, the
+// dither moves a pixel by up to half a level and the framebuffer's rounding by another half.
+// A shadow term that reads 1 holds back at most half a level of it, a few hundredths of a level
+// of the light. Over many pixels the dither and the rounding average out (the dither is spread
+// evenly over each level), which leaves the encoding's half level and a tenth for the sampling.
+constexpr double kPixelLevels = 1.5;
+constexpr double kMeanLevels = 0.6;
+
+// What a fully lit point of that grey at that cosine to the light shows, in levels.
+double fullyLitLevels(double grey, double cosine) {
+    return kLevels * encodedLight(grey * (kAmbientLight + kLightStrength * cosine));
+}
+
+// The lit ground and the cubes' lit faces are as bright as the light's
+// strength, their grey, their angle to the light and the display's encoding make them, at
+// every angle of the light: a light that is stronger or weaker, or an encoding off by more
+// than its fit, shows.
+TEST(Picture, LitSurfacesAreAsBrightAsTheLightMakesThem) {
+    struct Surface {
+        const char* name;
+        double grey;
+        std::vector<double> errors;  // in levels, the picture's less the geometry's
+    };
+    int surfacesChecked = 0;
+    for (int elapsed : kPictureTimes) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        drawFramesAt(elapsed);
+        const Picture picture = readWindowPicture();
+        ASSERT_TRUE(prepareLightingForView(PipelineView::visibility));
+        drawFramesAt(elapsed);
+        const Picture shadowTerm = readWindowPicture();
+        ASSERT_TRUE(prepareLightingForView(PipelineView::frame));
+        // Where the geometry puts a point in full light and the shadow term reads 1 too: the
+        // creases, which the geometry lights, may keep a little of the term back.
+        auto fullyLit = [&](int x, int y) { return shadowTerm.at(x, y)[0] == 1.0f; };
+        const Vec3 light = lightPositionAt(elapsed);
+        Surface ground{"ground", kGroundGrey, {}};
+        Surface faces{"cube face", kObjectGrey, {}};
+        for (const GroundProbe& probe : probePicture(picture, elapsed, 4)) {
+            if (probe.lighting.lighting != Lighting::lit || !fullyLit(probe.pixelX, probe.pixelY)) {
+                continue;
+            }
+            ground.errors.push_back(kLevels * probe.value -
+                                    fullyLitLevels(ground.grey, probe.cosine));
+        }
+        for (const FacePixel& face : facePixelsOf(picture)) {
+            // The cubes' faces only: the sphere's facets stand off the round surface the
+            // geometry has, by more than these bounds.
+            const Vec3& n = face.normal;
+            const bool cube = std::fabs(n.x) + std::fabs(n.y) + std::fabs(n.z) == 1.0;
+            const double cosine = dot(face.normal, normalized(light - face.point));
+            if (!cube || cosine <= 0.2 || !fullyLit(face.x, face.y) ||
+                !lightReachesSurface(face.point, elapsed, kFootprintDegrees)) {
+                continue;
+            }
+            faces.errors.push_back(kLevels * face.value - fullyLitLevels(faces.grey, cosine));
+        }
+        for (const Surface* surface : {&ground, &faces}) {
+            const std::vector<double>& errors = surface->errors;
+            if (errors.size() < 30) continue;  // the light stands behind the objects
+            ++surfacesChecked;
+            double sum = 0, worst = 0;
+            for (double error : errors) {
+                sum += error;
+                worst = std::max(worst, std::fabs(error));
+            }
+            const double mean = sum / static_cast<double>(errors.size());
+            std::printf(
+                "  %5d ms: %zu lit %s pixels, off by %.2f levels on average, %.2f at most\n",
+                elapsed, errors.size(), surface->name, mean, worst);
+            EXPECT_LT(std::fabs(mean), kMeanLevels) << surface->name;
+            EXPECT_LE(worst, kPixelLevels) << surface->name;
+        }
+    }
+    // The ground at each angle, and the cubes' faces where the light stands in front of them.
+    EXPECT_GE(surfacesChecked, static_cast<int>(std::size(kPictureTimes)) + 2);
 }
 
 // Across the pool's smooth gradient of light, every 4 x 4 block of pixels averages to a

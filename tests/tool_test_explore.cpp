@@ -106,6 +106,24 @@ RgbPicture scaledUp(const RgbPicture& map, int factor) {
     return scaled;
 }
 
+// The views, the keys that show them, and whether they show the shadow map, whose texels the
+// window shows as 2 x 2 pixels each.
+struct ViewKey {
+    const char* key;
+    const char* view;
+    bool map;
+};
+constexpr ViewKey kViewKeys[] = {{"1", "frame", false},
+                                 {"5", "visibility", false},
+                                 {"2", "moments", true},
+                                 {"3", "blurred", true},
+                                 {"4", "variance", true}};
+
+// What the window shows of a view, from the snapshot of it.
+RgbPicture shownAs(const ViewKey& view, const RgbPicture& snapshotted) {
+    return view.map ? scaledUp(snapshotted, 2) : snapshotted;
+}
+
 // The title's figures: the light's time in seconds, and the frames per second; -1 if the
 // title has none.
 double lightInTitle(const std::string& title) {
@@ -1139,25 +1157,23 @@ struct PanelTest : ExploreTest {
 // The panel covers a rectangle of the window and leaves every pixel outside it as the frame
 // without it, the snapshot's of that moment, in the frame and in a view that draws the
 // shadow term alone as in one that draws the map: it puts back all the GL state it changes.
-// The panel fits the legend of each view; p saves the scene without it. F1 hides it, the
-// whole window then the snapshot's, and shows it again.
+// The panel fits the legend of each view, and keeps within the window, also one shorter than
+// the panel; p saves the scene without it. F1 hides it, the whole window then the
+// snapshot's, and shows it again.
 TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    const struct {
-        const char* key;
-        const char* view;
-        bool map;
-    } views[] = {{nullptr, "frame", false}, {"5", "visibility", false}, {"2", "moments", true}};
+    // Views whose legends differ in length.
+    const ViewKey views[] = {kViewKeys[0], kViewKeys[1], kViewKeys[2]};
     int heightBefore = 0;
-    for (const auto& view : views) {
+    int tallest = 0;
+    for (const ViewKey& view : views) {
         SCOPED_TRACE(view.view);
-        if (view.key) press(view.key);
+        press(view.key);
         waitForTitle(std::string("explorer: ") + view.view);
-        const RgbPicture snapshotted = snapshot({"--time", time, "--view", view.view});
-        const RgbPicture expected = view.map ? scaledUp(snapshotted, 2) : snapshotted;
+        const RgbPicture expected = shownAs(view, snapshot({"--time", time, "--view", view.view}));
         PanelRectangle covered;
         const auto panelAndFrame = [&](const RgbPicture& p) {
             covered = panel();
@@ -1175,9 +1191,11 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
             << "the panel is not drawn";
         EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
         EXPECT_GE(covered.height, 100);
+        EXPECT_LE(covered.top + covered.height, kWindowHeight);
         // The panel fits the legend of its view, whose length differs from view to view.
         EXPECT_NE(covered.height, heightBefore);
         heightBefore = covered.height;
+        tallest = std::max(tallest, covered.height);
 
         press("p");
         const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";
@@ -1193,6 +1211,57 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
         press("F1");
         const RgbPicture again = grabUntil(panelAndFrame);
         EXPECT_TRUE(panelAndFrame(again)) << "F1 did not show the panel again";
+    }
+
+    // A window shorter than the panel is tall: the panel keeps within it, and scrolls.
+    press("1");
+    waitForTitle("explorer: frame");
+    const int shortHeight = tallest * 2 / 3;
+    const std::string size = std::to_string(kWindowWidth) + "x" + std::to_string(shortHeight);
+    SCOPED_TRACE("a window of " + size);
+    ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " " +
+                      std::to_string(kWindowWidth) + " " + std::to_string(shortHeight)),
+              0);
+    const RgbPicture expected = snapshot({"--time", time, "--size", size});
+    PanelRectangle covered;
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        covered = panel();
+        return covered.width > 0 && differingPixels(p, expected, covered, false) == 0;
+    });
+    ASSERT_GT(covered.width, 0) << explorer.output;
+    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u);
+    EXPECT_LE(covered.top + covered.height, shortHeight)
+        << "the panel at " << covered.top << ", " << covered.height << " pixels tall";
+    EXPECT_GE(covered.height, shortHeight / 2);
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The panel leaves no GL state behind for the frames after it. In each view the light runs
+// with the panel shown, drawn anew and its picture put back between; paused, with the panel
+// hidden, the window is what the snapshot draws at the time the title gives, to the bit.
+// Each view is checked straight after its own frames, before another view's drawing could
+// set again what the panel left changed.
+TEST_F(PanelTest, LeavesNothingChangedForTheFramesAfterIt) {
+    start({"--time", std::to_string(kPausedTime)});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    for (const ViewKey& view : kViewKeys) {
+        SCOPED_TRACE(view.view);
+        press(view.key);
+        waitForTitle(std::string("explorer: ") + view.view);
+        press("space");
+        waitForTitle("running");
+        // A grab takes some frames' time, the panel's redraws and its picture among them.
+        grab();
+        press("space");
+        const double seconds = lightInTitle(waitForTitle("paused"));
+        ASSERT_GE(seconds, 0.0);
+        const std::string time = std::to_string(std::lround(seconds * 1000.0));
+        press("F1");
+        expectShown(shownAs(view, snapshot({"--time", time, "--view", view.view})),
+                    std::string("the panel hidden at ") + time + " ms");
+        press("F1");
     }
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);

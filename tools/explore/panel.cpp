@@ -11,6 +11,7 @@
 #include <imgui_impl_glut.h>
 #include <imgui_impl_opengl2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -367,7 +368,11 @@ void drawPanel(Explorer* explorer) {
     for (bool& pressed : buttons.pressedSinceFrame) pressed = false;
 
     ImGui::SetNextWindowPos(ImVec2(kPanelLeft, kPanelTop));
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kPanelWidth, 0.0f), ImVec2(kPanelWidth, 1.0e6f));
+    // As tall as what it holds, within the window and its margin: in a window too short for
+    // it, the panel scrolls, and its lower controls stay within reach.
+    const float tallest =
+        std::max(static_cast<float>(explorer->windowHeight) - 2.0f * kPanelTop, 0.0f);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(kPanelWidth, 0.0f), ImVec2(kPanelWidth, tallest));
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
         ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |

@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -59,8 +60,9 @@ bool canWritePngTo(const std::string& path, std::string* reason) {
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason) {
     std::vector<unsigned char> bytes;
     if (!encodePng(picture, &bytes, reason)) return false;
-    return path == "-" ? writePngToStandardOutput(bytes, reason)
-                       : writePngToFile(path, bytes, reason);
+    const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path == "-" ? writePngToStandardOutput(file, reason)
+                       : writePngToFile(path, file, reason);
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

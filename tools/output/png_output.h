@@ -5,7 +5,7 @@
 // for the picture (keepStandardOutputForPng in png_file.h is defined with these).
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 // Whether standard output names an open file, for canWritePngTo's "-".
 bool standardOutputIsOpen();
@@ -14,6 +14,5 @@ bool standardOutputIsOpen();
 bool canWritePngToFile(const std::string& path, std::string* reason);
 
 // writePng's writing of the encoded file, to standard output and to a file name.
-bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason);
-bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string* reason);
+bool writePngToStandardOutput(std::string_view bytes, std::string* reason);
+bool writePngToFile(const std::string& path, std::string_view bytes, std::string* reason);

@@ -27,10 +27,7 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string nameOf(const std::string& path) { return path.substr(fileNameStart(path)); }
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
@@ -124,39 +121,6 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
     return true;
 }
 
-// A new, empty temporary file beside the output file, hidden by a leading dot, with the mode
-// (and, where allowed, the owner) that the output file has or that a new file would get.
-int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
-    const std::string folder = folderOf(file.path);
-    *temporaryPath = folder + "/." + nameOf(file.path) + ".XXXXXX";
-    const int fd = createTemporaryFile(temporaryPath);
-    if (fd < 0) {
-        *reason = systemError("cannot create a file in '" + folder + "'");
-        return -1;
-    }
-    if (file.exists) {
-        fchmod(fd, file.status.st_mode & 07777);
-        // Only root may give a file away; anyone else's picture stays their own.
-        if (fchown(fd, file.status.st_uid, file.status.st_gid) != 0) errno = 0;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
-    }
-    return fd;
-}
-
-bool writeAll(int fd, const std::vector<unsigned char>& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool standardOutputIsOpen() {
@@ -171,43 +135,22 @@ bool canWritePngToFile(const std::string& path, std::string* reason) {
         *reason = systemError("'" + path + "'");
         return false;
     }
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(temporaryPath.c_str());
-    releaseTemporaryFile();
-    return true;
+    return canCreateBeside(file.path, path, reason);
 }
 
-bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason) {
+bool writePngToStandardOutput(std::string_view bytes, std::string* reason) {
     if (writeAll(pngStandardOutput, bytes)) return true;
     *reason = systemError("cannot write the PNG to standard output");
     return false;
 }
 
-bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string* reason) {
+bool writePngToFile(const std::string& path, std::string_view bytes, std::string* reason) {
     // Looked up again: what stands at path may have changed since it was checked.
     OutputFile file;
     if (!findOutputFile(path, &file, reason)) return false;
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    // A full disk may only show at the sync or the close.
-    bool written = writeAll(fd, bytes) && fsync(fd) == 0;
-    if (!written) *reason = systemError("cannot write '" + file.path + "'");
-    if (close(fd) != 0 && written) {
-        *reason = systemError("cannot write '" + file.path + "'");
-        written = false;
-    }
-    if (written && std::rename(temporaryPath.c_str(), file.path.c_str()) != 0) {
-        *reason = systemError("cannot rename the finished file to '" + file.path + "'");
-        written = false;
-    }
-    if (!written) unlink(temporaryPath.c_str());
-    releaseTemporaryFile();
-    return written;
+    if (replaceFile(file.path, path, bytes, reason)) return true;
+    *reason = "cannot write the picture to " + *reason;
+    return false;
 }
 
 bool keepStandardOutputForPng(std::string* reason) {

@@ -20,22 +20,6 @@ namespace {
 // aside.
 int pngStandardOutput = 1;
 
-// Where the file name starts: after the last slash or backslash, or after a drive's colon.
-size_t nameStart(const std::string& path) {
-    const size_t separator = path.find_last_of("/\\");
-    if (separator != std::string::npos) return separator + 1;
-    if (path.size() >= 2 && path[1] == ':') return 2;
-    return 0;
-}
-
-std::string folderOf(const std::string& path) {
-    std::string folder = path.substr(0, nameStart(path));
-    if (folder.empty()) return ".";
-    // "C:\" and "\" are folders as they stand; "folder\" is "folder".
-    if (folder.size() > 1 && folder[folder.size() - 2] != ':') folder.pop_back();
-    return folder;
-}
-
 // The names Windows keeps for its devices: in any folder and with any extension, "lpt1.png"
 // opens the printer port, not a file. COM and LPT take one digit, or a superscript one, two
 // or three.
@@ -61,7 +45,7 @@ bool isDeviceName(const std::wstring& name) {
 // Windows reads the name up to its extension (or a stream's colon), without the spaces
 // before it, in any case.
 std::string deviceNameOf(const std::string& path) {
-    std::wstring name = wideText(path.substr(nameStart(path)));
+    std::wstring name = wideText(path.substr(fileNameStart(path)));
     name.erase(std::min(name.find_first_of(L".:"), name.size()));
     name.erase(name.find_last_not_of(L' ') + 1);
     for (wchar_t& c : name) {
@@ -77,13 +61,11 @@ std::string lastError(const std::string& what) {
 // The file a picture for path goes to: path itself, or the file its links end at.
 struct OutputFile {
     std::wstring path;
-    std::string shownPath;  // in UTF-8, for messages
     bool exists = false;
 };
 
 bool findOutputFile(const std::string& path, OutputFile* file, std::string* reason) {
     file->path = wideText(path);
-    file->shownPath = path;
     if (file->path.empty()) {
         *reason = "'" + path + "' is not a file name";
         return false;
@@ -131,28 +113,14 @@ bool findOutputFile(const std::string& path, OutputFile* file, std::string* reas
         }
         if (length > 0 && length < finalPath.size()) file->path = finalPath.data();
     }
-    if (nameStart(path) == path.size()) {
+    if (fileNameStart(path) == path.size()) {
         *reason = "'" + path + "' is a folder, not a file name";
         return false;
     }
     return true;
 }
 
-// A new, empty temporary file beside the output file, its name starting with a dot. Windows
-// gives it the folder's inherited permissions, as it does any new file there.
-int openTemporaryBeside(const OutputFile& file, std::string* temporaryPath, std::string* reason) {
-    const std::string path = utf8Text(file.path.c_str());
-    const size_t name = nameStart(path);
-    *temporaryPath = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
-    const int fd = createTemporaryFile(temporaryPath);
-    if (fd < 0) {
-        *reason =
-            "cannot create a file in '" + folderOf(file.shownPath) + "': " + std::strerror(errno);
-    }
-    return fd;
-}
-
-bool writeAll(HANDLE handle, const std::vector<unsigned char>& bytes) {
+bool writeAllToHandle(HANDLE handle, std::string_view bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
         DWORD count = 0;
@@ -191,51 +159,25 @@ bool canWritePngToFile(const std::string& path, std::string* reason) {
         }
         CloseHandle(handle);
     }
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    _close(fd);
-    DeleteFileW(wideText(temporaryPath).c_str());
-    releaseTemporaryFile();
-    return true;
+    return canCreateBeside(utf8Text(file.path.c_str()), path, reason);
 }
 
-bool writePngToStandardOutput(const std::vector<unsigned char>& bytes, std::string* reason) {
+bool writePngToStandardOutput(std::string_view bytes, std::string* reason) {
     // Written to the handle itself, past the C runtime's text mode, which would turn every
     // \n byte into \r\n.
     const HANDLE output = standardOutputHandle();
-    if (output != INVALID_HANDLE_VALUE && writeAll(output, bytes)) return true;
+    if (output != INVALID_HANDLE_VALUE && writeAllToHandle(output, bytes)) return true;
     *reason = lastError("cannot write the PNG to standard output");
     return false;
 }
 
-bool writePngToFile(const std::string& path, const std::vector<unsigned char>& bytes,
-                    std::string* reason) {
+bool writePngToFile(const std::string& path, std::string_view bytes, std::string* reason) {
     // Looked up again: what stands at path may have changed since it was checked.
     OutputFile file;
     if (!findOutputFile(path, &file, reason)) return false;
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(file, &temporaryPath, reason);
-    if (fd < 0) return false;
-    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    // A full disk may only show at the flush or the close.
-    bool written = writeAll(handle, bytes) && FlushFileBuffers(handle);
-    if (!written) *reason = lastError("cannot write '" + file.shownPath + "'");
-    if (_close(fd) != 0 && written) {
-        *reason = "cannot write '" + file.shownPath + "': " + std::strerror(errno);
-        written = false;
-    }
-    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
-    // one step, and returns once the move is on the disk.
-    const std::wstring temporary = wideText(temporaryPath);
-    if (written && !MoveFileExW(temporary.c_str(), file.path.c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = lastError("cannot rename the finished file to '" + file.shownPath + "'");
-        written = false;
-    }
-    if (!written) DeleteFileW(temporary.c_str());
-    releaseTemporaryFile();
-    return written;
+    if (replaceFile(utf8Text(file.path.c_str()), path, bytes, reason)) return true;
+    *reason = "cannot write the picture to " + *reason;
+    return false;
 }
 
 bool keepStandardOutputForPng(std::string* reason) {

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 
 extern const char kNullDevice[] = "NUL";
@@ -63,32 +62,6 @@ ResultsFile resultsFileAt(const std::string& path) {
     return file;
 }
 
-// A new, empty temporary file beside path, its name starting with a dot. Windows gives it the
-// folder's inherited permissions, as it does any new file there.
-int openTemporaryBeside(const std::string& path, std::string* temporaryPath, std::string* reason) {
-    // The name starts after the last slash or backslash, or after a drive's colon.
-    const size_t separator = path.find_last_of("/\\:");
-    const size_t name = separator == std::string::npos ? 0 : separator + 1;
-    *temporaryPath = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
-    const int fd = createTemporaryFile(temporaryPath);
-    if (fd < 0) {
-        *reason = "'" + path + "': cannot create a file in its folder: " + std::strerror(errno);
-    }
-    return fd;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t written = 0;
-    while (written < text.size()) {
-        const size_t left = text.size() - written;
-        const int count = _write(fd, text.data() + written,
-                                 static_cast<unsigned>(left < INT_MAX ? left : INT_MAX));
-        if (count <= 0) return false;
-        written += static_cast<size_t>(count);
-    }
-    return true;
-}
-
 bool writeInPlace(const std::string& path, const std::string& text, std::string* reason) {
     const int fd = openResults(path, _O_TRUNC);
     if (fd < 0) {
@@ -119,38 +92,11 @@ bool canWriteResultsTo(const std::string& path, std::string* reason) {
         _close(fd);
         if (!file.replaced) return true;
     }
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(path, &temporaryPath, reason);
-    if (fd < 0) return false;
-    _close(fd);
-    DeleteFileW(wideText(temporaryPath).c_str());
-    releaseTemporaryFile();
-    return true;
+    return canCreateBeside(path, path, reason);
 }
 
 bool writeResults(const std::string& path, const std::string& text, std::string* reason) {
     const ResultsFile file = resultsFileAt(path);
     if (!file.replaced) return writeInPlace(path, text, reason);
-    std::string temporaryPath;
-    const int fd = openTemporaryBeside(path, &temporaryPath, reason);
-    if (fd < 0) return false;
-    // A full disk may only show at the flush or the close.
-    bool written = writeAll(fd, text) && _commit(fd) == 0;
-    if (!written) *reason = systemError(path);
-    if (_close(fd) != 0 && written) {
-        *reason = systemError(path);
-        written = false;
-    }
-    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
-    // one step, and returns once the move is on the disk.
-    const std::wstring temporary = wideText(temporaryPath);
-    if (written && !MoveFileExW(temporary.c_str(), wideText(path).c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        *reason = "'" + path +
-                  "': cannot rename the finished file to it: " + windowsErrorText(GetLastError());
-        written = false;
-    }
-    if (!written) DeleteFileW(temporary.c_str());
-    releaseTemporaryFile();
-    return written;
+    return replaceFile(path, path, text, reason);
 }

@@ -3,9 +3,11 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -68,3 +70,40 @@ void releaseTemporaryFile() {
     }
     restoreMask(before);
 }
+
+size_t fileNameStart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+long writeSome(int fd, const char* bytes, size_t size) {
+    for (;;) {
+        const ssize_t count = write(fd, bytes, size);
+        if (count >= 0 || errno != EINTR) return count;
+    }
+}
+
+void takePermissionsOf(const std::string& path, int fd) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+        fchmod(fd, status.st_mode & 07777);
+        // Only root may give a file away; anyone else's file stays their own.
+        if (fchown(fd, status.st_uid, status.st_gid) != 0) errno = 0;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
+}
+
+bool syncFile(int fd) { return fsync(fd) == 0; }
+
+bool closeFile(int fd) { return close(fd) == 0; }
+
+bool renameOver(const std::string& from, const std::string& to, std::string* error) {
+    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+    *error = std::strerror(errno);
+    return false;
+}
+
+void removeFile(const std::string& path) { unlink(path.c_str()); }

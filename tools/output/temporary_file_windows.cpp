@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cwchar>
 #include <iterator>
 
@@ -53,3 +54,35 @@ int createTemporaryFile(std::string* path) {
 }
 
 void releaseTemporaryFile() { SetConsoleCtrlHandler(removeAndEnd, FALSE); }
+
+size_t fileNameStart(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    if (separator != std::string::npos) return separator + 1;
+    if (path.size() >= 2 && path[1] == ':') return 2;
+    return 0;
+}
+
+long writeSome(int fd, const char* bytes, size_t size) {
+    return _write(fd, bytes, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
+}
+
+// Windows gives the new file the folder's inherited permissions, as it does any new file
+// there.
+void takePermissionsOf(const std::string&, int) {}
+
+bool syncFile(int fd) { return _commit(fd) == 0; }
+
+bool closeFile(int fd) { return _close(fd) == 0; }
+
+bool renameOver(const std::string& from, const std::string& to, std::string* error) {
+    // The C runtime's rename will not replace an existing file; MoveFileExW replaces it in
+    // one step, and returns once the move is on the disk.
+    if (MoveFileExW(wideText(from).c_str(), wideText(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    *error = windowsErrorText(GetLastError());
+    return false;
+}
+
+void removeFile(const std::string& path) { DeleteFileW(wideText(path).c_str()); }
