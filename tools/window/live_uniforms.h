@@ -12,13 +12,7 @@
 
 // Every shader that uses one of these declares it as a uniform initialised to the program's
 // value.
-enum class SharedConstant {
-    lightNearPlane,
-    lightFarPlane,
-    warpNear,
-    warpFar,
-    warpPowers
-};
+enum class SharedConstant { lightNearPlane, lightFarPlane, warpNear, warpFar, warpPowers };
 
 struct SharedConstantUniform {
     SharedConstant constant;
