@@ -116,7 +116,8 @@ bool shadowSection(Explorer* explorer) {
             (explorer->parameters.steps[at] == demo.steps[at]
                  ? "  (demo)"
                  : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
-        ImGui::SetNextItemWidth(-80.0f);
+        // Room beside the slider for the longest label, "crease-texels".
+        ImGui::SetNextItemWidth(-100.0f);
         if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
                              shown.c_str(), ImGuiSliderFlags_NoInput)) {
             explorer->parameters.steps[at] = static_cast<size_t>(step);
