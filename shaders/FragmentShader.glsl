@@ -76,13 +76,14 @@ float linstep(float low, float high, float value)
     return clamp((value - low) / (high - low), 0.0, 1.0);
 }
 
-// Chebyshev's one-sided bound on the share of depths at or beyond depth:
-// s2 / (s2 + (depth - mean)^2). Exact at one occluder's edge, loose where two overlap.
+// The moments' variance, E[z^2] - E[z]^2, never under the floor that absorbs rounding.
 float momentVariance(vec2 moments)
 {
     return max(moments.y - moments.x * moments.x, kMinVariance);
 }
 
+// Chebyshev's one-sided bound on the share of depths at or beyond depth:
+// s2 / (s2 + (depth - mean)^2). Exact at one occluder's edge, loose where two overlap.
 float chebyshevBound(vec2 moments, float depth)
 {
     if (depth <= moments.x) return 1.0;
