@@ -1353,3 +1353,47 @@ TEST_F(PanelTest, ARightClickOnThePanelPinsNoProbe) {
     });
     EXPECT_GT(after.height, before.height) << explorer.output;
 }
+
+// The split view's labels can be read with the panel shown: the demo's half's label lies in
+// the sky between the panel and the dividing line, and the other half's, with every parameter
+// changed but one, breaks onto a second line rather than run off the window.
+TEST_F(PanelTest, TheSplitsLabelsShowBesideThePanel) {
+    start({"--time", std::to_string(kPausedTime), "--blur", "0.5", "--cut", "0.05", "--warp", "20",
+           "--map", "256x192", "--bound", "chebyshev-far", "--crease-texels", "4.5",
+           "--crease-units", "3.75", "--crease-bound", "0.45"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    press("v");
+    waitForTitle("split");
+    PanelRectangle covered;
+    const RgbPicture shown = grabUntil([&](const RgbPicture&) {
+        covered = panel();
+        return covered.width > 0;
+    });
+    ASSERT_GT(covered.width, 0) << explorer.output;
+    // A label is white text on a black box, a line of text tall, the first a few pixels from
+    // the window's top.
+    constexpr int kLineRows = 20;
+    constexpr int kFirstTop = 4;
+    const int half = kWindowWidth / 2;
+    const auto blackIn = [&](int left, int right, int top, int bottom) {
+        int black = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const unsigned char* p = pixelFromTop(shown, x, y);
+                black += p[0] == 0 && p[1] == 0 && p[2] == 0;
+            }
+        }
+        return black;
+    };
+    const int secondTop = kFirstTop + kLineRows;
+    EXPECT_GT(blackIn(covered.left + covered.width, half - 1, kFirstTop, secondTop), 10 * kLineRows)
+        << "no label of the demo's half beside the panel";
+    EXPECT_GT(blackIn(half + 1, kWindowWidth, secondTop + 2, secondTop + kLineRows - 2),
+              10 * kLineRows)
+        << "the right half's label did not break onto a second line";
+    EXPECT_EQ(blackIn(kWindowWidth - 2, kWindowWidth, 0, secondTop + kLineRows), 0)
+        << "the right half's label runs to the window's edge";
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
