@@ -2,6 +2,7 @@
 #include "gl_test_window.h"
 #include "ground_probes.h"
 #include "pipeline_views/pipeline_views.h"
+#include "reference_bound.h"
 #include "shadow_measures.h"
 
 #include "window/live_uniforms.h"
@@ -548,27 +549,34 @@ std::function<double(int, int)> termOf(const Picture& shadowTerm) {
 // The crease test reads a near caster as light, and only there: at no angle round the circle
 // is an edge narrower than Chebyshev's bound alone, the bound before the bleeding was mended,
 // draws it, in the visibility view, on the ground and on the objects' faces, along either
-// axis of the map, where enough of the picture lies along edges to tell. Both bounds filter
-// the same moments of the same receivers at the same pixels, so Chebyshev's width is the
-// kernel's spread as each receiver at that angle takes it; what the view leaves unsure is
-// its 8-bit level at each of the rise's two crossings, which over the rise's mean slope, 0.8
-// of the range across the width, is 1 / (0.8 x 255) of the width each. A bias that moved
-// every point half a unit towards the light, which clears the creases too, narrows edges by
-// several times that, and so does any bound that reads a caster near its receiver as light.
+// axis of the map, where enough of the picture lies along edges to tell. The floor is that
+// bound worked out on the CPU from the scene's geometry and the filter's kernel, at the same
+// pixels: the kernel's spread as each receiver at that angle takes it. The allowance is what
+// the view's 8-bit levels leave unsure, a level at each of the rise's two crossings, over its
+// mean slope of 0.8 of the range across the width: 1 / (0.8 x 255) of the width each. A bias
+// that moved every point half a unit towards the light, which clears the creases too,
+// narrows edges by several times that, and so does a bound that reads a caster near its
+// receiver as light.
 TEST(Shadows, EdgesAreAsWideAsChebyshevsBoundAloneDrawsThem) {
     constexpr size_t kEnoughSamples = 150;
     constexpr double kTolerance = 2 / (0.8 * 255);
     int compared = 0;
     for (int elapsed : circleTimes()) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        const Picture chebyshev = shadowTermWith(ShadowBound::chebyshev, elapsed);
-        const Picture creaseFree = shadowTermWith(ShadowBound::creaseFree, elapsed);
-        const PenumbraWidths groundBefore =
-            measureTermPenumbra(probeGround(elapsed, 2, termOf(chebyshev)), elapsed);
-        const PenumbraWidths groundAfter =
-            measureTermPenumbra(probeGround(elapsed, 2, termOf(creaseFree)), elapsed);
+        const ReferenceMoments reference = referenceMomentsAt(elapsed);
+        const Picture drawn = shadowTermWith(ShadowBound::creaseFree, elapsed);
+        std::vector<GroundProbe> probes = probeGround(elapsed, 2, termOf(drawn));
+        const PenumbraWidths groundAfter = measureTermPenumbra(probes, elapsed);
+        for (GroundProbe& probe : probes)
+            probe.value = referenceShadowTerm(reference, probe.point, kLightingCutoff);
+        const PenumbraWidths groundBefore = measureTermPenumbra(probes, elapsed);
+        const auto referenceAt = [&](int x, int y) {
+            SurfacePoint seen;
+            surfaceSeenAtPixel(x, y, &seen);
+            return referenceShadowTerm(reference, seen.point, kLightingCutoff);
+        };
         const std::vector<PenumbraWidths> faces =
-            measureFacePenumbrae({termOf(chebyshev), termOf(creaseFree)}, elapsed);
+            measureFacePenumbrae({referenceAt, termOf(drawn)}, elapsed);
         struct Widths {
             const char* where;
             double before, after;
