@@ -264,29 +264,15 @@ std::vector<PenumbraWidths> measureFacePenumbrae(
     }
     const size_t pictures = shadowTermsAt.size();
     std::vector<std::vector<EdgeSample>> alongX(pictures), alongY(pictures);
+    struct FacePixel {
+        int x, y;
+        double texelX, texelY;
+    };
     for (int surface = 1; surface <= kSphereSurface; ++surface) {
-        // Each cell: 0 where the light's ray through it does not reach the face itself (it
-        // meets another surface first, or a covered part, or lies near the spot's rim), 1 on
-        // the face in light, 2 on the face in another object's shadow.
-        std::vector<unsigned char> cells;
-        const TexelGrid onFace = texelGridOf(kEdgeCellsPerTexel, [&](double i, double j) {
-            const Vec3 ray = lightRayThrough(i, j, view);
-            Vec3 point{};
-            unsigned char cell = 0;
-            if (rayMeetsSurface(view.position, ray, surface, &point) && !coveredByAnObject(point) &&
-                spotRadiusAt(i, j) < 0.9) {
-                cell = objectBetweenLightAnd(point, objectNormalAt(point), view.position) ? 2 : 1;
-            }
-            cells.push_back(cell);
-            return cell != 0;
-        });
-        if (onFace.count(0, 0, onFace.width, onFace.height) == 0) continue;
-        size_t next = 0;
-        const TexelGrid shadowed =
-            texelGridOf(kEdgeCellsPerTexel, [&](double, double) { return cells[next++] == 2; });
-        const int k = kEdgeCellsPerTexel;
-        const int r = static_cast<int>(reach) * k;
-        const int window = 4 * r * r;
+        // The pixels that show the face whole, turned to the light, and where the map holds
+        // them: only cells within reach of those are worked out.
+        std::vector<FacePixel> facePixels;
+        double lowX = kShadowMapWidth, lowY = kShadowMapHeight, highX = 0, highY = 0;
         for (int y = 1; y + 1 < kWindowHeight; ++y) {
             for (int x = 1; x + 1 < kWindowWidth; ++x) {
                 const SurfacePoint& point = seen[static_cast<size_t>(y) * kWindowWidth + x];
@@ -300,20 +286,49 @@ std::vector<PenumbraWidths> measureFacePenumbrae(
                     continue;
                 double texelX = 0, texelY = 0;
                 if (!shadowMapTexelOf(point.point, elapsedMilliseconds, &texelX, &texelY)) continue;
-                const int i = static_cast<int>(std::floor(texelX * k));
-                const int j = static_cast<int>(std::floor(texelY * k));
-                if (onFace.count(i - r, j - r, i + r, j + r) < window) continue;
-                const int inShadow = shadowed.count(i - r, j - r, i + r, j + r);
-                if (inShadow == 0 || inShadow == window) continue;
-                double distance = 0;
-                if (distanceToEdge(shadowed, true, texelX, texelY, reach, &distance)) {
-                    for (size_t n = 0; n < pictures; ++n)
-                        alongX[n].push_back({distance, shadowTermsAt[n](x, y)});
-                }
-                if (distanceToEdge(shadowed, false, texelX, texelY, reach, &distance)) {
-                    for (size_t n = 0; n < pictures; ++n)
-                        alongY[n].push_back({distance, shadowTermsAt[n](x, y)});
-                }
+                facePixels.push_back({x, y, texelX, texelY});
+                lowX = std::min(lowX, texelX - reach - 1);
+                lowY = std::min(lowY, texelY - reach - 1);
+                highX = std::max(highX, texelX + reach + 1);
+                highY = std::max(highY, texelY + reach + 1);
+            }
+        }
+        if (facePixels.empty()) continue;
+        // Each cell: 0 where the light's ray through it does not reach the face itself (it
+        // meets another surface first, or a covered part, or lies near the spot's rim), 1 on
+        // the face in light, 2 on the face in another object's shadow.
+        std::vector<unsigned char> cells;
+        const TexelGrid onFace = texelGridOf(kEdgeCellsPerTexel, [&](double i, double j) {
+            unsigned char cell = 0;
+            Vec3 point{};
+            if (i >= lowX && i <= highX && j >= lowY && j <= highY &&
+                rayMeetsSurface(view.position, lightRayThrough(i, j, view), surface, &point) &&
+                !coveredByAnObject(point) && spotRadiusAt(i, j) < 0.9) {
+                cell = objectBetweenLightAnd(point, objectNormalAt(point), view.position) ? 2 : 1;
+            }
+            cells.push_back(cell);
+            return cell != 0;
+        });
+        size_t next = 0;
+        const TexelGrid shadowed =
+            texelGridOf(kEdgeCellsPerTexel, [&](double, double) { return cells[next++] == 2; });
+        const int k = kEdgeCellsPerTexel;
+        const int r = static_cast<int>(reach) * k;
+        const int window = 4 * r * r;
+        for (const FacePixel& pixel : facePixels) {
+            const int i = static_cast<int>(std::floor(pixel.texelX * k));
+            const int j = static_cast<int>(std::floor(pixel.texelY * k));
+            if (onFace.count(i - r, j - r, i + r, j + r) < window) continue;
+            const int inShadow = shadowed.count(i - r, j - r, i + r, j + r);
+            if (inShadow == 0 || inShadow == window) continue;
+            double distance = 0;
+            if (distanceToEdge(shadowed, true, pixel.texelX, pixel.texelY, reach, &distance)) {
+                for (size_t n = 0; n < pictures; ++n)
+                    alongX[n].push_back({distance, shadowTermsAt[n](pixel.x, pixel.y)});
+            }
+            if (distanceToEdge(shadowed, false, pixel.texelX, pixel.texelY, reach, &distance)) {
+                for (size_t n = 0; n < pictures; ++n)
+                    alongY[n].push_back({distance, shadowTermsAt[n](pixel.x, pixel.y)});
             }
         }
     }
