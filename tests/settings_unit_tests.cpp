@@ -24,9 +24,11 @@ TEST(ShadowParameters, TheDemosStepsAreTheProgramsValues) {
     EXPECT_EQ(shadowBound(demo), ShadowBound::creaseFree);
     EXPECT_TRUE(farEdgeMendApplies(demo));
     EXPECT_EQ(parameterOptions(demo), "");
-    EXPECT_EQ(parametersText(demo),
-              "blur 1, cut 0.1, warp 114, map 512x384, crease-free, crease-texels 3, "
-              "crease-units 2.5, crease-bound 0.4");
+    EXPECT_EQ(changedParametersText(demo), "");
+    ShadowParameters changed = demo;
+    ASSERT_TRUE(stepParameterByKey(&changed, ']'));
+    ASSERT_TRUE(stepParameterByKey(&changed, 'B'));
+    EXPECT_EQ(changedParametersText(changed), "blur 1.5, bleed-free");
 }
 
 // Each key belongs to one parameter and moves it alone, a step at a time; past either end a

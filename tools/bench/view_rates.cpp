@@ -38,8 +38,9 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 void drawExplorerFrame() {
     const std::int64_t now = explorerClock(&explorer);
     explorer.lightMilliseconds = lightTime(explorer.light, now);
-    drawViewLayoutUnswapped(explorerLayout(explorer), explorer.lightMilliseconds,
-                            orbitCameraView(explorer.orbit, kWindowWidth, kWindowHeight));
+    CameraView camera = orbitCameraView(explorer.orbit, kWindowWidth, kWindowHeight);
+    camera.covered = panelCover(explorer);
+    drawViewLayoutUnswapped(explorerLayout(explorer), explorer.lightMilliseconds, camera);
     drawPanel(&explorer);
     glutSwapBuffers();
     countFrame(&explorer.frameRate, now);

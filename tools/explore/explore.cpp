@@ -207,13 +207,22 @@ void drawExplorerFrame() {
     if (explorer.probe && (explorer.probeToPrint || probeShown)) {
         probeFrame(layout, lightMilliseconds, camera);
     }
-    drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
+    // The panel is opaque: the scene under it is left unshaded, but for a scene to be saved.
+    CameraView shaded = camera;
+    if (!explorer.saveRequested) shaded.covered = panelCover(explorer);
+    drawViewLayoutUnswapped(layout, lightMilliseconds, shaded);
     // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
     }
     drawPanel(&explorer);
+    if (!panelCovers(explorer, shaded.covered)) {
+        // The panel shrank and would show the scene's unshaded hole: this frame is drawn
+        // again, whole, before any is shown.
+        glutPostRedisplay();
+        return;
+    }
     glutSwapBuffers();
     if (explorer.light.paused) {
         // The figure stays for the title of the next run; its period starts again then.

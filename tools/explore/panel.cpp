@@ -325,6 +325,18 @@ void seeInput() {
     drawPanelAgain();
 }
 
+// Whether a press of a button or the wheel at the pixel is the panel's. Dear ImGui learns
+// where the pointer is at its next frame, which a paused explorer draws after the press, so
+// it goes by where the panel was drawn; a list the panel opened, or a control in use, takes
+// a press anywhere.
+bool panelOwnsPress(int x, int y) {
+    const PanelRectangle& panel = printedRectangle;
+    const bool onPanel = x >= panel.left && x < panel.left + panel.width && y >= panel.top &&
+                         y < panel.top + panel.height;
+    return onPanel || ImGui::IsAnyItemActive() ||
+           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
 }  // namespace
 
 void startPanel() {
@@ -340,6 +352,21 @@ void startPanel() {
     ImGui::GetStyle().WindowBorderSize = 0.0f;
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
+}
+
+PixelRectangle panelCover(const Explorer& explorer) {
+    const PanelRectangle& panel = printedRectangle;
+    if (!explorer.panelShown || panel.width <= 0 || panel.height <= 0) return {};
+    return {panel.left, explorer.windowHeight - panel.top - panel.height, panel.width,
+            panel.height};
+}
+
+bool panelCovers(const Explorer& explorer, const PixelRectangle& rectangle) {
+    if (rectangle.width <= 0 || rectangle.height <= 0) return true;
+    const PixelRectangle panel = panelCover(explorer);
+    return panel.left <= rectangle.left && panel.bottom <= rectangle.bottom &&
+           panel.left + panel.width >= rectangle.left + rectangle.width &&
+           panel.bottom + panel.height >= rectangle.bottom + rectangle.height;
 }
 
 bool panelPictureHolds(const Explorer& explorer) {
@@ -431,7 +458,7 @@ bool panelTakesMouse(const Explorer& explorer, int button, int state, int x, int
     if (state == GLUT_DOWN) {
         io.MouseDown[panel] = true;
         buttons.pressedSinceFrame[panel] = true;
-        return io.WantCaptureMouse;
+        return panelOwnsPress(x, y);
     }
     if (buttons.pressedSinceFrame[panel]) {
         buttons.releaseAfterFrame[panel] = true;
@@ -445,7 +472,7 @@ bool panelTakesWheel(const Explorer& explorer, int direction, int x, int y) {
     if (!explorer.panelShown) return false;
     ImGui_ImplGLUT_MouseWheelFunc(0, direction, x, y);
     seeInput();
-    return ImGui::GetIO().WantCaptureMouse;
+    return panelOwnsPress(x, y);
 }
 
 void panelSeesPointer(const Explorer& explorer, int x, int y) {

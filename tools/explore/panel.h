@@ -14,6 +14,14 @@ void startPanel();
 // from the window's top-left corner.
 void drawPanel(Explorer* explorer);
 
+// Where the panel lies, from the window's lower-left corner, as it was last drawn: the scene
+// under it need not be shaded. Nothing while the panel is hidden or before it is first drawn.
+PixelRectangle panelCover(const Explorer& explorer);
+
+// Whether the panel just drawn covers all of the rectangle: one that shrank leaves part of
+// its old rectangle in view.
+bool panelCovers(const Explorer& explorer, const PixelRectangle& rectangle);
+
 // Whether the next drawPanel puts back the panel's last picture rather than drawing it anew:
 // the panel is shown, the light runs, and it was drawn a moment ago.
 bool panelPictureHolds(const Explorer& explorer);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -148,27 +149,40 @@ void drawViewportQuad() {
     glEnable(GL_DEPTH_TEST);
 }
 
+// The whole less the hole, as at most four rectangles that do not overlap: the strips left
+// and right of the hole at the whole's height, and between them those below and above it.
+std::vector<PixelRectangle> stripsAround(const PixelRectangle& whole, const PixelRectangle& hole) {
+    const int right = whole.left + whole.width;
+    const int top = whole.bottom + whole.height;
+    if (hole.width <= 0 || hole.height <= 0) return {whole};
+    const int holeLeft = std::clamp(hole.left, whole.left, right);
+    const int holeRight = std::clamp(hole.left + hole.width, whole.left, right);
+    const int holeBottom = std::clamp(hole.bottom, whole.bottom, top);
+    const int holeTop = std::clamp(hole.bottom + hole.height, whole.bottom, top);
+    const PixelRectangle strips[4] = {
+        {whole.left, whole.bottom, holeLeft - whole.left, whole.height},
+        {holeRight, whole.bottom, right - holeRight, whole.height},
+        {holeLeft, whole.bottom, holeRight - holeLeft, holeBottom - whole.bottom},
+        {holeLeft, holeTop, holeRight - holeLeft, top - holeTop}};
+    std::vector<PixelRectangle> left;
+    for (const PixelRectangle& strip : strips) {
+        if (strip.width > 0 && strip.height > 0) left.push_back(strip);
+    }
+    return left;
+}
+
 // Clears what the map leaves of the place to kNothingSeenColour: the strips either side of
 // it, or above and below, and nothing when it fills the place, as it does the demo's window.
 // A clear of the whole window would cost a tenth of a frame.
-void clearMargins(const MapPlacement& placement, const MapViewPlace& place) {
+void clearMargins(const PixelRectangle& map, const MapViewPlace& place) {
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glClearColor(kNothingSeenColour[0] / 255.0f, kNothingSeenColour[1] / 255.0f,
                  kNothingSeenColour[2] / 255.0f, 1.0f);
     glEnable(GL_SCISSOR_TEST);
-    const int right = placement.left + placement.width;
-    const int top = placement.bottom + placement.height;
-    const int placeRight = place.left + place.width;
-    const int placeTop = place.bottom + place.height;
-    const int strips[4][4] = {
-        {place.left, place.bottom, placement.left - place.left, place.height},
-        {right, place.bottom, placeRight - right, place.height},
-        {place.left, place.bottom, place.width, placement.bottom - place.bottom},
-        {place.left, top, place.width, placeTop - top}};
-    for (const auto& strip : strips) {
-        if (strip[2] <= 0 || strip[3] <= 0) continue;
-        glScissor(strip[0], strip[1], strip[2], strip[3]);
+    for (const PixelRectangle& strip :
+         stripsAround({place.left, place.bottom, place.width, place.height}, map)) {
+        glScissor(strip.left, strip.bottom, strip.width, strip.height);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -268,8 +282,9 @@ void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {
     placement.left += place.left;
     placement.bottom += place.bottom;
 
+    const PixelRectangle drawn{placement.left, placement.bottom, placement.width, placement.height};
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, place.framebuffer);
-    clearMargins(placement, place);
+    clearMargins(drawn, place);
 
     const Filters filters = readMomentsTexelForTexel();
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kRangeUnit);
@@ -282,7 +297,13 @@ void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {
     glEntryPoints.glUniform1fARB(m.viewPixelsPerTexelLoc, static_cast<float>(placement.scale));
     glEntryPoints.glUniform1iARB(m.viewShowVarianceLoc, variance ? 1 : 0);
     glViewport(placement.left, placement.bottom, placement.width, placement.height);
-    drawViewportQuad();
+    // Nothing under what covers the place afterwards.
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRectangle& strip : stripsAround(drawn, place.covered)) {
+        glScissor(strip.left, strip.bottom, strip.width, strip.height);
+        drawViewportQuad();
+    }
+    glDisable(GL_SCISSOR_TEST);
 
     glBindTexture(GL_TEXTURE_2D, 0);
     restoreMomentFilters(filters);

@@ -19,6 +19,7 @@ inline constexpr float kVarianceFullScale = 4.0f;
 // driver's log printed, if a program failed to compile or link.
 bool buildMapViewPrograms();
 
+#include "app/frame.h"
 #include "gpu/gpu.h"
 
 // The scene's nearest and farthest depths in the moment texture's level 0, a map of that
@@ -37,13 +38,15 @@ struct SceneDepthRange {
 SceneDepthRange readSceneDepthRange();
 
 // Where a map view goes: a rectangle of a framebuffer's pixels, from their lower-left corner;
-// framebuffer 0 is the window's back buffer.
+// framebuffer 0 is the window's back buffer. What is drawn over it afterwards, opaque, may be
+// given as covered: the map is not drawn there.
 struct MapViewPlace {
     int left;
     int bottom;
     int width;
     int height;
     GLuint framebuffer = 0;
+    PixelRectangle covered{};
 };
 
 // Draws the moment texture's level 0, a map of that size, over the place, scaled to fit by one

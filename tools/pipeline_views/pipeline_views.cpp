@@ -152,8 +152,9 @@ void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parame
                                std::int64_t lightMilliseconds, const CameraView& camera) {
     const ShadowPasses passes = useShadowParameters(parameters);
     if (isMapView(view)) {
-        drawMapViewUnswapped(view, lightMilliseconds, passes,
-                             {0, 0, camera.viewportWidth, camera.viewportHeight});
+        drawMapViewUnswapped(
+            view, lightMilliseconds, passes,
+            {0, 0, camera.viewportWidth, camera.viewportHeight, 0, camera.covered});
     } else {
         drawViewFrame(view, lightMilliseconds, camera, passes);
     }

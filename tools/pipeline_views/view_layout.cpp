@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,15 +54,37 @@ void fillRectangle(int left, int bottom, int width, int height) {
     glEnd();
 }
 
+// The width of a label's box, in pixels.
+int labelWidth(const std::string& text) {
+    return glutBitmapLength(kLabelFont, reinterpret_cast<const unsigned char*>(text.c_str())) +
+           2 * kLabelPadding;
+}
+
 // White text on a black box whose lower-left corner is at (left, bottom).
 void drawLabel(int left, int bottom, const std::string& text) {
     const auto* characters = reinterpret_cast<const unsigned char*>(text.c_str());
-    const int width = glutBitmapLength(kLabelFont, characters) + 2 * kLabelPadding;
     glColor3f(0.0f, 0.0f, 0.0f);
-    fillRectangle(left, bottom, width, kLabelHeight);
+    fillRectangle(left, bottom, labelWidth(text), kLabelHeight);
     glColor3f(1.0f, 1.0f, 1.0f);
     glRasterPos2i(left + kLabelPadding, bottom + kLabelPadding + 2);
     glutBitmapString(kLabelFont, characters);
+}
+
+// The text as labels no wider than width pixels, broken after its commas.
+std::vector<std::string> wrappedLabel(const std::string& text, int width) {
+    std::vector<std::string> lines{""};
+    for (size_t start = 0; start < text.size();) {
+        const size_t comma = text.find(", ", start);
+        const size_t end = comma == std::string::npos ? text.size() : comma + 1;
+        const std::string piece = text.substr(start, end - start);
+        if (!lines.back().empty() && labelWidth(lines.back() + " " + piece) > width) {
+            lines.push_back(piece);
+        } else {
+            lines.back() += (lines.back().empty() ? "" : " ") + piece;
+        }
+        start = comma == std::string::npos ? end : end + 1;
+    }
+    return lines;
 }
 
 // A texture that holds the left half of the window between the two halves' frames.
@@ -118,9 +141,17 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     // The dividing line, one pixel wide, on the right half's first column.
     glColor3f(0.0f, 0.0f, 0.0f);
     fillRectangle(half, 0, 1, height);
+    // The demo's half is labelled at its top right, clear of the explorer's panel; the other
+    // half's label, one line or more, at its top left.
     const int top = height - kLabelHeight - kLabelPadding;
-    drawLabel(kLabelPadding, top, splitLabel(demo, true));
-    drawLabel(half + kLabelPadding, top, splitLabel(layout.parameters, false));
+    const std::string demoLabel = splitLabel(demo, true);
+    drawLabel(half - kLabelPadding - labelWidth(demoLabel), top, demoLabel);
+    int bottom = top;
+    for (const std::string& line : wrappedLabel(splitLabel(layout.parameters, false),
+                                                camera.viewportWidth - half - 2 * kLabelPadding)) {
+        drawLabel(half + kLabelPadding, bottom, line);
+        bottom -= kLabelHeight;
+    }
     endWindowDrawing();
 }
 
@@ -296,5 +327,7 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
 }
 
 std::string splitLabel(const ShadowParameters& parameters, bool demo) {
-    return std::string(demo ? "demo: " : "now: ") + parametersText(parameters);
+    if (demo) return "demo's settings";
+    const std::string changed = changedParametersText(parameters);
+    return "now: " + (changed.empty() ? std::string("the demo's settings") : changed);
 }

@@ -56,5 +56,6 @@ InsetPlace insetPlace(int windowWidth, int windowHeight);
 void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
                              const CameraView& camera);
 
-// The labels' text: "demo: blur 1, ..." for the left half, "now: blur 2, ..." for the right.
+// The labels' text: "demo's settings" for the left half; for the right, what differs from
+// them, "now: blur 2, cut 0.3", or "now: the demo's settings".
 std::string splitLabel(const ShadowParameters& parameters, bool demo);

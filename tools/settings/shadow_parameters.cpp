@@ -238,9 +238,10 @@ std::string parameterOptions(const ShadowParameters& parameters) {
     return options;
 }
 
-std::string parametersText(const ShadowParameters& parameters) {
+std::string changedParametersText(const ShadowParameters& parameters) {
     std::string text;
     for (const LiveParameter& live : liveParameters()) {
+        if (parameters.steps[static_cast<size_t>(live.parameter)] == live.demoStep) continue;
         if (!text.empty()) text += ", ";
         if (live.parameter != ShadowParameter::bound) text += std::string(live.label) + " ";
         text += parameterValueName(parameters, live.parameter);

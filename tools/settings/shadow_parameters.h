@@ -98,9 +98,9 @@ bool stepParameterByKey(ShadowParameters* parameters, unsigned char key);
 // it: " --blur 2 --cut 0.3"; empty at the demo's values.
 std::string parameterOptions(const ShadowParameters& parameters);
 
-// The parameters in a few words, "blur 1, cut 0.1, warp 114, map 512x384, crease-free", for the
-// title and the labels.
-std::string parametersText(const ShadowParameters& parameters);
+// The parameters away from the demo's value in a few words, "blur 2, cut 0.3, bleed-free", for
+// the split view's label; empty at the demo's values.
+std::string changedParametersText(const ShadowParameters& parameters);
 
 // The bound a command-line name stands for; false if there is none of that name.
 bool parseShadowBound(const std::string& name, ShadowBound* bound);
