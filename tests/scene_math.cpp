@@ -385,6 +385,11 @@ bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view) {
     return rayHitsObject(view.position, direction, groundT);
 }
 
+bool spotRingCovers(double texelX, double texelY) {
+    return !insideSpotPolygon((2 * texelX / kShadowMapWidth - 1) * 512,
+                              (2 * texelY / kShadowMapHeight - 1) * 384);
+}
+
 bool lightStoppedAtTexel(double texelX, double texelY, int elapsedMilliseconds) {
     return lightStoppedAtTexel(texelX, texelY, lightViewAt(elapsedMilliseconds));
 }

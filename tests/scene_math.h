@@ -102,6 +102,9 @@ LightView lightViewAt(int elapsedMilliseconds);
 Vec3 lightRayThrough(double texelX, double texelY, const LightView& view);
 bool lightStoppedAtTexel(double texelX, double texelY, const LightView& view);
 
+// Whether the spot ring covers a map point (in texels): outside the spot's 32-sided polygon.
+bool spotRingCovers(double texelX, double texelY);
+
 // The outward normal of the cube or sphere surface nearest to a point on it.
 Vec3 objectNormalAt(Vec3 surfacePoint);
 

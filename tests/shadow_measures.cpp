@@ -187,18 +187,20 @@ TexelGrid skyGridAt(int elapsedMilliseconds) {
     });
 }
 
-PenumbraWidths measurePenumbra(const std::vector<GroundProbe>& probes, int elapsedMilliseconds,
-                               double reachScale) {
+namespace {
+
+// The widths from ground probes whose visibility, 0 in full shadow and 1 in full light, the
+// picture gives as visibilityOf says; leastCosine leaves out the ground the light grazes.
+PenumbraWidths groundPenumbra(const std::vector<GroundProbe>& probes, int elapsedMilliseconds,
+                              double reachScale, double leastCosine,
+                              const std::function<double(const GroundProbe&)>& visibilityOf) {
     const double reach = kEdgeReach * reachScale;
-    const double shadow = shadowLevel(probes);
-    const double perCosine = lightPerCosine(probes, shadow);
     const TexelGrid grid = stoppedGridAt(elapsedMilliseconds, kEdgeCellsPerTexel);
     std::vector<EdgeSample> alongX, alongY;
     std::vector<double> worldX, worldY;
     for (const GroundProbe& probe : probes) {
         double texelX = 0, texelY = 0;
-        // At a grazing angle a pixel's light says little: its whole range is a few levels.
-        if (probe.cosine < 0.1) continue;
+        if (probe.cosine < leastCosine) continue;
         if (!shadowMapTexelOf(probe.point, elapsedMilliseconds, &texelX, &texelY)) continue;
         // The lighting pass cuts the light off sharply three texels from the map's edges.
         const double border = 3 + 2 * reach;
@@ -211,7 +213,7 @@ PenumbraWidths measurePenumbra(const std::vector<GroundProbe>& probes, int elaps
         const int r = static_cast<int>(reach) * k;
         const int stopped = grid.count(i - r, j - r, i + r, j + r);
         if (stopped == 0 || stopped == 4 * r * r) continue;
-        const double visibility = (probe.light - shadow) / (perCosine * probe.cosine);
+        const double visibility = visibilityOf(probe);
         double distance = 0;
         if (distanceToEdge(grid, true, texelX, texelY, reach, &distance)) {
             alongX.push_back({distance, visibility});
@@ -229,6 +231,114 @@ PenumbraWidths measurePenumbra(const std::vector<GroundProbe>& probes, int elaps
     widths.alongY = risingWidth(alongY, reach);
     widths.worldPerTexelX = worldX.empty() ? 0 : median(worldX);
     widths.worldPerTexelY = worldY.empty() ? 0 : median(worldY);
+    return widths;
+}
+
+}  // namespace
+
+PenumbraWidths measurePenumbra(const std::vector<GroundProbe>& probes, int elapsedMilliseconds,
+                               double reachScale) {
+    const double shadow = shadowLevel(probes);
+    const double perCosine = lightPerCosine(probes, shadow);
+    // At a grazing angle a pixel's light says little: its whole range is a few levels.
+    return groundPenumbra(probes, elapsedMilliseconds, reachScale, 0.1, [&](const GroundProbe& p) {
+        return (p.light - shadow) / (perCosine * p.cosine);
+    });
+}
+
+PenumbraWidths measureTermPenumbra(const std::vector<GroundProbe>& probes,
+                                   int elapsedMilliseconds) {
+    return groundPenumbra(probes, elapsedMilliseconds, 1.0, 0.0,
+                          [](const GroundProbe& p) { return p.value; });
+}
+
+std::vector<PenumbraWidths> measureFacePenumbrae(
+    const std::vector<std::function<double(int, int)>>& shadowTermsAt, int elapsedMilliseconds) {
+    const double reach = kEdgeReach;
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    const double leastCosine = std::sin(10 * 3.14159265358979 / 180);
+    std::vector<SurfacePoint> seen(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x)
+            surfaceSeenAtPixel(x, y, &seen[static_cast<size_t>(y) * kWindowWidth + x]);
+    }
+    const size_t pictures = shadowTermsAt.size();
+    std::vector<std::vector<EdgeSample>> alongX(pictures), alongY(pictures);
+    struct FacePixel {
+        int x, y;
+        double texelX, texelY;
+    };
+    for (int surface = 1; surface <= kSphereSurface; ++surface) {
+        // The pixels that show the face whole, turned to the light, and where the map holds
+        // them: only cells within reach of those are worked out.
+        std::vector<FacePixel> facePixels;
+        double lowX = kShadowMapWidth, lowY = kShadowMapHeight, highX = 0, highY = 0;
+        for (int y = 1; y + 1 < kWindowHeight; ++y) {
+            for (int x = 1; x + 1 < kWindowWidth; ++x) {
+                const SurfacePoint& point = seen[static_cast<size_t>(y) * kWindowWidth + x];
+                if (point.surface != surface) continue;
+                auto same = [&](int dx, int dy) {
+                    return seen[static_cast<size_t>(y + dy) * kWindowWidth + x + dx].surface ==
+                           surface;
+                };
+                if (!same(1, 0) || !same(-1, 0) || !same(0, 1) || !same(0, -1)) continue;
+                if (dot(point.normal, normalized(view.position - point.point)) < leastCosine)
+                    continue;
+                double texelX = 0, texelY = 0;
+                if (!shadowMapTexelOf(point.point, elapsedMilliseconds, &texelX, &texelY)) continue;
+                facePixels.push_back({x, y, texelX, texelY});
+                lowX = std::min(lowX, texelX - reach - 1);
+                lowY = std::min(lowY, texelY - reach - 1);
+                highX = std::max(highX, texelX + reach + 1);
+                highY = std::max(highY, texelY + reach + 1);
+            }
+        }
+        if (facePixels.empty()) continue;
+        // Each cell: 0 where the light's ray through it does not reach the face itself (it
+        // meets another surface first, or a covered part, or lies near the spot's rim), 1 on
+        // the face in light, 2 on the face in another object's shadow.
+        std::vector<unsigned char> cells;
+        const TexelGrid onFace = texelGridOf(kEdgeCellsPerTexel, [&](double i, double j) {
+            unsigned char cell = 0;
+            Vec3 point{};
+            if (i >= lowX && i <= highX && j >= lowY && j <= highY &&
+                rayMeetsSurface(view.position, lightRayThrough(i, j, view), surface, &point) &&
+                !coveredByAnObject(point) && spotRadiusAt(i, j) < 0.9) {
+                cell = objectBetweenLightAnd(point, objectNormalAt(point), view.position) ? 2 : 1;
+            }
+            cells.push_back(cell);
+            return cell != 0;
+        });
+        size_t next = 0;
+        const TexelGrid shadowed =
+            texelGridOf(kEdgeCellsPerTexel, [&](double, double) { return cells[next++] == 2; });
+        const int k = kEdgeCellsPerTexel;
+        const int r = static_cast<int>(reach) * k;
+        const int window = 4 * r * r;
+        for (const FacePixel& pixel : facePixels) {
+            const int i = static_cast<int>(std::floor(pixel.texelX * k));
+            const int j = static_cast<int>(std::floor(pixel.texelY * k));
+            if (onFace.count(i - r, j - r, i + r, j + r) < window) continue;
+            const int inShadow = shadowed.count(i - r, j - r, i + r, j + r);
+            if (inShadow == 0 || inShadow == window) continue;
+            double distance = 0;
+            if (distanceToEdge(shadowed, true, pixel.texelX, pixel.texelY, reach, &distance)) {
+                for (size_t n = 0; n < pictures; ++n)
+                    alongX[n].push_back({distance, shadowTermsAt[n](pixel.x, pixel.y)});
+            }
+            if (distanceToEdge(shadowed, false, pixel.texelX, pixel.texelY, reach, &distance)) {
+                for (size_t n = 0; n < pictures; ++n)
+                    alongY[n].push_back({distance, shadowTermsAt[n](pixel.x, pixel.y)});
+            }
+        }
+    }
+    std::vector<PenumbraWidths> widths(pictures);
+    for (size_t n = 0; n < pictures; ++n) {
+        widths[n].samplesX = alongX[n].size();
+        widths[n].samplesY = alongY[n].size();
+        widths[n].alongX = risingWidth(alongX[n], reach);
+        widths[n].alongY = risingWidth(alongY[n], reach);
+    }
     return widths;
 }
 

@@ -79,6 +79,19 @@ struct PenumbraWidths {
 PenumbraWidths measurePenumbra(const std::vector<GroundProbe>& probes, int elapsedMilliseconds,
                                double reachScale = 1.0);
 
+// The same in the visibility view, whose probes' values are the shadow term itself, 0 to 1,
+// on all the ground the light reaches however it grazes it.
+PenumbraWidths measureTermPenumbra(const std::vector<GroundProbe>& probes, int elapsedMilliseconds);
+
+// The same on the objects' faces, in visibility views of one moment (shadowTermsAt read each
+// view's term, 0 to 1), one set of widths for each: pixels of a face turned to the light by
+// more than 10 degrees, near a straight stretch of another object's shadow on it, where the
+// light sees that face alone (no other surface, no covered part, nothing near the spot's rim)
+// over kEdgeReach texels either side. A crease's other face never comes within that reach, so
+// what narrows an edge where its caster stands near the face is seen, and no crease is.
+std::vector<PenumbraWidths> measureFacePenumbrae(
+    const std::vector<std::function<double(int, int)>>& shadowTermsAt, int elapsedMilliseconds);
+
 struct DeepUmbrae {
     std::vector<double> single, overlap;  // the picture's grey, 0 to 1
     std::vector<double> overlapShadowTerm;

@@ -2,6 +2,7 @@
 #include "gl_test_window.h"
 #include "ground_probes.h"
 #include "pipeline_views/pipeline_views.h"
+#include "reference_bound.h"
 #include "shadow_measures.h"
 
 #include "window/live_uniforms.h"
@@ -530,42 +531,73 @@ TEST(Shadows, JunctionsReadAsTheGeometryLightsThem) {
     EXPECT_GT(after.umbra, 1000);
 }
 
-// The edges' 10 to 90 % widths of a bound's frame at one angle, in texels of the map.
-PenumbraWidths edgeWidthsWith(ShadowBound bound, int elapsedMilliseconds) {
+// The visibility view of a bound at one angle, every other parameter at the demo's value.
+Picture shadowTermWith(ShadowBound bound, int elapsedMilliseconds) {
     useBound(bound);
-    const PenumbraWidths widths =
-        measurePenumbra(probeFrame(elapsedMilliseconds, 2), elapsedMilliseconds);
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
     setParameterUniforms(demoShadowParameters());
-    return widths;
+    return shadowTerm;
+}
+
+std::function<double(int, int)> termOf(const Picture& shadowTerm) {
+    return [&shadowTerm](int x, int y) { return shadowTerm.at(x, y)[0]; };
 }
 
 // The crease test reads a near caster as light, and only there: at no angle round the circle
-// is an edge narrower than Chebyshev's bound alone draws it, the filter's spread as the
-// receiver at that angle takes it, by as much as 3 %, along either axis of the map, where
-// enough of the picture lies along edges to tell. A bias that moved every point towards the
-// light by half a unit, which clears the creases as well, narrows the edges by more.
+// is an edge narrower than Chebyshev's bound alone, the bound before the bleeding was mended,
+// draws it, in the visibility view, on the ground and on the objects' faces, along either
+// axis of the map, where enough of the picture lies along edges to tell. The floor is that
+// bound worked out on the CPU from the scene's geometry and the filter's kernel, at the same
+// pixels: the kernel's spread as each receiver at that angle takes it. The allowance is what
+// the view's 8-bit levels leave unsure, a level at each of the rise's two crossings, over its
+// mean slope of 0.8 of the range across the width: 1 / (0.8 x 255) of the width each. A bias
+// that moved every point half a unit towards the light, which clears the creases too,
+// narrows edges by several times that, and so does a bound that reads a caster near its
+// receiver as light.
 TEST(Shadows, EdgesAreAsWideAsChebyshevsBoundAloneDrawsThem) {
     constexpr size_t kEnoughSamples = 150;
-    constexpr double kTolerance = 0.03;
+    constexpr double kTolerance = 2 / (0.8 * 255);
     int compared = 0;
     for (int elapsed : circleTimes()) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        const PenumbraWidths before = edgeWidthsWith(ShadowBound::chebyshev, elapsed);
-        const PenumbraWidths after = edgeWidthsWith(ShadowBound::creaseFree, elapsed);
-        std::printf(
-            "  %5d ms: along x %.2f -> %.2f texels (%zu samples), along y %.2f -> %.2f (%zu)\n",
-            elapsed, before.alongX, after.alongX, after.samplesX, before.alongY, after.alongY,
-            after.samplesY);
-        if (before.samplesX >= kEnoughSamples && before.alongX > 0) {
-            EXPECT_GE(after.alongX, (1 - kTolerance) * before.alongX);
+        const ReferenceMoments reference = referenceMomentsAt(elapsed);
+        const Picture drawn = shadowTermWith(ShadowBound::creaseFree, elapsed);
+        std::vector<GroundProbe> probes = probeGround(elapsed, 2, termOf(drawn));
+        const PenumbraWidths groundAfter = measureTermPenumbra(probes, elapsed);
+        for (GroundProbe& probe : probes)
+            probe.value = referenceShadowTerm(reference, probe.point, kLightingCutoff);
+        const PenumbraWidths groundBefore = measureTermPenumbra(probes, elapsed);
+        const auto referenceAt = [&](int x, int y) {
+            SurfacePoint seen;
+            surfaceSeenAtPixel(x, y, &seen);
+            return referenceShadowTerm(reference, seen.point, kLightingCutoff);
+        };
+        const std::vector<PenumbraWidths> faces =
+            measureFacePenumbrae({referenceAt, termOf(drawn)}, elapsed);
+        struct Widths {
+            const char* where;
+            double before, after;
+            size_t samples;
+        };
+        const Widths edges[] = {
+            {"ground along x", groundBefore.alongX, groundAfter.alongX, groundBefore.samplesX},
+            {"ground along y", groundBefore.alongY, groundAfter.alongY, groundBefore.samplesY},
+            {"faces along x", faces[0].alongX, faces[1].alongX, faces[0].samplesX},
+            {"faces along y", faces[0].alongY, faces[1].alongY, faces[0].samplesY},
+        };
+        std::printf("  %5d ms:", elapsed);
+        for (const Widths& w : edges) {
+            std::printf(" %s %.2f -> %.2f (%zu);", w.where, w.before, w.after, w.samples);
+            if (w.samples < kEnoughSamples || w.before == 0) continue;
+            EXPECT_GE(w.after, (1 - kTolerance) * w.before) << w.where;
             ++compared;
         }
-        if (before.samplesY >= kEnoughSamples && before.alongY > 0) {
-            EXPECT_GE(after.alongY, (1 - kTolerance) * before.alongY);
-            ++compared;
-        }
+        std::printf("\n");
     }
-    EXPECT_GE(compared, 24);
+    EXPECT_GE(compared, 36);
 }
 
 // Texels between a point and where the light sees nothing that leave the far plane's share
