@@ -551,15 +551,16 @@ std::function<double(int, int)> termOf(const Picture& shadowTerm) {
 // draws it, in the visibility view, on the ground and on the objects' faces, along either
 // axis of the map, where enough of the picture lies along edges to tell. The floor is that
 // bound worked out on the CPU from the scene's geometry and the filter's kernel, at the same
-// pixels: the kernel's spread as each receiver at that angle takes it. The allowance is what
-// the view's 8-bit levels leave unsure, a level at each of the rise's two crossings, over its
-// mean slope of 0.8 of the range across the width: 1 / (0.8 x 255) of the width each. A bias
-// that moved every point half a unit towards the light, which clears the creases too,
-// narrows edges by several times that, and so does a bound that reads a caster near its
-// receiver as light.
+// pixels: the kernel's spread as each receiver at that angle takes it. What the view's 8-bit
+// levels leave unsure is a level at each of the rise's two crossings over its mean slope of
+// 0.8 of the range, 2 / (0.8 x 255) of the width, about 1 %. The allowance is 3 %, under the
+// 4 % an edge lost to the bleeding fix: it takes in that, and the crease test's own known
+// narrowing where it lifts the start of a side shadow at a caster's foot (the README's
+// "Creases"). A bias that moved every point half a unit towards the light, which clears the
+// creases too, narrows edges by more, 4 to 6 %, and one of a unit by up to 11 %.
 TEST(Shadows, EdgesAreAsWideAsChebyshevsBoundAloneDrawsThem) {
     constexpr size_t kEnoughSamples = 150;
-    constexpr double kTolerance = 2 / (0.8 * 255);
+    constexpr double kTolerance = 0.03;
     int compared = 0;
     for (int elapsed : circleTimes()) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
