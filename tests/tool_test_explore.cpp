@@ -219,7 +219,17 @@ struct ExploreTest : testing::Test {
             << what << ": the window shows " << shown.width << " x " << shown.height;
     }
 
-    void press(const std::string& key) { ASSERT_EQ(pressKey(window, key), 0) << key; }
+    void press(const std::string& key) { ASSERT_EQ(pressKey(window, key), 0) << key << ending(); }
+
+    // How the explorer ended, for a failure that finds its window gone.
+    std::string ending() {
+        const int status = waitForExit(explorer, 1.0);
+        if (explorer.pid > 0) return ", the explorer still running";
+        if (explorer.endSignal != 0) {
+            return ", the explorer ended by signal " + std::to_string(explorer.endSignal);
+        }
+        return ", the explorer ended with status " + std::to_string(status);
+    }
 
     // The key pressed times times in a row.
     void pressTimes(const std::string& key, int times) {
