@@ -10,11 +10,13 @@ extern const float cameraTarget[3];
 extern float lightPosition[4];
 extern const float lightTarget[3];
 
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRadiansPerDegree = kPi / 180.0;
+
 // The light circles the vertical axis on a radius of 50, one radian every two seconds,
 // starting at x = 50, z = 0 and moving towards positive z.
 constexpr double kLightMillisecondsPerRadian = 2000.0;
-constexpr double kLightTurnMilliseconds =
-    2.0 * 3.14159265358979323846 * kLightMillisecondsPerRadian;
+constexpr double kLightTurnMilliseconds = 2.0 * kPi * kLightMillisecondsPerRadian;
 float lightCircleX(std::int64_t elapsedMilliseconds);
 float lightCircleZ(std::int64_t elapsedMilliseconds);
 

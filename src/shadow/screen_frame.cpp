@@ -13,14 +13,16 @@ void setScreenOrtho() {
 }
 
 void drawScreenQuad() {
+    const auto x = static_cast<float>(kScreenFrameHalfWidth);
+    const auto y = static_cast<float>(kScreenFrameHalfHeight);
     glBegin(GL_QUADS);
     glTexCoord2d(0.0, 0.0);
-    glVertex3f(-512.0f, -384.0f, 0.0f);
+    glVertex3f(-x, -y, 0.0f);
     glTexCoord2d(1.0, 0.0);
-    glVertex3f(512.0f, -384.0f, 0.0f);
+    glVertex3f(x, -y, 0.0f);
     glTexCoord2d(1.0, 1.0);
-    glVertex3f(512.0f, 384.0f, 0.0f);
+    glVertex3f(x, y, 0.0f);
     glTexCoord2d(0.0, 1.0);
-    glVertex3f(-512.0f, 384.0f, 0.0f);
+    glVertex3f(-x, y, 0.0f);
     glEnd();
 }

@@ -42,7 +42,7 @@ std::vector<SpotMaskQuad> spotMaskQuads() {
 std::vector<std::array<float, 3>> spotEdgeDirections() {
     // The screen frame spans the light's whole field of view.
     const double halfHeight =
-        std::tan(kDemoPerspective.verticalFieldOfView / 2 * 3.14159265358979323846 / 180);
+        std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree);
     const double halfWidth = halfHeight * kDemoPerspective.aspect;
     std::vector<std::array<float, 3>> directions;
     for (const SpotMaskQuad& quad : spotMaskQuads()) {

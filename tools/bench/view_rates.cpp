@@ -106,29 +106,24 @@ int runViewRates(int rounds) {
         "adds; the view's frame rate over the frame view's, both with the panel hidden.\n"
         "%-11s %16s %16s %16s %16s\n",
         rounds, kViewCaseSeconds, "view", "hidden ms", "shown ms", "panel adds", "rate / frame's");
+    // A case's median milliseconds, and the median ratio of two cases' times.
+    const auto milliseconds = [&](size_t c, double CaseTime::*time) {
+        return medianOverRounds(timed, [&](const ViewRound& r) { return r[c].*time; }) * 1000;
+    };
+    const auto ratio = [&](size_t a, size_t b, double CaseTime::*time) {
+        return medianOverRounds(timed, [&](const ViewRound& r) { return r[a].*time / r[b].*time; });
+    };
     for (size_t v = 0; v < kViewCount; ++v) {
         const size_t hidden = 2 * v;
         const size_t shown = 2 * v + 1;
-        const auto wall = [&](size_t c) {
-            return medianOverRounds(timed, [&](const ViewRound& r) { return r[c].wall; }) * 1000;
-        };
-        const auto processor = [&](size_t c) {
-            return medianOverRounds(timed, [&](const ViewRound& r) { return r[c].processor; }) *
-                   1000;
-        };
-        const double adds = medianOverRounds(
-            timed, [&](const ViewRound& r) { return r[shown].wall / r[hidden].wall - 1; });
-        const double addsProcessor = medianOverRounds(timed, [&](const ViewRound& r) {
-            return r[shown].processor / r[hidden].processor - 1;
-        });
-        const double rate =
-            medianOverRounds(timed, [&](const ViewRound& r) { return r[0].wall / r[hidden].wall; });
-        const double rateProcessor = medianOverRounds(
-            timed, [&](const ViewRound& r) { return r[0].processor / r[hidden].processor; });
         std::printf("%-11s %6.2f (%6.2f) %6.2f (%6.2f) %+5.1f%% (%+5.1f%%) %5.1f%% (%5.1f%%)\n",
-                    pipelineViewName(kPipelineViews[v]), wall(hidden), processor(hidden),
-                    wall(shown), processor(shown), adds * 100, addsProcessor * 100, rate * 100,
-                    rateProcessor * 100);
+                    pipelineViewName(kPipelineViews[v]), milliseconds(hidden, &CaseTime::wall),
+                    milliseconds(hidden, &CaseTime::processor),
+                    milliseconds(shown, &CaseTime::wall), milliseconds(shown, &CaseTime::processor),
+                    (ratio(shown, hidden, &CaseTime::wall) - 1) * 100,
+                    (ratio(shown, hidden, &CaseTime::processor) - 1) * 100,
+                    ratio(0, hidden, &CaseTime::wall) * 100,
+                    ratio(0, hidden, &CaseTime::processor) * 100);
     }
     return 0;
 }

@@ -99,8 +99,6 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
 // GLUT's callbacks take no argument, so the record is the program's one variable.
 Explorer explorer;
 
-std::int64_t programTime() { return explorerClock(&explorer); }
-
 // What the title says of the shadow: the bound's name, then each parameter away from the
 // demo's value, the split and the inset.
 std::string shadowTitle() {
@@ -196,7 +194,7 @@ void pinProbe(int x, int y) {
 // Draws one frame at the time the title then shows. A running light asks for the next frame
 // at once; a paused one waits for input.
 void drawExplorerFrame() {
-    const std::int64_t now = programTime();
+    const std::int64_t now = explorerClock(&explorer);
     const std::int64_t lightMilliseconds = lightTime(explorer.light, now);
     explorer.lightMilliseconds = lightMilliseconds;
     const ViewLayout layout = explorerLayout(explorer);
@@ -277,7 +275,7 @@ void onExplorerKey(unsigned char key, int, int) {
         case 'R':
             explorer.orbit = demoOrbit();
             explorer.light = explorer.startLight;
-            explorer.light.anchorReading = programTime();
+            explorer.light.anchorReading = explorerClock(&explorer);
             break;
         case '+':
         case '=':
@@ -303,8 +301,8 @@ void onSpecialKey(int key, int, int) {
     glutPostRedisplay();
     if (key == GLUT_KEY_F1) explorer.panelShown = !explorer.panelShown;
     if (panelTakesSpecialKey(explorer, key)) return;
-    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, programTime());
-    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, programTime());
+    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, explorerClock(&explorer));
+    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, explorerClock(&explorer));
 }
 
 // GLUT reports the wheel as buttons 3 and 4 when it does not call the wheel callback.
@@ -328,7 +326,7 @@ void onMouse(int button, int state, int x, int y) {
         explorer.dragX = x;
         explorer.dragY = y;
         if (explorer.draggingLight) {
-            explorer.dragLightMilliseconds = lightTime(explorer.light, programTime());
+            explorer.dragLightMilliseconds = lightTime(explorer.light, explorerClock(&explorer));
             explorer.dragPointerRadians = groundAngleThrough(explorerCamera(), x, y);
             turnLight(&explorer.light, explorer.dragLightMilliseconds, 0.0);
         }
@@ -394,7 +392,7 @@ int main(int argc, char** argv) {
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
     explorer.light = explorer.startLight;
-    explorer.light.anchorReading = programTime();
+    explorer.light.anchorReading = explorerClock(&explorer);
 
     // No idle function: a frame is drawn when something asks for one, so a paused explorer
     // waits for input and uses no processor time.

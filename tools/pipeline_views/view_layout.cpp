@@ -23,19 +23,24 @@ constexpr int kLabelPadding = 4;
 constexpr int kLabelHeight = 12 + 2 * kLabelPadding;
 constexpr int kInsetMargin = 8;
 
-// The window's own pixels as the frame of every draw below, without a program, texture or depth
-// test; undone by endWindowDrawing.
-void beginWindowDrawing(const CameraView& camera) {
+// The window over the camera's viewport, drawn into without a program, texture or depth test;
+// undone by endWindowDrawing.
+void drawIntoWindowPlainly(const CameraView& camera) {
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glEntryPoints.glUseProgramObjectARB(0);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
     glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
+    glDisable(GL_DEPTH_TEST);
+}
+
+// The same with the window's own pixels as the frame of every draw below.
+void beginWindowDrawing(const CameraView& camera) {
+    drawIntoWindowPlainly(camera);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0.0, camera.viewportWidth, 0.0, camera.viewportHeight, -1.0, 1.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
 }
 
 // The state every pass expects: the depth test on.
@@ -254,11 +259,7 @@ bool lightPixel(const CameraView& camera, double* x, double* y) {
 // The light over the camera view just drawn, on top of everything in it: the cone, then the
 // marker.
 void drawLight(const CameraView& camera) {
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glEntryPoints.glUseProgramObjectARB(0);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glDisable(GL_DEPTH_TEST);
+    drawIntoWindowPlainly(camera);
     drawSpotCone(camera);
     double x = 0.0;
     double y = 0.0;

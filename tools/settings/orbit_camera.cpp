@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kRadiansPerDegree = kPi / 180.0;
 // A drag across a 1024-pixel window turns the scene by some 150 degrees.
 constexpr double kDegreesPerPixel = 0.15;
 // Each step comes a tenth nearer, or goes as far back.
