@@ -380,11 +380,12 @@ TEST_F(ExploreTest, RightClickPrintsTheSnapshotsProbeLine) {
 
 // Space stops the light where it stands, the pictures staying the same across grabs, and
 // starts it again from there; the title follows, with a frame rate once half a second has
-// passed.
+// passed and none before.
 TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
     start({"--no-panel"});
     if (HasFatalFailure()) return;
-    waitForTitle("running");
+    const std::string starting = waitForTitle("running");
+    EXPECT_NE(framesPerSecondInTitle(starting), 0.0) << "a rate before one was timed";
     const RgbPicture first = grab();
     const RgbPicture moving =
         grabUntil([&](const RgbPicture& p) { return differingPixels(p, first) > 0; });
@@ -407,7 +408,7 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
         grabUntil([&](const RgbPicture& p) { return differingPixels(p, held) > 0; });
     EXPECT_GT(differingPixels(released, held), 0u) << "the light did not start again";
 
-    const std::string shown = title();
+    const std::string shown = waitForTitle(" fps, ");
     EXPECT_GT(framesPerSecondInTitle(shown), 0.0) << shown;
 
     // The speed doubles and halves, from 1/8 to 4 times, the light running on.

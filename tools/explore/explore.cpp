@@ -121,10 +121,11 @@ std::string shadowTitle() {
     return text;
 }
 
-// Paused, the title gives no frame rate: nothing is drawn until something changes.
+// Paused, the title gives no frame rate: nothing is drawn until something changes. Nor does
+// it before the first half second of running is timed, rather than a rate of 0.
 std::string explorerTitle(std::int64_t lightMilliseconds) {
     char rate[40] = "";
-    if (!explorer.light.paused) {
+    if (!explorer.light.paused && explorer.frameRate.framesPerSecond > 0.0) {
         std::snprintf(rate, sizeof rate, ", %.1f fps", explorer.frameRate.framesPerSecond);
     }
     char title[300];
