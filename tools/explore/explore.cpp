@@ -136,6 +136,13 @@ std::string explorerTitle(std::int64_t lightMilliseconds) {
     return title;
 }
 
+// Where the panel lies, for whoever drives the explorer, from the window's top-left corner.
+void printPanelRectangle() {
+    const PixelRectangle panel = panelCover(explorer);
+    std::printf("Panel at %d,%d, %d x %d pixels\n", panel.left,
+                explorer.windowHeight - panel.bottom - panel.height, panel.width, panel.height);
+}
+
 // The scene as the window shows it, saved in the working folder under a name that says
 // which view and which moment it is.
 void saveScene(std::int64_t lightMilliseconds) {
@@ -215,7 +222,7 @@ void drawExplorerFrame() {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
     }
-    drawPanel(&explorer);
+    if (drawPanel(&explorer)) printPanelRectangle();
     if (!panelCovers(explorer, shaded.covered)) {
         // The panel shrank and would show the scene's unshaded hole: this frame is drawn
         // again, whole, before any is shown.

@@ -44,7 +44,7 @@ struct PanelRectangle {
     int height = 0;
 };
 
-PanelRectangle printedRectangle;
+PanelRectangle drawnRectangle;
 
 // While the light runs, the panel's figures change with every frame. Drawn anew twice a second
 // they read as well, and in between the panel's last picture is put back, one quad: drawn
@@ -208,21 +208,18 @@ void commandSection(const Explorer& explorer) {
     }
 }
 
-// Prints where the panel lies when that changes, with its edges rounded outwards; true if it
-// changed.
-bool printRectangle(ImVec2 position, ImVec2 size) {
+// Keeps where the panel lies, with its edges rounded outwards; true if that changed.
+bool keepRectangle(ImVec2 position, ImVec2 size) {
     PanelRectangle shown;
     shown.left = static_cast<int>(std::floor(position.x));
     shown.top = static_cast<int>(std::floor(position.y));
     shown.width = static_cast<int>(std::ceil(position.x + size.x)) - shown.left;
     shown.height = static_cast<int>(std::ceil(position.y + size.y)) - shown.top;
-    if (shown.left == printedRectangle.left && shown.top == printedRectangle.top &&
-        shown.width == printedRectangle.width && shown.height == printedRectangle.height) {
+    if (shown.left == drawnRectangle.left && shown.top == drawnRectangle.top &&
+        shown.width == drawnRectangle.width && shown.height == drawnRectangle.height) {
         return false;
     }
-    printedRectangle = shown;
-    std::printf("Panel at %d,%d, %d x %d pixels\n", shown.left, shown.top, shown.width,
-                shown.height);
+    drawnRectangle = shown;
     return true;
 }
 
@@ -330,7 +327,7 @@ void seeInput() {
 // it goes by where the panel was drawn; a list the panel opened, or a control in use, takes
 // a press anywhere.
 bool panelOwnsPress(int x, int y) {
-    const PanelRectangle& panel = printedRectangle;
+    const PanelRectangle& panel = drawnRectangle;
     const bool onPanel = x >= panel.left && x < panel.left + panel.width && y >= panel.top &&
                          y < panel.top + panel.height;
     return onPanel || ImGui::IsAnyItemActive() ||
@@ -355,7 +352,7 @@ void startPanel() {
 }
 
 PixelRectangle panelCover(const Explorer& explorer) {
-    const PanelRectangle& panel = printedRectangle;
+    const PanelRectangle& panel = drawnRectangle;
     if (!explorer.panelShown || panel.width <= 0 || panel.height <= 0) return {};
     return {panel.left, explorer.windowHeight - panel.top - panel.height, panel.width,
             panel.height};
@@ -376,15 +373,15 @@ bool panelPictureHolds(const Explorer& explorer) {
            glutGet(GLUT_ELAPSED_TIME) - picture.takenAt < kRedrawMilliseconds;
 }
 
-void drawPanel(Explorer* explorer) {
+bool drawPanel(Explorer* explorer) {
     if (!explorer->panelShown) {
-        printedRectangle = PanelRectangle{};
+        drawnRectangle = PanelRectangle{};
         picture.stale = true;
-        return;
+        return false;
     }
     if (panelPictureHolds(*explorer)) {
         putBackPicture();
-        return;
+        return false;
     }
     const bool afterInput = picture.afterInput;
     picture.afterInput = false;
@@ -414,12 +411,13 @@ void drawPanel(Explorer* explorer) {
     frameSection(*explorer);
     probeSection(*explorer);
     commandSection(*explorer);
-    drawAgain = printRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize()) || drawAgain;
+    const bool moved = keepRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize());
+    drawAgain = moved || drawAgain;
     drawAgain = drawAgain || ImGui::IsAnyItemActive();
     ImGui::End();
     ImGui::Render();
-    renderPanel(printedRectangle, explorer->windowHeight);
-    takePicture(printedRectangle, explorer->windowWidth, explorer->windowHeight);
+    renderPanel(drawnRectangle, explorer->windowHeight);
+    takePicture(drawnRectangle, explorer->windowWidth, explorer->windowHeight);
 
     for (int button = 0; button < kPanelButtons; ++button) {
         if (!buttons.releaseAfterFrame[button]) continue;
@@ -428,6 +426,7 @@ void drawPanel(Explorer* explorer) {
         drawAgain = true;
     }
     if (drawAgain) drawPanelAgain();
+    return moved;
 }
 
 bool panelTakesKey(const Explorer& explorer, unsigned char key) {

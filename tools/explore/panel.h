@@ -9,10 +9,9 @@
 void startPanel();
 
 // Draws the panel over the finished frame, into the back buffer, when it is shown, leaving
-// GL as it found it; nothing when it is hidden. Once a frame, before the swap. Prints the
-// panel's rectangle on standard output whenever it changes: "Panel at X,Y, W x H pixels",
-// from the window's top-left corner.
-void drawPanel(Explorer* explorer);
+// GL as it found it; nothing when it is hidden. Once a frame, before the swap. True when the
+// panel's rectangle changed: it was moved, resized, or drawn for the first time since shown.
+bool drawPanel(Explorer* explorer);
 
 // Where the panel lies, from the window's lower-left corner, as it was last drawn: the scene
 // under it need not be shaded. Nothing while the panel is hidden or before it is first drawn.
