@@ -1020,7 +1020,14 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
                       "mousemove --window " + id + " 500 600 mouseup 1 keyup shift"),
               0);
     waitForTitle("paused");
-    const RgbPicture held = grab();
+    // The title says paused from the press on; the drag's moves may still be drawing after it.
+    // A light left running never lets the picture settle.
+    RgbPicture previous;
+    const RgbPicture held = grabUntil([&](const RgbPicture& p) {
+        const bool settled = differingPixels(p, previous) == 0;
+        previous = p;
+        return settled;
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     EXPECT_EQ(differingPixels(grab(), held), 0u) << "the drag left the light running";
     press("q");
