@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-// The README's commands as a user copies them.
+// The README's and the guides' commands as a user copies them, and their links and tables.
 
 namespace {
 
@@ -37,6 +37,9 @@ constexpr int kMomentsApart = 3;
 // What the README's top can carry without slowing the page.
 constexpr std::uintmax_t kLargestAnimationBytes = 3 * 1000 * 1000;
 
+// The explorer's guide, where its command and its table of keys stand.
+const std::string kExploringHeading = "## Exploring";
+
 const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
 
 std::vector<std::string> lines(const std::string& text) {
@@ -46,10 +49,26 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-std::string readme() { return readFile(std::string(VELMORA_SOURCE_FOLDER) + "/README.md"); }
-
 bool startsWith(const std::string& text, const std::string& start) {
     return text.rfind(start, 0) == 0;
+}
+
+const fs::path kReadme = "README.md";
+const fs::path kGuidesFolder = "docs";
+
+// What a reader meets, by its path from the checkout's top: the README, then the guides in
+// docs/ in the order of their names.
+std::vector<fs::path> documents() {
+    std::vector<fs::path> found{kReadme};
+    for (const std::string& name :
+         folderNames(std::string(VELMORA_SOURCE_FOLDER) + "/" + kGuidesFolder.string())) {
+        if (fs::path(name).extension() == ".md") found.push_back(kGuidesFolder / name);
+    }
+    return found;
+}
+
+std::string readDocument(const fs::path& document) {
+    return readFile((fs::path(VELMORA_SOURCE_FOLDER) / document).string());
 }
 
 // A build/ folder inside folder, as the README's commands expect: the shader files, and links
@@ -82,11 +101,11 @@ void runOnOwnDisplay(const std::string& script, const std::string& folder, doubl
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
 }
 
-// The README's lines outside its fenced code blocks.
-std::vector<std::string> proseLines() {
+// The document's lines outside its fenced code blocks.
+std::vector<std::string> proseLines(const fs::path& document) {
     std::vector<std::string> prose;
     bool inBlock = false;
-    for (const std::string& line : lines(readme())) {
+    for (const std::string& line : lines(readDocument(document))) {
         if (startsWith(line, "```")) {
             inBlock = !inBlock;
         } else if (!inBlock) {
@@ -101,9 +120,9 @@ struct Heading {
     std::string text;
 };
 
-std::vector<Heading> headings() {
+std::vector<Heading> headings(const fs::path& document) {
     std::vector<Heading> found;
-    for (const std::string& line : proseLines()) {
+    for (const std::string& line : proseLines(document)) {
         const size_t level = line.find_first_not_of('#');
         if (level == 0 || level == std::string::npos || line[level] != ' ') continue;
         found.push_back({static_cast<int>(level), line.substr(level + 1)});
@@ -128,11 +147,11 @@ std::string anchorOf(const std::string& heading) {
     return anchor;
 }
 
-// Every target of a link or picture in the prose: what follows "](" up to ")", and what stands
-// in src="...".
-std::vector<std::string> linkTargets() {
+// Every target of a link or picture in the document's prose: what follows "](" up to ")", and
+// what stands in src="...".
+std::vector<std::string> linkTargets(const fs::path& document) {
     std::vector<std::string> targets;
-    for (const std::string& line : proseLines()) {
+    for (const std::string& line : proseLines(document)) {
         for (size_t at = line.find("]("); at != std::string::npos; at = line.find("](", at + 2)) {
             const size_t end = line.find(')', at);
             if (end != std::string::npos) targets.push_back(line.substr(at + 2, end - at - 2));
@@ -147,22 +166,46 @@ std::vector<std::string> linkTargets() {
     return targets;
 }
 
-// The lines of the first sh code block under the heading.
+// The lines of the first sh code block under the heading, in the first document that has
+// one there.
 std::vector<std::string> codeBlockUnder(const std::string& heading) {
-    std::vector<std::string> block;
-    bool underHeading = false;
-    bool inBlock = false;
-    for (const std::string& line : lines(readme())) {
-        if (inBlock) {
-            if (line.rfind("```", 0) == 0) return block;
-            block.push_back(line);
-        } else if (line.rfind("#", 0) == 0) {
-            underHeading = line == heading;
-        } else if (underHeading && line == "```sh") {
-            inBlock = true;
+    for (const fs::path& document : documents()) {
+        std::vector<std::string> block;
+        bool underHeading = false;
+        bool inBlock = false;
+        for (const std::string& line : lines(readDocument(document))) {
+            if (inBlock) {
+                if (line.rfind("```", 0) == 0) return block;
+                block.push_back(line);
+            } else if (line.rfind("#", 0) == 0) {
+                underHeading = line == heading;
+            } else if (underHeading && line == "```sh") {
+                inBlock = true;
+            }
         }
     }
     return {};
+}
+
+// Where a link target of the document leads: the document or file by its path from the
+// checkout's top, and the anchor after "#", if any.
+struct LinkEnd {
+    fs::path file;
+    std::string anchor;
+};
+
+LinkEnd linkEnd(const fs::path& document, const std::string& target) {
+    const size_t hash = target.find('#');
+    const std::string path = target.substr(0, hash);
+    const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
+    if (path.empty()) return {document, anchor};
+    return {(document.parent_path() / path).lexically_normal(), anchor};
+}
+
+std::vector<std::string> anchorsOf(const fs::path& document) {
+    std::vector<std::string> anchors;
+    for (const Heading& heading : headings(document)) anchors.push_back(anchorOf(heading.text));
+    return anchors;
 }
 
 // The word after option on the line, or "" if the option is not there.
@@ -192,7 +235,7 @@ std::string pictureFile(const std::string& line) {
 // the block leaves running is ended with Escape afterwards, and must end with status 0.
 TEST(ReadmeTools, CommandsWorkAsPrinted) {
     const std::vector<std::string> block = codeBlockUnder("## Tools");
-    ASSERT_FALSE(block.empty()) << "no sh block under \"## Tools\" in the README";
+    ASSERT_FALSE(block.empty()) << "no sh block under \"## Tools\" in the README or the guides";
     for (const char* tool : kTools) {
         const bool runs = std::any_of(block.begin(), block.end(), [&](const std::string& line) {
             return startsWith(line, "./" + std::string(tool));
@@ -240,8 +283,9 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
 // The Exploring block, run as printed but in the background, from a scratch folder like the
 // Tools block's: the explorer opens paused at the time it names, and q ends it with status 0.
 TEST(ReadmeExploring, CommandWorksAsPrinted) {
-    const std::vector<std::string> block = codeBlockUnder("### Exploring");
-    ASSERT_FALSE(block.empty()) << "no sh block under \"### Exploring\" in the README";
+    const std::vector<std::string> block = codeBlockUnder(kExploringHeading);
+    ASSERT_FALSE(block.empty()) << "no sh block under \"" << kExploringHeading
+                                << "\" in the README or the guides";
     ASSERT_TRUE(startsWith(block.back(), "./velmora-explore --time 8000")) << block.back();
 
     const std::string folder = makeScratchFolder();
@@ -273,19 +317,22 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
     removeScratchFolder(folder);
 }
 
-// The table of keys under "### Exploring" is the explorer's own list, row for row: the one
-// that its --help and its h key print.
+// The table of keys under the Exploring heading is the explorer's own list, row for row: the
+// one that its --help and its h key print.
 TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
     std::string table;
-    bool underHeading = false;
-    for (const std::string& line : lines(readme())) {
-        if (startsWith(line, "#")) underHeading = line == "### Exploring";
-        if (!underHeading) continue;
-        if (startsWith(line, "| Key |") || (!table.empty() && startsWith(line, "|"))) {
-            table += line + "\n";
-        } else if (!table.empty()) {
-            break;
+    for (const fs::path& document : documents()) {
+        bool underHeading = false;
+        for (const std::string& line : lines(readDocument(document))) {
+            if (startsWith(line, "#")) underHeading = line == kExploringHeading;
+            if (!underHeading) continue;
+            if (startsWith(line, "| Key |") || (!table.empty() && startsWith(line, "|"))) {
+                table += line + "\n";
+            } else if (!table.empty()) {
+                break;
+            }
         }
+        if (!table.empty()) break;
     }
     EXPECT_EQ(table, explorerKeysTable());
 }
@@ -400,12 +447,15 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
         }
     }
 
-    for (const std::string& target : linkTargets()) {
-        const fs::path picture(target);
-        if (picture.parent_path() != "docs") continue;
-        if (picture.extension() != ".png" && picture.extension() != ".gif") continue;
-        EXPECT_NE(std::find(names.begin(), names.end(), picture.filename().string()), names.end())
-            << "the README shows " << target << ", which make-pictures does not draw";
+    for (const fs::path& document : documents()) {
+        for (const std::string& target : linkTargets(document)) {
+            const fs::path picture = linkEnd(document, target).file;
+            if (picture.parent_path() != kGuidesFolder) continue;
+            if (picture.extension() != ".png" && picture.extension() != ".gif") continue;
+            EXPECT_NE(std::find(names.begin(), names.end(), picture.filename().string()),
+                      names.end())
+                << document << " shows " << target << ", which make-pictures does not draw";
+        }
     }
 
     const std::string animation = docs + "/circle.gif";
@@ -423,61 +473,91 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
     }
 }
 
-// A link to "#anchor" reaches a heading, and a link or picture by path names a file of the
-// checkout; no two headings share an anchor, which would make GitHub number the second.
+// In the README and every guide, a link or picture by path names a file of the checkout, from
+// the document's own folder, and a link with "#anchor" reaches a heading of the document it
+// names, or of its own; no two headings of a document share an anchor, which would make
+// GitHub number the second.
 TEST(ReadmeLinks, ReachHeadingsAndFiles) {
-    std::vector<std::string> anchors;
-    for (const Heading& heading : headings()) {
-        const std::string anchor = anchorOf(heading.text);
-        EXPECT_EQ(std::count(anchors.begin(), anchors.end(), anchor), 0)
-            << "two headings have the anchor " << anchor;
-        anchors.push_back(anchor);
-    }
-    const std::vector<std::string> targets = linkTargets();
-    ASSERT_FALSE(targets.empty());
-    for (const std::string& target : targets) {
-        if (startsWith(target, "http://") || startsWith(target, "https://")) continue;
-        if (startsWith(target, "#")) {
-            EXPECT_NE(std::find(anchors.begin(), anchors.end(), target.substr(1)), anchors.end())
-                << "no heading has the anchor of the link " << target;
-        } else {
-            EXPECT_TRUE(fs::exists(fs::path(VELMORA_SOURCE_FOLDER) / target))
-                << "the README links to " << target << ", which is not in the checkout";
+    for (const fs::path& document : documents()) {
+        std::vector<std::string> anchors;
+        for (const std::string& anchor : anchorsOf(document)) {
+            EXPECT_EQ(std::count(anchors.begin(), anchors.end(), anchor), 0)
+                << "two headings of " << document << " have the anchor " << anchor;
+            anchors.push_back(anchor);
+        }
+        const std::vector<std::string> targets = linkTargets(document);
+        ASSERT_FALSE(targets.empty()) << document;
+        for (const std::string& target : targets) {
+            if (startsWith(target, "http://") || startsWith(target, "https://")) continue;
+            const LinkEnd end = linkEnd(document, target);
+            if (!fs::exists(fs::path(VELMORA_SOURCE_FOLDER) / end.file)) {
+                ADD_FAILURE() << document << " links to " << target
+                              << ", which is not in the checkout";
+                continue;
+            }
+            if (end.anchor.empty()) continue;
+            const std::vector<std::string> there = anchorsOf(end.file);
+            EXPECT_NE(std::find(there.begin(), there.end(), end.anchor), there.end())
+                << "no heading of " << end.file << " has the anchor of the link " << target
+                << " in " << document;
         }
     }
 }
 
-// The contents, under the heading that follows the title's opening, list every heading after
+// Every guide is linked from the README and from every other guide, so that a reader of any
+// of them reaches the rest.
+TEST(ReadmeLinks, EveryGuideFromEveryDocument) {
+    const std::vector<fs::path> all = documents();
+    ASSERT_GT(all.size(), 1u) << "no guides in " << kGuidesFolder;
+    for (const fs::path& document : all) {
+        std::vector<fs::path> reached;
+        for (const std::string& target : linkTargets(document)) {
+            reached.push_back(linkEnd(document, target).file);
+        }
+        for (const fs::path& guide : all) {
+            if (guide == document || guide == kReadme) continue;
+            EXPECT_NE(std::find(reached.begin(), reached.end(), guide), reached.end())
+                << document << " has no link to " << guide;
+        }
+    }
+}
+
+// The contents, under the heading that follows a document's opening, list every heading after
 // it down to the third level, in order, by its text, one level a step of two spaces in, each
-// linking to its own anchor.
+// linking to its own anchor. The README has them, and so has every guide that lists its own.
 TEST(ReadmeContents, ListEveryHeadingInOrder) {
     const std::string contentsHeading = "Contents";
-    std::vector<std::string> expected;
-    bool afterContents = false;
-    for (const Heading& heading : headings()) {
-        if (afterContents && heading.level <= 3) {
-            expected.push_back(std::string(2 * (heading.level - 2), ' ') + "- [" + heading.text +
-                               "](#" + anchorOf(heading.text) + ")");
+    for (const fs::path& document : documents()) {
+        std::vector<std::string> expected;
+        bool afterContents = false;
+        for (const Heading& heading : headings(document)) {
+            if (afterContents && heading.level <= 3) {
+                expected.push_back(std::string(2 * (heading.level - 2), ' ') + "- [" +
+                                   heading.text + "](#" + anchorOf(heading.text) + ")");
+            }
+            if (heading.level == 2 && heading.text == contentsHeading) afterContents = true;
         }
-        if (heading.level == 2 && heading.text == contentsHeading) afterContents = true;
-    }
-    ASSERT_TRUE(afterContents) << "no \"## " << contentsHeading << "\" in the README";
-    ASSERT_GE(expected.size(), 8u);
+        if (document != kReadme && !afterContents) continue;
+        ASSERT_TRUE(afterContents) << "no \"## " << contentsHeading << "\" in the README";
+        // The README's sections: its pictures, its two commands, running, the guides and the
+        // licence.
+        ASSERT_GE(expected.size(), 3u) << document;
 
-    std::vector<std::string> listed;
-    bool underContents = false;
-    for (const std::string& line : proseLines()) {
-        if (startsWith(line, "#")) {
-            underContents = line == "## " + contentsHeading;
-        } else if (underContents && !line.empty()) {
-            listed.push_back(line);
+        std::vector<std::string> listed;
+        bool underContents = false;
+        for (const std::string& line : proseLines(document)) {
+            if (startsWith(line, "#")) {
+                underContents = line == "## " + contentsHeading;
+            } else if (underContents && !line.empty()) {
+                listed.push_back(line);
+            }
         }
+        EXPECT_EQ(listed, expected) << document;
     }
-    EXPECT_EQ(listed, expected);
 }
 
-// The package table lists, for every piece the scripts look for, the packages the scripts
-// name for each distribution.
+// The package table, in the README or a guide, lists, for every piece the scripts look for,
+// the packages the scripts name for each distribution.
 TEST(ReadmePackages, ListTheScriptsNames) {
     const std::string folder = makeScratchFolder();
     std::string rows;
@@ -494,10 +574,13 @@ TEST(ReadmePackages, ListTheScriptsNames) {
     ASSERT_EQ(status, 0);
     const std::vector<std::string> expected = lines(rows);
     ASSERT_GE(expected.size(), 10u) << rows;
-    const std::vector<std::string> readmeLines = lines(readme());
+    std::vector<std::string> documentLines;
+    for (const fs::path& document : documents()) {
+        for (const std::string& line : lines(readDocument(document))) documentLines.push_back(line);
+    }
     for (const std::string& row : expected) {
-        EXPECT_NE(std::find(readmeLines.begin(), readmeLines.end(), row), readmeLines.end())
-            << "the README has no row\n"
+        EXPECT_NE(std::find(documentLines.begin(), documentLines.end(), row), documentLines.end())
+            << "neither the README nor a guide has the row\n"
             << row;
     }
 }

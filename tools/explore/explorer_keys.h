@@ -4,10 +4,11 @@
 #include <vector>
 
 // The explorer's keys and mouse moves, each with what it does, in the order they are
-// listed: the help, the h key and the README's table of keys all come from this one list.
+// listed: the help, the h key and the table of keys in docs/explorer.md all come from this
+// one list.
 struct ExplorerKey {
-    // As the README writes them: what is typed in backticks, named keys and mouse moves in
-    // words.
+    // As docs/explorer.md writes them: what is typed in backticks, named keys and mouse moves
+    // in words.
     std::string keys;
     std::string does;
 };
@@ -18,5 +19,5 @@ const std::vector<ExplorerKey>& explorerKeys();
 // descriptions in one column.
 std::string explorerKeysText();
 
-// The list as the README's table: its header, then a row for each, "| keys | does |".
+// The list as docs/explorer.md's table: its header, then a row for each, "| keys | does |".
 std::string explorerKeysTable();

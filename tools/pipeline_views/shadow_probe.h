@@ -55,5 +55,5 @@ bool probeShadowTerms(const ShadowParameters& parameters, std::int64_t lightMill
                       const CameraView& camera, ProbePixel pixel, ShadowProbe* probe);
 
 // The probe as one line: "probe X,Y: d 0.2133 mean 0.2098 ..." with every part named as the
-// README's "Exploring" lists them, or "probe X,Y: nothing drawn there".
+// "Exploring" in docs/explorer.md lists them, or "probe X,Y: nothing drawn there".
 std::string shadowProbeLine(ProbePixel pixel, const ShadowProbe& probe);
