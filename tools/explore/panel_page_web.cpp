@@ -1,0 +1,17 @@
+// The page's text beside the canvas, in the element the page keeps for the legend.
+
+#include "explore/panel_page.h"
+
+#include <emscripten.h>
+
+namespace {
+
+EM_JS(void, setPageLegend, (const char* text), {
+    const element = document.getElementById('legend');
+    const legend = UTF8ToString(text);
+    if (element && element.textContent !== legend) element.textContent = legend;
+});
+
+}  // namespace
+
+void showLegendBesideWindow(const std::string& legend) { setPageLegend(legend.c_str()); }
