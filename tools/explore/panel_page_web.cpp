@@ -8,8 +8,7 @@ namespace {
 
 EM_JS(void, setPageLegend, (const char* text), {
     const element = document.getElementById('legend');
-    const legend = UTF8ToString(text);
-    if (element && element.textContent !== legend) element.textContent = legend;
+    if (element) element.textContent = UTF8ToString(text);
 });
 
 }  // namespace
