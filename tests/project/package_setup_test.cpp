@@ -171,15 +171,14 @@ struct ScratchMachine {
     std::string folder = makeScratchFolder();
     std::string bin = folder + "/bin";
     std::string log = folder + "/commands.log";
-    std::string source = folder + "/velmora";
+    std::string source;
 
-    explicit ScratchMachine(const SetupCase& setup) {
+    // The scripts are copied into the folder named source, in the scratch folder.
+    explicit ScratchMachine(const SetupCase& setup, const std::string& sourceName = "velmora")
+        : source(folder + "/" + sourceName) {
         fs::create_directories(bin);
         fs::create_directories(source + "/scripts");
-        for (const char* script : {"build-and-run", "build-and-test", "packages.sh"}) {
-            fs::copy_file(fs::path(VELMORA_SOURCE_FOLDER) / "scripts" / script,
-                          fs::path(source) / "scripts" / script);
-        }
+        fs::copy(fs::path(VELMORA_SOURCE_FOLDER) / "scripts", fs::path(source) / "scripts");
         std::set<std::string> left = {"apt-get", "apt", "dpkg-query", "dpkg", "sudo"};
         left.insert(setup.missingCommands.begin(), setup.missingCommands.end());
         linkSystemCommands(bin, left);
@@ -353,6 +352,93 @@ TEST_P(NoScratchFolderTest, StopsWithOneMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, NoScratchFolderTest, testing::ValuesIn(kNoScratchCases),
                          caseName<SetupCase>);
+
+// Every script, run from a copy whose path holds spaces, with what it needs before its first
+// cmake command in place: it reaches that command (a stand-in that notes each argument on a
+// line of its own) with the copy's path whole in an argument. The Windows scripts need wine,
+// which is found by its files; on a machine without it they stop and name its packages.
+struct SpacedPathCase {
+    const char* what = "";           // the script
+    std::vector<std::string> files;  // made, empty and executable, in the copy first
+    bool needsWine = false;
+    // How the script ends at the stand-in: emcmake ends with 1 where its cmake failed.
+    int reached = kBuildReached;
+};
+
+std::ostream& operator<<(std::ostream& out, const SpacedPathCase& spaced) {
+    return out << spaced.what;
+}
+
+const SpacedPathCase kSpacedPathCases[] = {
+    {"build-and-run", {}},
+    {"build-and-test", {}},
+    {"make-pictures", {}},
+    {"build-web",
+     {"build-web-objects/sources/freeglut/src/fg_font_data.c",
+      "build-web-objects/sources/imgui/backends/imgui_impl_opengl3.cpp"},
+     false,
+     1},
+    {"test-web", {"build-web/index.html"}},
+    {"build-windows",
+     {"build-windows/libraries/lib/libz.a", "build-windows/libraries/lib/libpng.a",
+      "build-windows/libraries/bin/libfreeglut.dll", "build-windows/libraries/lib/libimgui.a",
+      "build-windows/libraries/lib/libbenchmark.a"},
+     true},
+    {"test-windows", {"build-windows/velmora-snapshot.exe"}, true},
+};
+
+bool wineInstalled() { return fs::exists("/usr/lib/wine/wine64") || fs::exists("/usr/bin/wine64"); }
+
+struct SpacedPathTest : testing::TestWithParam<SpacedPathCase> {};
+
+TEST_P(SpacedPathTest, ReachesTheBuildWithThePathWhole) {
+    const SpacedPathCase& spaced = GetParam();
+    ScratchMachine machine(kSetupCases[0], "a clone of velmora");
+    writeScript(machine.bin + "/cmake",
+                "if [ \"$1\" = --version ]; then exec '" + std::string(VELMORA_CMAKE_COMMAND) +
+                    "' --version; fi\nprintf 'argument %s\\n' \"$@\" >>'" + machine.log +
+                    "'\nexit " + std::to_string(kBuildReached) + "\n");
+    // The Windows cross compilers are found by their commands alone.
+    for (const char* compiler : {"x86_64-w64-mingw32-g++-posix", "x86_64-w64-mingw32-gcc-posix"}) {
+        writeScript(machine.bin + "/" + compiler, "exit 0\n");
+    }
+    for (const std::string& file : spaced.files) {
+        const fs::path path = fs::path(machine.source) / file;
+        fs::create_directories(path.parent_path());
+        writeScript(path.string(), "");
+    }
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(machine.source + "/scripts/" + spaced.what, {},
+                                               machine.folder, &output, &errors, kScriptTimeout,
+                                               {"PATH=" + machine.bin, "CXX=", "DISPLAY="});
+    SCOPED_TRACE("output:\n" + output + "\nerrors:\n" + errors);
+
+    // Some argument holds the copy's path, and none a part of it cut at a space.
+    const std::vector<std::string> arguments = logLines(machine.log);
+    const auto holds = [&](const std::string& path) {
+        return [&](const std::string& line) { return line.find(path) != std::string::npos; };
+    };
+    const bool pathWhole =
+        std::any_of(arguments.begin(), arguments.end(), holds(machine.source)) &&
+        std::all_of(arguments.begin(), arguments.end(), [&](const std::string& line) {
+            return !holds(machine.folder)(line) || holds(machine.source)(line);
+        });
+    EXPECT_EQ((output + errors).find("No such file"), std::string::npos);
+    EXPECT_EQ((output + errors).find("command not found"), std::string::npos);
+    if (spaced.needsWine && !wineInstalled()) {
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(errors.find("  Debian/Ubuntu: sudo apt-get install wine wine64"),
+                  std::string::npos);
+        EXPECT_TRUE(arguments.empty()) << readFile(machine.log);
+        return;
+    }
+    EXPECT_EQ(status, spaced.reached);
+    EXPECT_TRUE(pathWhole) << readFile(machine.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SpacedPathTest, testing::ValuesIn(kSpacedPathCases),
+                         caseName<SpacedPathCase>);
 
 // A program started here that is ended, with all it started, when the test leaves.
 struct Started {

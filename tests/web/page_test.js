@@ -251,8 +251,9 @@ function check(name, ok, detail) {
     }
 }
 
-async function openPage(browser, base, address, prepare) {
+async function openPage(browser, base, address, prepare, viewport) {
     const page = await browser.newPage();
+    if (viewport) await page.setViewport(viewport);
     page.on('console', (message) => {
         if (message.type() === 'error' || message.type() === 'warn') {
             consoleProblems.push(`${address}: ${message.type()}: ${message.text()}`);
@@ -318,6 +319,8 @@ async function main() {
         await keyCases(browser, base);
         await lightCases(browser, base);
         await panelCases(browser, base);
+        await legendCases(browser, base);
+        await smallWindowCase(browser, base);
         await probeCase(browser, base);
         await pageCases(browser, base);
         await refusalCases(browser, base);
@@ -490,6 +493,108 @@ async function panelCases(browser, base) {
     await page.keyboard.press('F1');
     const again = against(await canvasPicture(page), expected('frame-8000'));
     check('F1 again: the panel shown', again.differing > 10000, `${again.differing} pixels differ`);
+    await page.close();
+}
+
+// The light's place at a time, as the demo moves it: round the vertical axis on a radius of 50,
+// 15 above the origin, a radian every two seconds from x = 50 towards positive z.
+function lightAt(time) {
+    return [50 * Math.cos(time / 2000), 15, 50 * Math.sin(time / 2000)];
+}
+
+// What the scene's depths from the light can be: every surface lies over the ground, the
+// square from -45 to 55 in x and z at a height of 2, and no higher than 10 (the top cube's
+// top), so that none is farther than the ground's farthest corner nor nearer than the ground
+// under the light, 13 below it, seen at most at the light's frustum's corner, where a depth
+// along the line of sight is the distance times the cosine of that corner's angle off the
+// axis (45 degrees high at 4:3).
+function sceneDepthBounds(time) {
+    const light = lightAt(time);
+    let farthest = 0;
+    for (const x of [-45, 55]) {
+        for (const z of [-45, 55]) {
+            farthest = Math.max(farthest, Math.hypot(x - light[0], 2 - light[1], z - light[2]));
+        }
+    }
+    const halfHeight = Math.tan((22.5 * Math.PI) / 180);
+    const corner = Math.atan(Math.hypot(halfHeight, (halfHeight * 4) / 3));
+    return {nearest: (light[1] - 2) * Math.cos(corner), farthest};
+}
+
+// With the panel shown, the page gives the panel's legend of each view as text (#legend); the
+// moment views' legends name the scene's depth range that frame, read back from the map, which
+// lies within what the scene's geometry allows.
+async function legendCases(browser, base) {
+    const time = 8000;
+    const page = await openPage(browser, base, `index.html?time=${time}`);
+    await drawn(page);
+    await page.focus('#canvas');
+    const bounds = sceneDepthBounds(time);
+    const legends = new Set();
+    for (const [i, view] of kViews.entries()) {
+        await page.keyboard.press(String(i + 1));
+        await page.waitForFunction((name) => document.title.startsWith(
+            `Velmora explorer: ${name},`), {timeout: 5000}, view).catch(() => {});
+        await canvasPicture(page);
+        const legend = await pageText(page, 'legend');
+        legends.add(legend);
+        check(`the ${view} view's legend is on the page`, legend.length > 100 &&
+              legends.size === i + 1, legend.slice(0, 60));
+        if (view !== 'moments' && view !== 'blurred') continue;
+        const range = /in this frame, ([0-9.]+) to ([0-9.]+) units from the light/.exec(legend);
+        const [nearest, farthest] = range ? [Number(range[1]), Number(range[2])] : [NaN, NaN];
+        check(`the ${view} view's legend: the scene's depths this frame`,
+              nearest >= bounds.nearest && nearest < farthest && farthest <= bounds.farthest,
+              `${range ? range[0] : legend}; the scene allows ${bounds.nearest.toFixed(1)} to ` +
+                  `${bounds.farthest.toFixed(1)}`);
+    }
+    await page.close();
+}
+
+// In a 1024 x 768 browser window the page does not scroll either way: the canvas is fitted
+// and its drawing buffer follows it, and the panel keeps within it, scrolling where the canvas
+// is too short for it, its Copy button (the panel's lowest row) in reach at the end.
+async function smallWindowCase(browser, base) {
+    const page = await openPage(browser, base, 'index.html?time=8000', undefined,
+                                {width: 1024, height: 768});
+    await drawn(page);
+    await canvasPicture(page);
+    const fits = await page.evaluate(() => {
+        const page = document.documentElement;
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return {scrolls: page.scrollWidth > innerWidth || page.scrollHeight > innerHeight,
+                page: `${page.scrollWidth} x ${page.scrollHeight}`,
+                shown: `${Math.round(box.width)}x${Math.round(box.height)}`,
+                buffer: `${canvas.width}x${canvas.height}`};
+    });
+    check('1024 x 768: the page does not scroll, the canvas fitted',
+          !fits.scrolls && fits.shown === fits.buffer,
+          `page ${fits.page}, canvas ${fits.shown}, drawing buffer ${fits.buffer}`);
+    const said = /Panel at (\d+),(\d+), (\d+) x (\d+) pixels/g;
+    const printed = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
+    const [left, top, width, height] = printed ? printed.slice(1).map(Number) : [0, 0, 0, 0];
+    const [canvasWidth, canvasHeight] = fits.buffer.split('x').map(Number);
+    check('1024 x 768: the panel within the canvas', printed !== null &&
+          left + width <= canvasWidth && top + height <= canvasHeight,
+          printed ? printed[0] : 'no panel printed');
+    if (printed) {
+        const box = await page.evaluate(() => {
+            const r = document.getElementById('canvas').getBoundingClientRect();
+            return {x: r.x, y: r.y};
+        });
+        // The wheel over the panel scrolls it to its end, a step a turn of the wheel.
+        await page.mouse.move(box.x + left + width / 2, box.y + top + height / 2);
+        for (let turn = 0; turn < 30; ++turn) {
+            await page.mouse.wheel({deltaY: 100});
+            await canvasPicture(page);
+        }
+        // Dear ImGui's window padding, 8 pixels, below the button.
+        await page.mouse.click(box.x + left + width / 2, box.y + top + height - 16);
+        await page.waitForFunction(() => document.getElementById('output').textContent.includes(
+            'velmora-snapshot --time '), {timeout: 5000}).catch(() => {});
+        check('1024 x 768: the panel\'s Copy button prints the command',
+              (await pageText(page, 'output')).includes('velmora-snapshot --time '));
+    }
     await page.close();
 }
 
@@ -746,6 +851,8 @@ async function refusalCases(browser, base) {
          words: "velmora-explore: --time takes a whole number of milliseconds"},
         {name: 'a view there is none of', address: 'index.html?view=sky',
          words: "velmora-explore: there is no view 'sky'"},
+        {name: 'a NUL in a value', address: 'index.html?time=80%0000',
+         words: 'The address\'s parameter "time" holds a NUL character (%00)'},
         {name: 'no WebGL 2', address: 'index.html',
          words: 'This browser lacks WebGL 2, which Velmora needs',
          prepare: () => {
@@ -777,11 +884,22 @@ async function refusalCases(browser, base) {
                                    {timeout: 20000}).catch(() => {});
         await new Promise((resolve) => setTimeout(resolve, 300));
         const said = await pageText(page, 'messages');
-        const visible = await page.evaluate(() => !document.getElementById('messages').hidden);
-        const nothingDrawn = await page.evaluate(() => document.getElementById('canvas').hidden &&
-                                                 !document.title.startsWith('Velmora explorer: '));
+        // As a user sees it: the message in the first screen, the canvas taking no room, and
+        // no line that still says the explorer is loading.
+        const seen = await page.evaluate(() => {
+            const message = document.getElementById('messages').getBoundingClientRect();
+            const canvas = document.getElementById('canvas').getBoundingClientRect();
+            const figures = document.getElementById('figures');
+            return {message: message.height > 0 && message.top >= 0 &&
+                             message.bottom <= innerHeight,
+                    canvas: canvas.width === 0 && canvas.height === 0,
+                    loading: figures.offsetHeight > 0 && /Loading/.test(figures.textContent),
+                    drawn: document.title.startsWith('Velmora explorer: ')};
+        });
         check(`${c.name}: the page says so and draws nothing`,
-              visible && said.includes(c.words) && nothingDrawn, said.trim().split('\n')[0]);
+              seen.message && said.includes(c.words) && seen.canvas && !seen.loading &&
+                  !seen.drawn,
+              `${said.trim().split('\n')[0]} (${JSON.stringify(seen)})`);
         await page.close();
     }
 }

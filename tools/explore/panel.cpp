@@ -1,5 +1,6 @@
 #include "explore/panel.h"
 
+#include "explore/panel_page.h"
 #include "explore/snapshot_command.h"
 #include "settings/shadow_parameters.h"
 
@@ -98,7 +99,9 @@ bool viewSection(Explorer* explorer) {
         }
         ImGui::EndCombo();
     }
-    ImGui::TextWrapped("%s", pipelineViewLegend(explorer->view).c_str());
+    const std::string legend = pipelineViewLegend(explorer->view);
+    ImGui::TextWrapped("%s", legend.c_str());
+    showLegendBesideWindow(legend);
     return changed;
 }
 

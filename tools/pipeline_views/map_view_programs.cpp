@@ -266,10 +266,12 @@ void findSceneDepthRange(ShadowMapSize map) {
 }
 
 SceneDepthRange readSceneDepthRange() {
-    float texel[3] = {};
+    // Read as RGBA, the one float format WebGL 2 reads from a float target; the desktop's RGB
+    // target gives 1 for the alpha.
+    float texel[4] = {};
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT,
                                        mapViews.passes[kRangePassCount - 1].fbo);
-    glReadPixels(0, 0, 1, 1, GL_RGB, GL_FLOAT, texel);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, texel);
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     // A map with no depth of the scene gives (1, 0), which the view's shader takes as this.
     if (texel[0] >= texel[1]) return {kNearestSceneDepth, kFarPlaneDepth};
