@@ -77,9 +77,9 @@ std::vector<ExplorerKey> allKeys() {
          "l",
          {}},
         {"`p`",
-         "save the scene as `velmora-explore-VIEW-MS.png` in the working folder, or, that "
-         "name taken, as the first of `...-MS-2.png`, `...-MS-3.png` that is free, never "
-         "replacing a file; and print the `velmora-snapshot` command that draws it again",
+         "save the scene as `velmora-explore-VIEW-MS.png` in the working folder or, that name "
+         "taken, the first free of `...-MS-2.png`, `...-MS-3.png` and on, never replacing a "
+         "file; and print the `velmora-snapshot` command that draws it again",
          A::save,
          "p",
          {}},
