@@ -2,9 +2,9 @@
 
 std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
-    std::string command = "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) +
-                          " --view " + pipelineViewName(explorer.view) +
-                          parameterOptions(explorer.parameters);
+    std::string command = std::string(snapshotProgram()) + " --time " +
+                          std::to_string(explorer.lightMilliseconds) + " --view " +
+                          pipelineViewName(explorer.view) + parameterOptions(explorer.parameters);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
     if (explorer.windowWidth != kWindowWidth || explorer.windowHeight != kWindowHeight ||
         isMapView(explorer.view)) {

@@ -12,6 +12,7 @@
 #include "pipeline_views/view_layout.h"
 #include "settings/orbit_camera.h"
 #include "settings/shadow_parameters.h"
+#include "settings/window_size.h"
 #include "window/demo_window.h"
 
 #include "gpu/gpu.h"
@@ -28,9 +29,6 @@
 namespace {
 
 const char* const kTool = "velmora-snapshot";
-
-// The largest window side --size takes.
-constexpr int kLargestWindowSide = 8192;
 
 struct SnapshotOptions {
     int elapsedMilliseconds = 0;
