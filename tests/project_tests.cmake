@@ -18,13 +18,15 @@ endif()
 # The README's Tools block runs on a virtual display of its own, so it takes no window lock;
 # the package table is compared with the scripts'.
 add_executable(velmora_readme_tests readme_test.cpp)
-target_compile_definitions(velmora_readme_tests PRIVATE ${velmora_project_paths})
+target_compile_definitions(velmora_readme_tests PRIVATE ${velmora_project_paths}
+                           VELMORA_SANITIZER_BUILD=$<BOOL:${VELMORA_SANITIZERS}>)
 target_link_libraries(velmora_readme_tests PRIVATE velmora_core velmora_program_runner
                       velmora_output velmora_explorer_parts velmora_scene_probes velmora_warnings
                       GTest::gtest_main)
 add_dependencies(velmora_readme_tests velmora_programs)
+# The Performance block runs the benchmark for some minutes.
 gtest_discover_tests(velmora_readme_tests NO_PRETTY_VALUES
-  PROPERTIES TIMEOUT 300 DISCOVERY_TIMEOUT 30)
+  PROPERTIES TIMEOUT 600 DISCOVERY_TIMEOUT 30)
 
 # Installs into scratch prefixes and runs the demo there, on the X display in DISPLAY.
 add_executable(velmora_install_tests install_test.cpp)

@@ -3,6 +3,7 @@
 #include "output/png_file.h"
 #include "program_runner.h"
 #include "sky_corners.h"
+#include "test_case_names.h"
 
 #include "gpu/gpu.h"
 
@@ -13,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,9 @@ constexpr double kMakePicturesTimeout = 120.0;
 constexpr int kMomentsApart = 3;
 // What the README's top can carry without slowing the page.
 constexpr std::uintmax_t kLargestAnimationBytes = 3 * 1000 * 1000;
+
+// The sanitizer build's tests run every program several times slower.
+constexpr bool kSanitizerBuild = VELMORA_SANITIZER_BUILD;
 
 const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
 
@@ -70,8 +76,9 @@ bool linkBuildFolder(const std::string& folder, const std::vector<std::string>& 
 }
 
 // Runs script with bash in folder on a virtual display of its own, as a user without an X
-// display would, and expects it to end with status 0.
-void runOnOwnDisplay(const std::string& script, const std::string& folder, double timeoutSeconds) {
+// display would, and expects it to end with status 0; what it printed in *printed if asked.
+void runOnOwnDisplay(const std::string& script, const std::string& folder, double timeoutSeconds,
+                     std::string* printed = nullptr) {
     std::string output;
     std::string errors;
     const int status = runProgramReadingErrors(
@@ -80,6 +87,7 @@ void runOnOwnDisplay(const std::string& script, const std::string& folder, doubl
          script},
         folder, &output, &errors, timeoutSeconds);
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
+    if (printed) *printed = output;
 }
 
 // The README's lines outside its fenced code blocks.
@@ -164,6 +172,41 @@ std::vector<std::string> codeBlockUnder(const std::string& heading) {
     }
     return {};
 }
+
+struct ShBlock {
+    std::string heading;  // the line of the heading it stands under
+    std::vector<std::string> lines;
+};
+
+// Every sh code block, in order.
+std::vector<ShBlock> shBlocks() {
+    std::vector<ShBlock> blocks;
+    std::string heading;
+    bool inBlock = false;
+    bool inSh = false;
+    for (const std::string& line : lines(readme())) {
+        if (startsWith(line, "```")) {
+            if (!inBlock && line == "```sh") blocks.push_back({heading, {}});
+            inSh = !inBlock && line == "```sh";
+            inBlock = !inBlock;
+        } else if (inSh) {
+            blocks.back().lines.push_back(line);
+        } else if (!inBlock && startsWith(line, "#")) {
+            heading = line;
+        }
+    }
+    return blocks;
+}
+
+// The headings of the sh blocks that show a program's use, one block each, each run as
+// printed by a test here: the Tools and Exploring blocks by tests of their own, the rest by
+// ProgramBlockTest.
+const char* const kProgramBlockHeadings[] = {"## Running and exploring", "### Exploring",
+                                             "#### Experiments", "## Tools", "### Performance"};
+// The headings of the blocks that build, test, install or serve, which the tests of the
+// scripts, the install tests, scripts/test-windows and scripts/test-web run.
+const char* const kBuildBlockHeadings[] = {"# Velmora", "## Building by hand", "### Windows",
+                                           "### In a browser"};
 
 // The word after option on the line, or "" if the option is not there.
 std::string valueOf(const std::string& line, const std::string& option) {
@@ -272,6 +315,136 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
     runOnOwnDisplay(script, folder, kExploringTimeout);
     removeScratchFolder(folder);
 }
+
+// Every sh block is one that a test here runs or one of the build blocks, so that a new
+// command cannot go untried; a block of a program's use is the only one under its heading.
+TEST(ReadmeBlocks, EachIsRunByATest) {
+    const std::vector<ShBlock> blocks = shBlocks();
+    ASSERT_FALSE(blocks.empty());
+    for (const ShBlock& block : blocks) {
+        const auto named = [&](const char* heading) { return block.heading == heading; };
+        const bool program =
+            std::any_of(std::begin(kProgramBlockHeadings), std::end(kProgramBlockHeadings), named);
+        const bool build =
+            std::any_of(std::begin(kBuildBlockHeadings), std::end(kBuildBlockHeadings), named);
+        EXPECT_TRUE(program || build) << "no test runs the sh block under \"" << block.heading
+                                      << "\", which starts: " << block.lines.front();
+    }
+    for (const char* heading : kProgramBlockHeadings) {
+        EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                                [&](const ShBlock& block) { return block.heading == heading; }),
+                  1)
+            << "sh blocks under \"" << heading << "\"";
+    }
+}
+
+// A block of a program's use that no other test here runs, and what must hold after it.
+struct ProgramBlock {
+    const char* what;
+    const char* heading;
+    std::vector<std::string> programs;  // linked into build/
+    // The name (a pattern) of the window the block's last line opens, which runs until
+    // Escape: the line is run in the background and Escape pressed there; nullptr for none.
+    const char* window;
+    double timeoutSeconds;
+    bool longerThanTheSanitizersAllow;
+    // Checks what the block printed and left in the scratch folder; nullptr for nothing.
+    void (*check)(const std::string& folder, const std::string& printed);
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgramBlock& block) { return out << block.what; }
+
+// The words of a probe line after "probe X,Y:": the parts' names and values by turns.
+std::vector<std::string> probeWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line.substr(line.find(':') + 1));
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The probe's line is the one the README prints after the block, the same parts in the same
+// order, each value within what another driver's rounding moves it by; and the picture went
+// to velmora-snapshot.png, as the README says it does without --out.
+void checkExperiments(const std::string& folder, const std::string& printed) {
+    const std::vector<std::string> readmeLines = lines(readme());
+    const auto shown =
+        std::find_if(readmeLines.begin(), readmeLines.end(),
+                     [](const std::string& line) { return startsWith(line, "probe 735,215: "); });
+    ASSERT_NE(shown, readmeLines.end()) << "the README prints no probe line for 735,215";
+    const size_t at = printed.find("probe 735,215: ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    const std::vector<std::string> expected = probeWords(*shown);
+    const std::vector<std::string> words =
+        probeWords(printed.substr(at, printed.find('\n', at) - at));
+    ASSERT_EQ(words.size(), expected.size()) << printed;
+    for (size_t i = 0; i < words.size(); i += 2) {
+        EXPECT_EQ(words[i], expected[i]);
+        EXPECT_NEAR(std::atof(words[i + 1].c_str()), std::atof(expected[i + 1].c_str()), 0.02)
+            << words[i];
+    }
+    RgbPicture picture;
+    std::string reason;
+    EXPECT_TRUE(readPng(folder + "/build/velmora-snapshot.png", &picture, &reason)) << reason;
+}
+
+// The Performance block runs the benchmark four times and its views: some minutes.
+const ProgramBlock kProgramBlocks[] = {
+    {"running the demo",
+     "## Running and exploring",
+     {"velmora"},
+     "^Velmora$",
+     60.0,
+     false,
+     nullptr},
+    {"probing a pixel",
+     "#### Experiments",
+     {"velmora-snapshot"},
+     nullptr,
+     60.0,
+     false,
+     checkExperiments},
+    {"the benchmark", "### Performance", {"velmora-bench"}, nullptr, 540.0, true, nullptr},
+};
+
+struct ProgramBlockTest : testing::TestWithParam<ProgramBlock> {};
+
+// The block as printed, from a scratch folder whose build/ holds the programs and the shader
+// files, on a virtual display of its own; a block that does not start in build/, as the
+// Performance block, which the README says to run there, is run from there.
+TEST_P(ProgramBlockTest, RunsAsPrinted) {
+    const ProgramBlock& program = GetParam();
+    if (program.longerThanTheSanitizersAllow && kSanitizerBuild) {
+        GTEST_SKIP() << "the block takes minutes, and longer under the sanitizers; the release "
+                        "build's tests run it";
+    }
+    const std::vector<std::string> block = codeBlockUnder(program.heading);
+    ASSERT_FALSE(block.empty()) << "no sh block under \"" << program.heading << "\"";
+    const std::string folder = makeScratchFolder();
+    ASSERT_TRUE(linkBuildFolder(folder, program.programs));
+    std::string script = "set -e\n";
+    if (!startsWith(block.front(), "cd build")) script += "cd build\n";
+    for (size_t i = 0; i + 1 < block.size(); ++i) script += block[i] + "\n";
+    if (program.window) {
+        script += block.back().substr(0, block.back().find('#')) + " &\n";
+        script +=
+            "program=$!\n"
+            "trap 'kill $program 2>/dev/null || true' EXIT\n"
+            "window=$(timeout 15 xdotool search --sync --onlyvisible --name '" +
+            std::string(program.window) +
+            "' | head -n 1)\n"
+            "xdotool windowfocus --sync \"$window\" key Escape\n"
+            "wait $program\n";
+    } else {
+        script += block.back() + "\n";
+    }
+    std::string printed;
+    runOnOwnDisplay(script, folder, program.timeoutSeconds, &printed);
+    if (program.check) program.check(folder, printed);
+    removeScratchFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, ProgramBlockTest, testing::ValuesIn(kProgramBlocks),
+                         caseName<ProgramBlock>);
 
 // The table of keys under "### Exploring" is the explorer's own list, row for row: the one
 // that its --help and its h key print.
