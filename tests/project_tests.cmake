@@ -22,7 +22,7 @@ target_compile_definitions(velmora_readme_tests PRIVATE ${velmora_project_paths}
                            VELMORA_SANITIZER_BUILD=$<BOOL:${VELMORA_SANITIZERS}>)
 target_link_libraries(velmora_readme_tests PRIVATE velmora_core velmora_program_runner
                       velmora_output velmora_explorer_parts velmora_scene_probes velmora_warnings
-                      GTest::gtest_main)
+                      X11::X11 GTest::gtest_main)
 add_dependencies(velmora_readme_tests velmora_programs)
 # The Performance block runs the benchmark for some minutes.
 gtest_discover_tests(velmora_readme_tests NO_PRETTY_VALUES

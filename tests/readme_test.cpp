@@ -14,11 +14,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// After GoogleTest, whose names Xlib's macros (None, Status) would replace.
+#include <GL/glx.h>
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -549,10 +554,88 @@ TEST(ReadmeCommands, BuildAndRunWithoutADisplaySaysWhenItsScreenshotIsFrom) {
         << differences[2];
 }
 
+// The GL driver the README says the pictures in docs/ were drawn with: "were drawn with Mesa
+// VERSION, its renderer `RENDERER`" in its prose. Empty if it names none.
+struct PictureDriver {
+    std::string mesaVersion;
+    std::string renderer;
+};
+
+PictureDriver readmePictureDriver() {
+    std::string prose;
+    for (const std::string& line : proseLines()) prose += line + " ";
+    const std::string said = "were drawn with Mesa ";
+    const size_t at = prose.find(said);
+    if (at == std::string::npos) return {};
+    const size_t version = at + said.size();
+    const size_t comma = prose.find(',', version);
+    const size_t open = prose.find('`', comma);
+    const size_t close = prose.find('`', open + 1);
+    if (comma == std::string::npos || close == std::string::npos) return {};
+    return {prose.substr(version, comma - version), prose.substr(open + 1, close - open - 1)};
+}
+
+// GL_RENDERER and GL_VERSION of the driver on the X display in DISPLAY, from a context of the
+// test's own; empty if there is no display or no context.
+PictureDriver displayDriver() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    PictureDriver driver;
+    int attributes[] = {GLX_RGBA, 0};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual) {
+        const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+        XSetWindowAttributes windowAttributes{};
+        windowAttributes.colormap = XCreateColormap(display, RootWindow(display, visual->screen),
+                                                    visual->visual, AllocNone);
+        const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 8,
+                                            8, 0, visual->depth, InputOutput, visual->visual,
+                                            CWColormap, &windowAttributes);
+        if (context && glXMakeCurrent(display, window, context)) {
+            const auto text = [](GLenum name) {
+                const GLubyte* value = glGetString(name);
+                return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+            };
+            driver = {text(GL_VERSION), text(GL_RENDERER)};
+            glXMakeCurrent(display, 0, nullptr);
+        }
+        if (context) glXDestroyContext(display, context);
+        XDestroyWindow(display, window);
+        XFreeColormap(display, windowAttributes.colormap);
+        XFree(visual);
+    }
+    XCloseDisplay(display);
+    return driver;
+}
+
+// Whether the driver is the one the README names: its renderer, and a GL_VERSION that ends
+// with its Mesa version.
+bool isPictureDriver(const PictureDriver& driver, const PictureDriver& named) {
+    const std::string mesa = "Mesa " + named.mesaVersion;
+    return !named.renderer.empty() && driver.renderer == named.renderer &&
+           driver.mesaVersion.size() >= mesa.size() &&
+           driver.mesaVersion.compare(driver.mesaVersion.size() - mesa.size(), mesa.size(), mesa) ==
+               0;
+}
+
 // make-pictures draws the same files again from the same build, every picture the README shows
 // among them, and the animation: the light's circle in 48 frames at half the window's size,
-// looping, small enough for the README's top.
-TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
+// looping, small enough for the README's top. On the driver the README says the pictures were
+// drawn with, they are the checkout's docs/ to the byte; a driver that rounds otherwise draws
+// other bytes, and there the comparison is left out with a note.
+TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwiceAndThoseInDocs) {
+    const PictureDriver named = readmePictureDriver();
+    ASSERT_FALSE(named.renderer.empty())
+        << "the README does not say which driver the pictures in docs/ were drawn with";
+    const PictureDriver driver = displayDriver();
+    const bool compareWithDocs = isPictureDriver(driver, named);
+    if (!compareWithDocs) {
+        std::cout << "The pictures in docs/ were drawn with Mesa " << named.mesaVersion << ", "
+                  << named.renderer << "; this display's driver is "
+                  << (driver.renderer.empty() ? "unknown"
+                                              : driver.renderer + ", " + driver.mesaVersion)
+                  << ": make-pictures is not compared with docs/ here.\n";
+    }
     ScratchCheckout checkout;
     ASSERT_TRUE(checkout.make({"velmora-snapshot", "velmora-explore", "velmora-screenshot"}));
     const std::string docs = checkout.root + "/docs";
@@ -564,6 +647,21 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
         if (run == 0) {
             names = folderNames(docs);
             for (const std::string& name : names) firstFiles.push_back(readFile(docs + "/" + name));
+            if (!compareWithDocs) continue;
+            std::vector<std::string> changed;
+            const std::string committed = std::string(VELMORA_SOURCE_FOLDER) + "/docs/";
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!fs::exists(committed + names[i]) ||
+                    readFile(committed + names[i]) != firstFiles[i]) {
+                    changed.push_back(names[i]);
+                }
+            }
+            std::string list;
+            for (const std::string& name : changed) list += " " + name;
+            EXPECT_TRUE(changed.empty())
+                << "make-pictures changes these pictures of docs/ on the driver they were drawn "
+                   "with:"
+                << list;
             continue;
         }
         ASSERT_EQ(folderNames(docs), names);
