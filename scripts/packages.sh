@@ -244,17 +244,43 @@ apt_command() {
     fi
 }
 
-# compiles_with builds its test programs in a scratch folder under the temporary folder.
-# Where none can be made there, the scripts stop and say so, rather than take every piece
-# that needs compiling for missing.
+# compiles_with builds its test programs in a scratch folder under the temporary folder, and
+# the compiler keeps its own files there too. Where none can be made there, or nothing can be
+# written in it (its file system is full, say), or even an empty program fails to build, the
+# scripts stop and say so, rather than take every piece that needs compiling for missing.
 ensure_scratch_folder() {
-    local scratch
+    local scratch cxx said
     if ! scratch=$(mktemp -d 2>&1); then
         {
             echo "Velmora cannot be built and run here yet: mktemp -d could not make the" \
                 "scratch folder that the scripts try the compiler in:"
             echo "  $scratch"
             echo "Set TMPDIR to a folder you can write to, or unset it."
+        } >&2
+        exit 1
+    fi
+    if ! said=$({ printf 'written\n' >"$scratch/written"; } 2>&1); then
+        rm -rf "$scratch"
+        {
+            echo "Velmora cannot be built and run here yet: the scratch folder that the" \
+                "scripts try the compiler in, $scratch, cannot be written:"
+            echo "  ${said##*: }"
+            echo "Free some space on its file system, or set TMPDIR to a folder you can" \
+                "write to."
+        } >&2
+        exit 1
+    fi
+    # Without a compiler, the compiler piece is what is missing.
+    if cxx=$(cxx_command) &&
+        ! said=$(printf 'int main() { return 0; }\n' |
+            "$cxx" -x c++ - -o "$scratch/a.out" 2>&1); then
+        rm -rf "$scratch"
+        {
+            echo "Velmora cannot be built and run here yet: $cxx cannot build even an empty" \
+                "program in the scratch folder $scratch, so no library can be looked for:"
+            printf '%s\n' "$said" | head -n 5 | sed 's/^/  /'
+            echo "Free some space on the file system of TMPDIR (or of /tmp), set TMPDIR to" \
+                "another folder, or mend the compiler."
         } >&2
         exit 1
     fi

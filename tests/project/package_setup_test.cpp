@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,7 +28,9 @@ namespace {
 constexpr double kScriptTimeout = 60.0;
 constexpr int kBuildReached = 3;
 
-enum class AptGet { absent, installs, fails };
+// apt-get that installs the missing commands it is asked for, that fails, or that ends well
+// having installed nothing.
+enum class AptGet { absent, installs, fails, installsNothing };
 enum class User { root, withoutSudo, refusedBySudo, sudoer };
 
 // The packages the scripts name for Debian/Ubuntu, Fedora and Arch.
@@ -52,6 +56,8 @@ struct SetupCase {
     std::string aptInstalls;
     // The packages the scripts name, empty for none.
     PackageNames named;
+    // Why the message says they were not installed, where the script stops.
+    const char* reason = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const SetupCase& setup) { return out << setup.what; }
@@ -142,6 +148,17 @@ const SetupCase kSetupCases[] = {
                   c->reachesBuild = false;
                   c->aptInstalls = "xdotool";
                   c->named = {"xdotool", "xdotool", "xdotool"};
+                  c->reason = "apt-get could not install them";
+              }),
+    // The pieces are looked for again after apt-get, which need not have installed them.
+    setupCase("xdotool missing, apt-get installs nothing", "build-and-run",
+              [](SetupCase* c) {
+                  c->missingCommands = {"xdotool"};
+                  c->aptGet = AptGet::installsNothing;
+                  c->reachesBuild = false;
+                  c->aptInstalls = "xdotool";
+                  c->named = {"xdotool", "xdotool", "xdotool"};
+                  c->reason = "apt-get installed their packages, yet they are not found";
               }),
 };
 
@@ -221,7 +238,8 @@ struct ScratchMachine {
         }
     }
 
-    // apt-get that notes how it is called and installs the missing commands it is asked for.
+    // apt-get that notes how it is called and does as the case says with what it is asked to
+    // install.
     void fakeAptGet(const SetupCase& setup) {
         std::string install;
         for (const std::string& command : setup.missingCommands) {
@@ -229,7 +247,9 @@ struct ScratchMachine {
                        (fs::path("/usr/bin") / command).string() + "' '" + bin + "/" + command +
                        "';; esac\n";
         }
-        const std::string outcome = setup.aptGet == AptGet::fails ? "    exit 100\n" : install;
+        const std::string outcome = setup.aptGet == AptGet::fails             ? "    exit 100\n"
+                                    : setup.aptGet == AptGet::installsNothing ? "    :\n"
+                                                                              : install;
         writeScript(bin + "/apt-get", "echo \"apt-get $*\" >>'" + log +
                                           "'\nif [ \"$1\" = install ]; then\n" + outcome +
                                           "fi\nexit 0\n");
@@ -304,54 +324,129 @@ TEST_P(PackageSetupTest, InstallsOnlyWhatIsMissingOrNamesIt) {
         EXPECT_NE(errors.find(intro), std::string::npos);
         EXPECT_EQ(errors.find(intro), errors.rfind(intro));
     }
+    if (setup.reason) {
+        EXPECT_NE(errors.find(std::string("these are missing (") + setup.reason + ")."),
+                  std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PackageSetupTest, testing::ValuesIn(kSetupCases),
                          caseName<SetupCase>);
 
-// Everything present, but TMPDIR names no folder, so there is nowhere to try the compiler:
-// the scripts stop with one message naming the temporary folder, rather than build a test
-// program in the root folder or take what is installed for missing.
-const SetupCase kNoScratchCases[] = {
-    setupCase("build and run as root", "build-and-run",
-              [](SetupCase* c) {
-                  c->aptGet = AptGet::installs;
-                  c->reachesBuild = false;
-              }),
-    setupCase("build and test as a user without sudo", "build-and-test",
-              [](SetupCase* c) {
-                  c->aptGet = AptGet::installs;
-                  c->user = User::withoutSudo;
-                  c->reachesBuild = false;
-              }),
+// Everything present, but the temporary folder is of no use for trying the compiler: the
+// scripts stop with one message that names it, rather than build a test program in the root
+// folder or take what is installed for missing and run apt-get.
+enum class Temporary {
+    absent,      // TMPDIR names no folder
+    full,        // TMPDIR is a file system with no room left
+    nearlyFull,  // with room for a line but not for the compiler's files
 };
 
-struct NoScratchFolderTest : testing::TestWithParam<SetupCase> {};
+struct ScratchCase {
+    const char* what;
+    SetupCase setup;
+    Temporary temporary;
+    std::vector<std::string> says;
+};
 
-TEST_P(NoScratchFolderTest, StopsWithOneMessage) {
-    const SetupCase& setup = GetParam();
+std::ostream& operator<<(std::ostream& out, const ScratchCase& scratch) {
+    return out << scratch.what;
+}
+
+ScratchCase scratchCase(const char* what, const char* script, User user, Temporary temporary,
+                        std::vector<std::string> says) {
+    SetupCase setup;
+    setup.what = what;
+    setup.script = script;
+    setup.aptGet = AptGet::installs;
+    setup.user = user;
+    setup.reachesBuild = false;
+    return {what, setup, temporary, std::move(says)};
+}
+
+const ScratchCase kScratchCases[] = {
+    scratchCase(
+        "no folder, build and run as root", "build-and-run", User::root, Temporary::absent,
+        {"mktemp -d could not make the scratch folder", "Set TMPDIR to a folder you can write to"}),
+    scratchCase(
+        "no folder, build and test as a user without sudo", "build-and-test", User::withoutSudo,
+        Temporary::absent,
+        {"mktemp -d could not make the scratch folder", "Set TMPDIR to a folder you can write to"}),
+    scratchCase("full, build and run as root", "build-and-run", User::root, Temporary::full,
+                {"cannot be written:\n  No space left on device\n",
+                 "set TMPDIR to a folder you can write to"}),
+    scratchCase("full, build and test as a user without sudo", "build-and-test", User::withoutSudo,
+                Temporary::full,
+                {"cannot be written:\n  No space left on device\n",
+                 "set TMPDIR to a folder you can write to"}),
+    scratchCase("nearly full, build and run as root", "build-and-run", User::root,
+                Temporary::nearlyFull,
+                {"cannot build even an empty program in the scratch folder",
+                 "No space left on device", "set TMPDIR to another folder"}),
+};
+
+// Runs script in a mount namespace of its own (a user namespace too, so that no root is
+// needed) with TMPDIR a file system of four pages, filled but for the pages the case leaves.
+const char* const kOnSmallFileSystem = R"(mount -t tmpfs -o "size=$2" velmora-small "$1" || exit 125
+head -c "$3" /dev/zero >"$1/filling" 2>/dev/null
+exec "$4")";
+
+struct ScratchFolderTest : testing::TestWithParam<ScratchCase> {};
+
+TEST_P(ScratchFolderTest, StopsWithOneMessageNamingIt) {
+    const ScratchCase& scratch = GetParam();
+    const SetupCase& setup = scratch.setup;
     ScratchMachine machine(setup);
-    const std::string temporary = machine.folder + "/no-such-folder";
+    const std::string script = machine.source + "/scripts/" + setup.script;
+    std::string program = script;
+    std::vector<std::string> args;
+    std::string temporary = machine.folder + "/no-such-folder";
+    if (scratch.temporary != Temporary::absent) {
+        temporary = machine.folder + "/small";
+        fs::create_directory(temporary);
+        const long page = sysconf(_SC_PAGESIZE);
+        const long freePages = scratch.temporary == Temporary::full ? 0 : 1;
+        program = machine.bin + "/unshare";
+        args = {"--user",
+                "--map-root-user",
+                "--mount",
+                "/bin/sh",
+                "-c",
+                kOnSmallFileSystem,
+                "sh",
+                temporary,
+                std::to_string(4 * page),
+                std::to_string((4 - freePages) * page)};
+        std::string ignored;
+        std::vector<std::string> trial = args;
+        trial.push_back("true");
+        if (runProgram(program, trial, machine.folder, &ignored, kScriptTimeout) != 0) {
+            GTEST_SKIP() << "unshare cannot mount a small file system here";
+        }
+        args.push_back(script);
+    }
     std::string output;
     std::string errors;
-    const int status = runProgramReadingErrors(
-        machine.source + "/scripts/" + setup.script, {}, machine.folder, &output, &errors,
-        kScriptTimeout, {"PATH=" + machine.bin, "CXX=", "TMPDIR=" + temporary});
+    const int status =
+        runProgramReadingErrors(program, args, machine.folder, &output, &errors, kScriptTimeout,
+                                {"PATH=" + machine.bin, "CXX=", "TMPDIR=" + temporary});
     SCOPED_TRACE("output:\n" + output + "\nerrors:\n" + errors);
 
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(anyLineStartsWith(logLines(machine.log), "cmake ")) << readFile(machine.log);
     EXPECT_FALSE(anyLineStartsWith(logLines(machine.log), "apt-get")) << readFile(machine.log);
-    const std::string says = "mktemp -d could not make the scratch folder";
-    EXPECT_NE(errors.find(says), std::string::npos);
-    EXPECT_EQ(errors.find(says), errors.rfind(says));
+    const std::string intro = "Velmora cannot be built and run here yet";
+    EXPECT_NE(errors.find(intro), std::string::npos);
+    EXPECT_EQ(errors.find(intro), errors.rfind(intro));
+    for (const std::string& says : scratch.says) {
+        EXPECT_NE(errors.find(says), std::string::npos) << says;
+    }
     EXPECT_NE(errors.find(temporary + "/tmp."), std::string::npos);
-    EXPECT_NE(errors.find("Set TMPDIR to a folder you can write to"), std::string::npos);
     EXPECT_EQ((output + errors).find("Install them"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, NoScratchFolderTest, testing::ValuesIn(kNoScratchCases),
-                         caseName<SetupCase>);
+INSTANTIATE_TEST_SUITE_P(Scripts, ScratchFolderTest, testing::ValuesIn(kScratchCases),
+                         caseName<ScratchCase>);
 
 // Every script, run from a copy whose path holds spaces, with what it needs before its first
 // cmake command in place: it reaches that command (a stand-in that notes each argument on a

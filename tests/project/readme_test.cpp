@@ -3,6 +3,7 @@
 #include "output/png_file.h"
 #include "program_runner.h"
 #include "sky_corners.h"
+#include "test_case_names.h"
 
 #include "gpu/gpu.h"
 
@@ -13,9 +14,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <iterator>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// After GoogleTest, whose names Xlib's macros (None, Status) would replace.
+#include <GL/glx.h>
+#include <X11/Xlib.h>
 
 namespace fs = std::filesystem;
 
@@ -39,6 +47,9 @@ constexpr std::uintmax_t kLargestAnimationBytes = 3 * 1000 * 1000;
 
 // The explorer's guide, where its command and its table of keys stand.
 const std::string kExploringHeading = "## Exploring";
+
+// The sanitizer build's tests run every program several times slower.
+constexpr bool kSanitizerBuild = VELMORA_SANITIZER_BUILD;
 
 const char* const kTools[] = {"velmora-snapshot", "velmora-screenshot", "velmora-bench"};
 
@@ -89,8 +100,9 @@ bool linkBuildFolder(const std::string& folder, const std::vector<std::string>& 
 }
 
 // Runs script with bash in folder on a virtual display of its own, as a user without an X
-// display would, and expects it to end with status 0.
-void runOnOwnDisplay(const std::string& script, const std::string& folder, double timeoutSeconds) {
+// display would, and expects it to end with status 0; what it printed in *printed if asked.
+void runOnOwnDisplay(const std::string& script, const std::string& folder, double timeoutSeconds,
+                     std::string* printed = nullptr) {
     std::string output;
     std::string errors;
     const int status = runProgramReadingErrors(
@@ -99,6 +111,7 @@ void runOnOwnDisplay(const std::string& script, const std::string& folder, doubl
          script},
         folder, &output, &errors, timeoutSeconds);
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
+    if (printed) *printed = output;
 }
 
 // The document's lines outside its fenced code blocks.
@@ -207,6 +220,43 @@ std::vector<std::string> anchorsOf(const fs::path& document) {
     for (const Heading& heading : headings(document)) anchors.push_back(anchorOf(heading.text));
     return anchors;
 }
+
+struct ShBlock {
+    std::string heading;  // the line of the heading it stands under
+    std::vector<std::string> lines;
+};
+
+// Every sh code block of the README and the guides, in order.
+std::vector<ShBlock> shBlocks() {
+    std::vector<ShBlock> blocks;
+    for (const fs::path& document : documents()) {
+        std::string heading;
+        bool inBlock = false;
+        bool inSh = false;
+        for (const std::string& line : lines(readDocument(document))) {
+            if (startsWith(line, "```")) {
+                if (!inBlock && line == "```sh") blocks.push_back({heading, {}});
+                inSh = !inBlock && line == "```sh";
+                inBlock = !inBlock;
+            } else if (inSh) {
+                blocks.back().lines.push_back(line);
+            } else if (!inBlock && startsWith(line, "#")) {
+                heading = line;
+            }
+        }
+    }
+    return blocks;
+}
+
+// The headings of the sh blocks that show a program's use, one block each, each run as
+// printed by a test here: the Tools and Exploring blocks by tests of their own, the rest by
+// ProgramBlockTest.
+const char* const kProgramBlockHeadings[] = {"## Running and exploring", "## Exploring",
+                                             "### Experiments", "## Tools", "### Performance"};
+// The headings of the blocks that build, test, install or serve, which the tests of the
+// scripts, the install tests, scripts/test-windows and scripts/test-web run.
+const char* const kBuildBlockHeadings[] = {"# Velmora", "## Building by hand", "### Windows",
+                                           "### In a browser"};
 
 // The word after option on the line, or "" if the option is not there.
 std::string valueOf(const std::string& line, const std::string& option) {
@@ -317,6 +367,139 @@ TEST(ReadmeExploring, CommandWorksAsPrinted) {
     removeScratchFolder(folder);
 }
 
+// Every sh block is one that a test here runs or one of the build blocks, so that a new
+// command cannot go untried; a block of a program's use is the only one under its heading.
+TEST(ReadmeBlocks, EachIsRunByATest) {
+    const std::vector<ShBlock> blocks = shBlocks();
+    ASSERT_FALSE(blocks.empty());
+    for (const ShBlock& block : blocks) {
+        const auto named = [&](const char* heading) { return block.heading == heading; };
+        const bool program =
+            std::any_of(std::begin(kProgramBlockHeadings), std::end(kProgramBlockHeadings), named);
+        const bool build =
+            std::any_of(std::begin(kBuildBlockHeadings), std::end(kBuildBlockHeadings), named);
+        EXPECT_TRUE(program || build) << "no test runs the sh block under \"" << block.heading
+                                      << "\", which starts: " << block.lines.front();
+    }
+    for (const char* heading : kProgramBlockHeadings) {
+        EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(),
+                                [&](const ShBlock& block) { return block.heading == heading; }),
+                  1)
+            << "sh blocks under \"" << heading << "\"";
+    }
+}
+
+// A block of a program's use that no other test here runs, and what must hold after it.
+struct ProgramBlock {
+    const char* what;
+    const char* heading;
+    std::vector<std::string> programs;  // linked into build/
+    // The name (a pattern) of the window the block's last line opens, which runs until
+    // Escape: the line is run in the background and Escape pressed there; nullptr for none.
+    const char* window;
+    double timeoutSeconds;
+    bool longerThanTheSanitizersAllow;
+    // Checks what the block printed and left in the scratch folder; nullptr for nothing.
+    void (*check)(const std::string& folder, const std::string& printed);
+};
+
+std::ostream& operator<<(std::ostream& out, const ProgramBlock& block) { return out << block.what; }
+
+// The words of a probe line after "probe X,Y:": the parts' names and values by turns.
+std::vector<std::string> probeWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line.substr(line.find(':') + 1));
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The probe's line is the one the README prints after the block, the same parts in the same
+// order, each value within what another driver's rounding moves it by; and the picture went
+// to velmora-snapshot.png, as the README says it does without --out.
+void checkExperiments(const std::string& folder, const std::string& printed) {
+    std::vector<std::string> documentLines;
+    for (const fs::path& document : documents()) {
+        for (const std::string& line : lines(readDocument(document))) documentLines.push_back(line);
+    }
+    const auto shown =
+        std::find_if(documentLines.begin(), documentLines.end(),
+                     [](const std::string& line) { return startsWith(line, "probe 735,215: "); });
+    ASSERT_NE(shown, documentLines.end()) << "no document prints a probe line for 735,215";
+    const size_t at = printed.find("probe 735,215: ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    const std::vector<std::string> expected = probeWords(*shown);
+    const std::vector<std::string> words =
+        probeWords(printed.substr(at, printed.find('\n', at) - at));
+    ASSERT_EQ(words.size(), expected.size()) << printed;
+    for (size_t i = 0; i < words.size(); i += 2) {
+        EXPECT_EQ(words[i], expected[i]);
+        EXPECT_NEAR(std::atof(words[i + 1].c_str()), std::atof(expected[i + 1].c_str()), 0.02)
+            << words[i];
+    }
+    RgbPicture picture;
+    std::string reason;
+    EXPECT_TRUE(readPng(folder + "/build/velmora-snapshot.png", &picture, &reason)) << reason;
+}
+
+// The Performance block runs the benchmark four times and its views: some minutes.
+const ProgramBlock kProgramBlocks[] = {
+    {"running the demo",
+     "## Running and exploring",
+     {"velmora"},
+     "^Velmora$",
+     60.0,
+     false,
+     nullptr},
+    {"probing a pixel",
+     "### Experiments",
+     {"velmora-snapshot"},
+     nullptr,
+     60.0,
+     false,
+     checkExperiments},
+    {"the benchmark", "### Performance", {"velmora-bench"}, nullptr, 540.0, true, nullptr},
+};
+
+struct ProgramBlockTest : testing::TestWithParam<ProgramBlock> {};
+
+// The block as printed, from a scratch folder whose build/ holds the programs and the shader
+// files, on a virtual display of its own; a block that does not start in build/, as the
+// Performance block, which the README says to run there, is run from there.
+TEST_P(ProgramBlockTest, RunsAsPrinted) {
+    const ProgramBlock& program = GetParam();
+    if (program.longerThanTheSanitizersAllow && kSanitizerBuild) {
+        GTEST_SKIP() << "the block takes minutes, and longer under the sanitizers; the release "
+                        "build's tests run it";
+    }
+    const std::vector<std::string> block = codeBlockUnder(program.heading);
+    ASSERT_FALSE(block.empty()) << "no sh block under \"" << program.heading << "\"";
+    const std::string folder = makeScratchFolder();
+    ASSERT_TRUE(linkBuildFolder(folder, program.programs));
+    std::string script = "set -e\n";
+    if (!startsWith(block.front(), "cd build")) script += "cd build\n";
+    for (size_t i = 0; i + 1 < block.size(); ++i) script += block[i] + "\n";
+    if (program.window) {
+        script += block.back().substr(0, block.back().find('#')) + " &\n";
+        script +=
+            "program=$!\n"
+            "trap 'kill $program 2>/dev/null || true' EXIT\n"
+            "window=$(timeout 15 xdotool search --sync --onlyvisible --name '" +
+            std::string(program.window) +
+            "' | head -n 1)\n"
+            "xdotool windowfocus --sync \"$window\" key Escape\n"
+            "wait $program\n";
+    } else {
+        script += block.back() + "\n";
+    }
+    std::string printed;
+    runOnOwnDisplay(script, folder, program.timeoutSeconds, &printed);
+    if (program.check) program.check(folder, printed);
+    removeScratchFolder(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Readme, ProgramBlockTest, testing::ValuesIn(kProgramBlocks),
+                         caseName<ProgramBlock>);
+
 // The table of keys under the Exploring heading is the explorer's own list, row for row: the
 // one that its --help and its h key print.
 TEST(ReadmeExploring, KeyTableIsTheExplorersList) {
@@ -423,10 +606,88 @@ TEST(ReadmeCommands, BuildAndRunWithoutADisplaySaysWhenItsScreenshotIsFrom) {
         << differences[2];
 }
 
+// The GL driver the README says the pictures in docs/ were drawn with: "were drawn with Mesa
+// VERSION, its renderer `RENDERER`" in its prose. Empty if it names none.
+struct PictureDriver {
+    std::string mesaVersion;
+    std::string renderer;
+};
+
+PictureDriver readmePictureDriver() {
+    std::string prose;
+    for (const std::string& line : proseLines()) prose += line + " ";
+    const std::string said = "were drawn with Mesa ";
+    const size_t at = prose.find(said);
+    if (at == std::string::npos) return {};
+    const size_t version = at + said.size();
+    const size_t comma = prose.find(',', version);
+    const size_t open = prose.find('`', comma);
+    const size_t close = prose.find('`', open + 1);
+    if (comma == std::string::npos || close == std::string::npos) return {};
+    return {prose.substr(version, comma - version), prose.substr(open + 1, close - open - 1)};
+}
+
+// GL_RENDERER and GL_VERSION of the driver on the X display in DISPLAY, from a context of the
+// test's own; empty if there is no display or no context.
+PictureDriver displayDriver() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return {};
+    PictureDriver driver;
+    int attributes[] = {GLX_RGBA, 0};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual) {
+        const GLXContext context = glXCreateContext(display, visual, nullptr, True);
+        XSetWindowAttributes windowAttributes{};
+        windowAttributes.colormap = XCreateColormap(display, RootWindow(display, visual->screen),
+                                                    visual->visual, AllocNone);
+        const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 8,
+                                            8, 0, visual->depth, InputOutput, visual->visual,
+                                            CWColormap, &windowAttributes);
+        if (context && glXMakeCurrent(display, window, context)) {
+            const auto text = [](GLenum name) {
+                const GLubyte* value = glGetString(name);
+                return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+            };
+            driver = {text(GL_VERSION), text(GL_RENDERER)};
+            glXMakeCurrent(display, 0, nullptr);
+        }
+        if (context) glXDestroyContext(display, context);
+        XDestroyWindow(display, window);
+        XFreeColormap(display, windowAttributes.colormap);
+        XFree(visual);
+    }
+    XCloseDisplay(display);
+    return driver;
+}
+
+// Whether the driver is the one the README names: its renderer, and a GL_VERSION that ends
+// with its Mesa version.
+bool isPictureDriver(const PictureDriver& driver, const PictureDriver& named) {
+    const std::string mesa = "Mesa " + named.mesaVersion;
+    return !named.renderer.empty() && driver.renderer == named.renderer &&
+           driver.mesaVersion.size() >= mesa.size() &&
+           driver.mesaVersion.compare(driver.mesaVersion.size() - mesa.size(), mesa.size(), mesa) ==
+               0;
+}
+
 // make-pictures draws the same files again from the same build, every picture the README shows
 // among them, and the animation: the light's circle in 48 frames at half the window's size,
-// looping, small enough for the README's top.
-TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
+// looping, small enough for the README's top. On the driver the README says the pictures were
+// drawn with, they are the checkout's docs/ to the byte; a driver that rounds otherwise draws
+// other bytes, and there the comparison is left out with a note.
+TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwiceAndThoseInDocs) {
+    const PictureDriver named = readmePictureDriver();
+    ASSERT_FALSE(named.renderer.empty())
+        << "the README does not say which driver the pictures in docs/ were drawn with";
+    const PictureDriver driver = displayDriver();
+    const bool compareWithDocs = isPictureDriver(driver, named);
+    if (!compareWithDocs) {
+        std::cout << "The pictures in docs/ were drawn with Mesa " << named.mesaVersion << ", "
+                  << named.renderer << "; this display's driver is "
+                  << (driver.renderer.empty() ? "unknown"
+                                              : driver.renderer + ", " + driver.mesaVersion)
+                  << ": make-pictures is not compared with docs/ here.\n";
+    }
     ScratchCheckout checkout;
     ASSERT_TRUE(checkout.make({"velmora-snapshot", "velmora-explore", "velmora-screenshot"}));
     const std::string docs = checkout.root + "/docs";
@@ -438,6 +699,21 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwice) {
         if (run == 0) {
             names = folderNames(docs);
             for (const std::string& name : names) firstFiles.push_back(readFile(docs + "/" + name));
+            if (!compareWithDocs) continue;
+            std::vector<std::string> changed;
+            const std::string committed = std::string(VELMORA_SOURCE_FOLDER) + "/docs/";
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!fs::exists(committed + names[i]) ||
+                    readFile(committed + names[i]) != firstFiles[i]) {
+                    changed.push_back(names[i]);
+                }
+            }
+            std::string list;
+            for (const std::string& name : changed) list += " " + name;
+            EXPECT_TRUE(changed.empty())
+                << "make-pictures changes these pictures of docs/ on the driver they were drawn "
+                   "with:"
+                << list;
             continue;
         }
         ASSERT_EQ(folderNames(docs), names);

@@ -6,6 +6,7 @@
 #include "output/png_file.h"
 #include "program_runner.h"
 #include "scene_math.h"
+#include "test_case_names.h"
 
 #include "gpu/gpu.h"
 #include "scene/viewpoints.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -188,5 +190,45 @@ TEST_F(ProbeTest, InTheSplitViewReadsTheParametersOfItsHalf) {
         EXPECT_EQ(split, left ? demo : unblurred);
     }
 }
+
+// A probe's line that cannot reach standard output: it is what was asked for, so the run
+// fails, says why and saves no picture.
+struct LostProbeLine {
+    const char* what;
+    const char* redirection;  // the shell's, for standard output
+    int status;
+    const char* said;
+};
+
+std::ostream& operator<<(std::ostream& out, const LostProbeLine& lost) { return out << lost.what; }
+
+const LostProbeLine kLostProbeLines[] = {
+    {"full standard output", ">/dev/full", 1,
+     "cannot write the probe's line to standard output: No space left on device"},
+    {"closed standard output", ">&-", 2, "standard output is closed"},
+};
+
+struct LostProbeLineTest : testing::TestWithParam<LostProbeLine> {
+    std::string folder = makeScratchFolder();
+    ~LostProbeLineTest() override { removeScratchFolder(folder); }
+};
+
+TEST_P(LostProbeLineTest, FailsAndSavesNothing) {
+    const LostProbeLine& lost = GetParam();
+    copyShaderFiles(folder);
+    const std::vector<std::string> before = folderNames(folder);
+    std::string errors;
+    const int status = runProgramReadingErrors(
+        "/bin/sh",
+        {"-c", std::string("exec \"$0\" --probe 735,215 --out probe.png ") + lost.redirection,
+         buildFolder() + "/velmora-snapshot"},
+        folder, nullptr, &errors, kRunTimeout);
+    EXPECT_EQ(status, lost.status) << errors;
+    EXPECT_NE(errors.find(lost.said), std::string::npos) << errors;
+    EXPECT_EQ(folderNames(folder), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Snapshot, LostProbeLineTest, testing::ValuesIn(kLostProbeLines),
+                         caseName<LostProbeLine>);
 
 }  // namespace

@@ -21,9 +21,11 @@
 
 #include <GL/freeglut.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -210,7 +212,15 @@ bool printProbe(const SnapshotOptions& options) {
         std::fprintf(stderr, "%s: the lighting shader has no probe: nothing is saved.\n", kTool);
         return false;
     }
-    std::printf("%s\n", shadowProbeLine(layout.probePixel, probe).c_str());
+    // The line is what was asked for: one that does not reach standard output is a failure.
+    const std::string line = shadowProbeLine(layout.probePixel, probe);
+    if (std::printf("%s\n", line.c_str()) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr,
+                     "%s: cannot write the probe's line to standard output: %s; nothing is "
+                     "saved.\n",
+                     kTool, std::strerror(errno));
+        return false;
+    }
     return true;
 }
 
@@ -229,6 +239,13 @@ int main(int argc, char** argv) {
     std::string reason;
     if (!canWritePngTo(options.outPath, &reason)) {
         std::fprintf(stderr, "%s: cannot write the output file: %s.\n", kTool, reason.c_str());
+        return kBadArguments;
+    }
+    if (options.layout.probe && standardDescriptorWasClosed(1)) {
+        std::fprintf(stderr,
+                     "%s: --probe prints its line on standard output, and standard output is "
+                     "closed.\n",
+                     kTool);
         return kBadArguments;
     }
     const bool toStandardOutput = options.outPath == "-";
