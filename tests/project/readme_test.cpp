@@ -615,7 +615,7 @@ struct PictureDriver {
 
 PictureDriver readmePictureDriver() {
     std::string prose;
-    for (const std::string& line : proseLines()) prose += line + " ";
+    for (const std::string& line : proseLines(kReadme)) prose += line + " ";
     const std::string said = "were drawn with Mesa ";
     const size_t at = prose.find(said);
     if (at == std::string::npos) return {};
