@@ -47,8 +47,8 @@ if(TARGET velmora-bench)
   add_executable(velmora_bench_tests tool_test_bench.cpp)
   target_compile_definitions(velmora_bench_tests PRIVATE
                              VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
-  target_link_libraries(velmora_bench_tests PRIVATE velmora_program_runner velmora_warnings
-                        GTest::gtest_main)
+  target_link_libraries(velmora_bench_tests PRIVATE velmora_bench_median velmora_program_runner
+                        velmora_warnings GTest::gtest_main)
   add_dependencies(velmora_bench_tests velmora-bench velmora_shaders velmora_signal_at_sync)
   gtest_discover_tests(velmora_bench_tests NO_PRETTY_VALUES
     PROPERTIES RESOURCE_LOCK velmora_window TIMEOUT 240 DISCOVERY_TIMEOUT 30)
