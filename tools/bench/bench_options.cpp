@@ -294,7 +294,11 @@ void printBenchHelp() {
         "standard error. The exit status is 1 when a frame leaves a GL error or the results\n"
         "cannot be written (to standard output or to --benchmark_out), 2 for arguments it\n"
         "cannot use, on the command line or in the environment, where the library reads its\n"
-        "flags too (BENCHMARK_OUT for --benchmark_out). Google Benchmark's flags:\n",
+        "flags too (BENCHMARK_OUT for --benchmark_out), checked in every mode, and for a\n"
+        "filter that matches no benchmark. The --benchmark_out file is replaced once whole,\n"
+        "through a link to its target, and kept as it was when nothing is timed or the run\n"
+        "fails; a character device (/dev/null, a terminal) or /dev/stdout is written in\n"
+        "place, and a FIFO, socket or folder refused. Google Benchmark's flags:\n",
         kDefaultRounds, kDefaultSoakFrames, kViewCaseSeconds, kDefaultViewRounds,
         kDefaultRepetitions, kMaximumRepetitions);
     benchmark::PrintDefaultHelp();
