@@ -87,8 +87,8 @@ bool isFilter(const std::string& value) {
 
 // The Google Benchmark flags whose values the bench checks, and what each takes: every flag
 // that the library also reads from the environment under the name BENCHMARK_..., that
-// variable checked as the flag is (BENCHMARK_MIN_TIME for --benchmark_min_time). The library
-// takes any text for --benchmark_perf_counters, and this build of it counts nothing.
+// variable checked as the flag is (BENCHMARK_MIN_TIME for --benchmark_min_time). The names of
+// --benchmark_perf_counters are the library's to judge, as it takes them.
 struct CheckedFlag {
     const char* name;
     bool (*valid)(const std::string& value);
