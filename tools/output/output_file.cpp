@@ -3,6 +3,7 @@
 #include "output/temporary_file.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
