@@ -1,5 +1,9 @@
+#include "bench/bench_median.h"
 #include "program_runner.h"
 #include "test_case_names.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +86,32 @@ Printed printedFigure(const std::string& rest) {
     in >> printed.spreadPercent;
     return printed;
 }
+
+// The summary's medians, of rounds and of repetitions, of either count.
+struct MedianCase {
+    const char* what;
+    std::vector<double> values;
+    double median;
+};
+
+std::ostream& operator<<(std::ostream& out, const MedianCase& medianCase) {
+    return out << medianCase.what;
+}
+
+const MedianCase kMedianCases[] = {
+    {"odd count", {3, 1, 2}, 2},
+    {"even count", {4, 1, 3, 2}, 2.5},
+    {"one value", {7}, 7},
+};
+
+struct BenchMedianTest : testing::TestWithParam<MedianCase> {};
+
+TEST_P(BenchMedianTest, TakesTheMiddleValueOrTheMeanOfTheMiddleTwo) {
+    EXPECT_DOUBLE_EQ(medianOf(GetParam().values), GetParam().median);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bench, BenchMedianTest, testing::ValuesIn(kMedianCases),
+                         caseName<MedianCase>);
 
 struct SummaryCase {
     const char* what;
@@ -209,6 +239,8 @@ struct BenchOutput {
     // results.txt holds an old file, and the disk fails the sync of what is to replace it, as
     // a full one may.
     bool oldFileOnAFullDisk = false;
+    // What else stands in the folder before the run.
+    void (*make)(const std::string& folder) = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const BenchOutput& output) {
@@ -229,6 +261,24 @@ const char* const kConsoleTable = "Iterations";
 const char* const kOldContent = "the old content";
 const char* const kFullResults =
     "cannot write the results to 'results.txt': No space left on device";
+
+void makeFifo(const std::string& folder) {
+    ASSERT_EQ(mkfifo((folder + "/results.txt").c_str(), 0644), 0);
+}
+
+void makeLinkToResults(const std::string& folder) {
+    ASSERT_EQ(symlink("results.txt", (folder + "/out.json").c_str()), 0);
+}
+
+void makeOldResults(const std::string& folder) { writeFile(folder + "/results.txt", kOldContent); }
+
+// A lighting shader that does not compile: the bench fails before the first round.
+void makeLinkAndBrokenShader(const std::string& folder) {
+    makeLinkToResults(folder);
+    writeFile(folder + "/FragmentShader.glsl", "#version 120\nvoid main() { broken }\n");
+}
+
+const char* const kFifoRefused = "'results.txt' is a FIFO (a named pipe)";
 
 const BenchOutput kBenchOutputs[] = {
     {"JSON file", shortRunWith({"--benchmark_out=results.txt"}), false, 0, nullptr,
@@ -284,7 +334,134 @@ const BenchOutput kBenchOutputs[] = {
      nullptr,
      "\"benchmarks\"",
      {"BENCHMARK_OUT=/dev/full"}},
+    // Refused before the first round: a FIFO with no reader would hold the run for ever.
+    {"FIFO",
+     shortRunWith({"--benchmark_out=results.txt"}),
+     false,
+     2,
+     kFifoRefused,
+     nullptr,
+     {},
+     false,
+     makeFifo},
+    {"FIFO of the environment",
+     kShortRun,
+     false,
+     2,
+     kFifoRefused,
+     nullptr,
+     {"BENCHMARK_OUT=results.txt"},
+     false,
+     makeFifo},
+    // The file a link leads to is replaced as a file named directly is; the link stays.
+    {"link to an old file",
+     shortRunWith({"--benchmark_out=out.json"}),
+     false,
+     0,
+     nullptr,
+     "\"benchmarks\"",
+     {},
+     false,
+     [](const std::string& folder) {
+         makeOldResults(folder);
+         makeLinkToResults(folder);
+     }},
+    {"link to an old file on a full disk",
+     shortRunWith({"--benchmark_out=out.json"}),
+     false,
+     1,
+     "cannot write the results to 'out.json': No space left on device",
+     kOldContent,
+     {},
+     true,
+     makeLinkToResults},
+    // Nothing is made through the link before the run: a failed run leaves no file.
+    {"link to no file yet and a failed run",
+     shortRunWith({"--benchmark_out=out.json"}),
+     false,
+     1,
+     "a shader program failed",
+     nullptr,
+     {},
+     false,
+     makeLinkAndBrokenShader},
+    // Nothing timed is a failure, and the old file is kept.
+    {"filter that matches nothing",
+     {"--rounds", "1", "--benchmark_filter=light_ms:6000", "--benchmark_out=results.txt"},
+     false,
+     2,
+     "matches none of round/light_ms:5000 and round/light_ms:12000",
+     kOldContent,
+     {},
+     false,
+     makeOldResults},
+    {"filter that is no regular expression",
+     {"--rounds", "1", "--benchmark_filter=[", "--benchmark_out=results.txt"},
+     false,
+     2,
+     "--benchmark_filter takes a regular expression",
+     kOldContent,
+     {},
+     false,
+     makeOldResults},
+    {"filter of the environment that is no regular expression",
+     {"--benchmark_out=results.txt"},
+     false,
+     2,
+     "BENCHMARK_FILTER takes a regular expression",
+     kOldContent,
+     {"BENCHMARK_FILTER=light_ms:(5000"},
+     false,
+     makeOldResults},
+    {"empty output file name", shortRunWith({"--benchmark_out="}), false, 2,
+     "--benchmark_out takes the name of a file; '' is not one", nullptr},
+    // Every variable the library reads is checked as its flag is, in every mode.
+    {"minimum time of the environment that is no number",
+     kShortRun,
+     false,
+     2,
+     "BENCHMARK_MIN_TIME takes a number of seconds; 'abc' is not one",
+     nullptr,
+     {"BENCHMARK_MIN_TIME=abc"}},
+    {"minimum time that is no number", shortRunWith({"--benchmark_min_time=abc"}), false, 2,
+     "--benchmark_min_time takes a number of seconds", nullptr},
+    {"soak with a minimum time of the environment that is no number",
+     {"--soak", "5"},
+     false,
+     2,
+     "BENCHMARK_MIN_TIME takes a number of seconds",
+     nullptr,
+     {"BENCHMARK_MIN_TIME=abc"}},
+    {"soak with a results file of the environment that is a FIFO",
+     {"--soak", "5"},
+     false,
+     2,
+     kFifoRefused,
+     nullptr,
+     {"BENCHMARK_OUT=results.txt"},
+     false,
+     makeFifo},
+    {"views with a report flag of the environment that is no truth",
+     {"--views", "1"},
+     false,
+     2,
+     "BENCHMARK_REPORT_AGGREGATES_ONLY takes true or false",
+     nullptr,
+     {"BENCHMARK_REPORT_AGGREGATES_ONLY=maybe"}},
+    {"context of the environment without a value",
+     kShortRun,
+     false,
+     2,
+     "BENCHMARK_CONTEXT takes KEY=VALUE pairs",
+     nullptr,
+     {"BENCHMARK_CONTEXT=machine"}},
 };
+
+mode_t entryMode(const std::string& path) {
+    struct stat status {};
+    lstat(path.c_str(), &status);
+    return status.st_mode;
+}
 
 struct BenchOutputTest : testing::TestWithParam<BenchOutput> {
     std::string folder = makeScratchFolder();
@@ -303,6 +480,7 @@ TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
         program = "/bin/sh";
     }
     std::vector<std::string> environment = benchOutput.environment;
+    if (benchOutput.make) benchOutput.make(folder);
     if (benchOutput.oldFileOnAFullDisk) {
         writeFile(folder + "/results.txt", kOldContent);
         const std::vector<std::string> preloading = preloadingEnvironment(VELMORA_SIGNAL_AT_SYNC);
@@ -310,10 +488,12 @@ TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
         environment.push_back("VELMORA_FAIL_SYNC=" + std::to_string(ENOSPC));
     }
     std::vector<std::string> namesAfter = folderNames(folder);
-    if (benchOutput.fileHolds && !benchOutput.oldFileOnAFullDisk) {
+    if (benchOutput.fileHolds &&
+        std::find(namesAfter.begin(), namesAfter.end(), "results.txt") == namesAfter.end()) {
         namesAfter.push_back("results.txt");
         std::sort(namesAfter.begin(), namesAfter.end());
     }
+    const bool outIsLink = S_ISLNK(entryMode(folder + "/out.json"));
     std::string output;
     std::string errors;
     EXPECT_EQ(
@@ -328,6 +508,7 @@ TEST_P(BenchOutputTest, WritesTheResultsOrSaysWhyNot) {
             << readFile(folder + "/results.txt");
     }
     EXPECT_EQ(folderNames(folder), namesAfter);
+    EXPECT_EQ(S_ISLNK(entryMode(folder + "/out.json")), outIsLink);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bench, BenchOutputTest, testing::ValuesIn(kBenchOutputs),

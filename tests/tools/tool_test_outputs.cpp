@@ -1,6 +1,7 @@
 // What the tools do with the output path they are given, and what they leave behind when
 // the frame cannot be drawn as it should.
 
+#include "output/output_file.h"
 #include "output/png_file.h"
 #include "program_runner.h"
 #include "socket_file.h"
@@ -33,6 +34,28 @@ constexpr double kRunTimeout = 60.0;
 
 std::string snapshotPath() { return buildFolder() + "/velmora-snapshot"; }
 std::string screenshotPath() { return buildFolder() + "/velmora-screenshot"; }
+std::string benchPath() { return buildFolder() + "/velmora-bench"; }
+
+// The tools that write a file: each takes it through the same checks.
+enum class Tool { kSnapshot, kScreenshot, kBench };
+
+// Runs the tool writing to outPath (with the shortest run of the bench), in folder.
+int runWritingTo(Tool tool, const std::string& outPath, const std::string& folder,
+                 std::string* output, std::string* errors) {
+    if (tool == Tool::kScreenshot) {
+        return runProgramReadingErrors(screenshotPath(), {"12345", outPath}, folder, output, errors,
+                                       kRunTimeout);
+    }
+    if (tool == Tool::kBench) {
+        return runProgramReadingErrors(
+            benchPath(),
+            {"--rounds", "1", "--benchmark_repetitions=1", "--benchmark_filter=light_ms:5000",
+             "--benchmark_out=" + outPath},
+            folder, output, errors, kRunTimeout);
+    }
+    return runProgramReadingErrors(snapshotPath(), {"--out", outPath}, folder, output, errors,
+                                   kRunTimeout);
+}
 
 bool isRoot() { return geteuid() == 0; }
 
@@ -71,7 +94,7 @@ const char* deviceKind() { return isRoot() ? "character device" : "FIFO"; }
 // The tool's message names what stands at the path.
 struct RefusedOutput {
     const char* what;
-    bool screenshot;  // through velmora-screenshot rather than velmora-snapshot
+    Tool tool;
     void (*make)(const std::string& folder);
     const char* (*named)();
 };
@@ -81,28 +104,41 @@ std::ostream& operator<<(std::ostream& out, const RefusedOutput& refused) {
 }
 
 const RefusedOutput kRefusedOutputs[] = {
-    {"device node", false, [](const std::string& folder) { makeDeviceNode(folder + "/out.png"); },
-     deviceKind},
-    {"device node for the screenshot", true,
+    {"device node", Tool::kSnapshot,
      [](const std::string& folder) { makeDeviceNode(folder + "/out.png"); }, deviceKind},
-    {"FIFO", false,
+    {"device node for the screenshot", Tool::kScreenshot,
+     [](const std::string& folder) { makeDeviceNode(folder + "/out.png"); }, deviceKind},
+    {"FIFO", Tool::kSnapshot,
      [](const std::string& folder) { ASSERT_EQ(mkfifo((folder + "/out.png").c_str(), 0644), 0); },
      [] { return "FIFO"; }},
-    {"FIFO for the screenshot", true,
+    {"FIFO for the screenshot", Tool::kScreenshot,
      [](const std::string& folder) { ASSERT_EQ(mkfifo((folder + "/out.png").c_str(), 0644), 0); },
      [] { return "FIFO"; }},
-    {"socket", false, [](const std::string& folder) { makeSocket(folder + "/out.png"); },
+    {"socket", Tool::kSnapshot, [](const std::string& folder) { makeSocket(folder + "/out.png"); },
      [] { return "socket"; }},
-    {"folder", false,
+    {"folder", Tool::kSnapshot,
      [](const std::string& folder) { ASSERT_EQ(mkdir((folder + "/out.png").c_str(), 0755), 0); },
      [] { return "folder"; }},
     // As /dev/stdout is a link to the process's standard output.
-    {"link to a device node", false,
+    {"link to a device node", Tool::kSnapshot,
      [](const std::string& folder) {
          makeDeviceNode(folder + "/device");
          ASSERT_EQ(symlink("device", (folder + "/out.png").c_str()), 0);
      },
      deviceKind},
+    // The bench writes a device in place, as its library would; a FIFO with no reader would
+    // hold its run for ever.
+    {"FIFO for the bench", Tool::kBench,
+     [](const std::string& folder) { ASSERT_EQ(mkfifo((folder + "/out.png").c_str(), 0644), 0); },
+     [] { return "FIFO"; }},
+    {"link to a FIFO for the bench", Tool::kBench,
+     [](const std::string& folder) {
+         ASSERT_EQ(mkfifo((folder + "/fifo").c_str(), 0644), 0);
+         ASSERT_EQ(symlink("fifo", (folder + "/out.png").c_str()), 0);
+     },
+     [] { return "FIFO"; }},
+    {"socket for the bench", Tool::kBench,
+     [](const std::string& folder) { makeSocket(folder + "/out.png"); }, [] { return "socket"; }},
 };
 
 struct RefusedOutputTest : testing::TestWithParam<RefusedOutput> {
@@ -123,11 +159,7 @@ TEST_P(RefusedOutputTest, NamesWhatIsThereAndLeavesItAlone) {
 
     std::string output;
     std::string errors;
-    const int status = refused.screenshot
-                           ? runProgramReadingErrors(screenshotPath(), {"12345", "out.png"}, folder,
-                                                     &output, &errors, kRunTimeout)
-                           : runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
-                                                     &output, &errors, kRunTimeout);
+    const int status = runWritingTo(refused.tool, "out.png", folder, &output, &errors);
     EXPECT_EQ(status, 2) << errors;
     EXPECT_NE(errors.find(refused.named()), std::string::npos) << errors;
     EXPECT_NE(errors.find("'out.png'"), std::string::npos) << errors;
@@ -150,11 +182,22 @@ bool holdsThePicture(const std::string& path) {
 struct WrittenOutput {
     const char* what;
     void (*make)(const std::string& folder);
-    const char* written;             // the file that must hold the picture
+    std::string written;             // the file that must hold the picture
     mode_t mode;                     // the mode it must have
     std::vector<std::string> names;  // the folder's entries afterwards, less the shader files
     bool rootOnly;
+    std::string outPath = "out.png";
 };
+
+// As long as a file's name may be, 255 bytes, which leaves the temporary file beside it no
+// room for its own name in full.
+const std::string kLongestName = std::string(251, 'n') + ".png";
+// Two bytes a letter: a name cut short must end at a whole one.
+const std::string kLongestAccentedName = [] {
+    std::string name;
+    for (int i = 0; i < 125; ++i) name += "\u00e9";
+    return name + ".png";
+}();
 
 std::ostream& operator<<(std::ostream& out, const WrittenOutput& written) {
     return out << written.what;
@@ -197,6 +240,20 @@ const WrittenOutput kWrittenOutputs[] = {
      0644,
      {"out.png", "target.png"},
      false},
+    {"new file of the longest name",
+     [](const std::string&) {},
+     kLongestName,
+     0644,
+     {kLongestName},
+     false,
+     kLongestName},
+    {"old file of the longest name in two-byte letters",
+     [](const std::string& folder) { writeOldFile(folder + "/" + kLongestAccentedName, 0640); },
+     kLongestAccentedName,
+     0640,
+     {kLongestAccentedName},
+     false,
+     kLongestAccentedName},
 };
 
 struct WrittenOutputTest : testing::TestWithParam<WrittenOutput> {
@@ -215,19 +272,19 @@ TEST_P(WrittenOutputTest, ReplacesTheFileThePathLeadsTo) {
     }();
     const mode_t mask = umask(022);
     written.make(folder);
-    const bool outIsLink = S_ISLNK(statusOf(folder + "/out.png").st_mode);
+    const bool outIsLink = S_ISLNK(statusOf(folder + "/" + written.outPath).st_mode);
 
     std::string output;
     std::string errors;
-    const int status = runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
+    const int status = runProgramReadingErrors(snapshotPath(), {"--out", written.outPath}, folder,
                                                &output, &errors, kRunTimeout);
     umask(mask);
     EXPECT_EQ(status, 0) << errors;
-    EXPECT_NE(output.find("Saved out.png\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Saved " + written.outPath + "\n"), std::string::npos) << output;
     const std::string writtenPath = folder + "/" + written.written;
     EXPECT_TRUE(holdsThePicture(writtenPath));
     EXPECT_EQ(statusOf(writtenPath).st_mode & 07777, written.mode);
-    EXPECT_EQ(S_ISLNK(statusOf(folder + "/out.png").st_mode), outIsLink);
+    EXPECT_EQ(S_ISLNK(statusOf(folder + "/" + written.outPath).st_mode), outIsLink);
 
     std::vector<std::string> expected = shaderNames;
     expected.insert(expected.end(), written.names.begin(), written.names.end());
@@ -265,6 +322,7 @@ struct SharedFolderLink {
     bool sharedFolderOthers;  // "shared" belongs to the other user rather than to root
     void (*make)(const std::string& folder);
     bool refused;
+    Tool tool = Tool::kSnapshot;
 };
 
 std::ostream& operator<<(std::ostream& out, const SharedFolderLink& link) {
@@ -298,6 +356,19 @@ const SharedFolderLink kSharedFolderLinks[] = {
          plantLinkAsOtherUser(folder, "../victim.png", "shared/out.png");
      },
      false},
+    // The bench's results go through the same checks.
+    {"another user's link in a sticky shared folder for the bench", "shared/out.png", 01777, false,
+     [](const std::string& folder) {
+         plantLinkAsOtherUser(folder, "../victim.png", "shared/out.png");
+     },
+     true, Tool::kBench},
+    {"chain through another user's link in a sticky shared folder for the bench", "out.png", 01777,
+     false,
+     [](const std::string& folder) {
+         plantLinkAsOtherUser(folder, "../victim.png", "shared/hop.png");
+         ASSERT_EQ(symlink("shared/hop.png", (folder + "/out.png").c_str()), 0);
+     },
+     true, Tool::kBench},
 };
 
 struct SharedFolderLinkTest : testing::TestWithParam<SharedFolderLink> {
@@ -327,8 +398,7 @@ TEST_P(SharedFolderLinkTest, FollowsOnlyLinksTheKernelWouldFollow) {
 
     std::string output;
     std::string errors;
-    const int status = runProgramReadingErrors(snapshotPath(), {"--out", link.outPath}, folder,
-                                               &output, &errors, kRunTimeout);
+    const int status = runWritingTo(link.tool, link.outPath, folder, &output, &errors);
     EXPECT_TRUE(S_ISLNK(statusOf(folder + "/" + link.outPath).st_mode));
     EXPECT_EQ(folderNames(folder), namesBefore);
     EXPECT_EQ(folderNames(shared), sharedBefore);
@@ -347,6 +417,42 @@ TEST_P(SharedFolderLinkTest, FollowsOnlyLinksTheKernelWouldFollow) {
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, SharedFolderLinkTest, testing::ValuesIn(kSharedFolderLinks),
                          caseName<SharedFolderLink>);
+
+// A file name, and the device Windows takes it for, or "" for a file.
+struct ReservedName {
+    const char* what;
+    const char* path;
+    const char* device;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReservedName& reserved) {
+    return out << reserved.what;
+}
+
+const ReservedName kReservedNames[] = {
+    {"null device with an extension", "nul.json", "NUL"},
+    {"auxiliary device alone", "aux", "AUX"},
+    {"port with an extension", "COM1.json", "COM1"},
+    {"printer port in a folder", "results/LPT1", "LPT1"},
+    {"console in mixed case before a stream", "Con:stream", "CON"},
+    {"console's output before spaces", "conout$ .txt", "CONOUT$"},
+    {"port with a superscript digit", "com\u00b9.png", "COM\u00b9"},
+    {"port without a digit", "COM.json", ""},
+    {"port with two digits", "LPT10.json", ""},
+    {"longer name", "nullity.json", ""},
+    {"name that only starts with a device", "auxiliary.png", ""},
+    {"device name after the extension", "results.nul", ""},
+};
+
+struct ReservedNameTest : testing::TestWithParam<ReservedName> {};
+
+// The table of names the tools refuse on Windows, before any work, whatever the tool.
+TEST_P(ReservedNameTest, NamesTheDeviceWindowsTakesTheNameFor) {
+    EXPECT_EQ(reservedDeviceName(GetParam().path), GetParam().device);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, ReservedNameTest, testing::ValuesIn(kReservedNames),
+                         caseName<ReservedName>);
 
 // A signal that ends the snapshot while it writes its file, and whether there was a file.
 struct InterruptedWrite {

@@ -14,7 +14,7 @@
 #include "bench/soak.h"
 #include "bench/view_rates.h"
 #include "command_line/exit_status.h"
-#include "output/results_file.h"
+#include "output/output_file.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/demo_window.h"
 
@@ -113,6 +113,7 @@ int runBenchmarks(const BenchOptions& options, double startUpSeconds) {
         if (noteGlError()) break;
     }
     std::unique_ptr<KeptReport> kept;
+    size_t matched = 0;
     if (!options.outPath.empty()) kept = std::make_unique<KeptReport>(options.outFormat);
     if (benchRecord.firstGlError == GL_NO_ERROR) {
         benchmark::RegisterBenchmark("round", timeRounds)
@@ -123,8 +124,8 @@ int runBenchmarks(const BenchOptions& options, double startUpSeconds) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         BenchReporter console;
-        benchmark::RunSpecifiedBenchmarks(options.summaryOnStandardError ? nullptr : &console,
-                                          kept.get());
+        matched = benchmark::RunSpecifiedBenchmarks(
+            options.summaryOnStandardError ? nullptr : &console, kept.get());
     }
     benchmark::Shutdown();
     if (benchRecord.firstGlError != GL_NO_ERROR) {
@@ -133,8 +134,22 @@ int runBenchmarks(const BenchOptions& options, double startUpSeconds) {
                      reinterpret_cast<const char*>(gluErrorString(benchRecord.firstGlError)));
         return kFailed;
     }
+    // Nothing measured leaves the results file as it was.
+    if (matched == 0) {
+        std::fprintf(stderr,
+                     "velmora-bench: the benchmark filter matches none of round/light_ms:%lld "
+                     "and round/light_ms:%lld; nothing was timed%s.\n",
+                     static_cast<long long>(kBenchElapsedTimes[0]),
+                     static_cast<long long>(kBenchElapsedTimes[1]),
+                     kept ? ", and the results file was not written" : "");
+        return kBadArguments;
+    }
+    // --benchmark_list_tests: the names are the whole answer.
+    if (benchRecord.runs.repetitions.empty()) return 0;
     std::string reason;
-    if (kept && !writeResults(options.outPath, kept->text.str(), &reason)) {
+    // Standard output first, where the results file may be /dev/stdout.
+    std::fflush(stdout);
+    if (kept && !writeOutputTo(options.outPath, kept->text.str(), OutputKind::kResults, &reason)) {
         std::fprintf(stderr, "velmora-bench: cannot write the results to %s.\n", reason.c_str());
         return kFailed;
     }
@@ -177,7 +192,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string reason;
-    if (!options.outPath.empty() && !canWriteResultsTo(options.outPath, &reason)) {
+    if (!options.outPath.empty() &&
+        !canWriteOutputTo(options.outPath, OutputKind::kResults, &reason)) {
         std::fprintf(stderr, "velmora-bench: cannot write the output file of %s, %s.\n",
                      options.outGivenAs.c_str(), reason.c_str());
         return kBadArguments;

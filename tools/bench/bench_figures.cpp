@@ -10,8 +10,6 @@
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
-
 namespace {
 
 void drawFullFrame(std::int64_t lightMilliseconds) {
@@ -64,12 +62,6 @@ const SwapPair kSwapPairs[kSwapPairCount] = {
     {"floor", kFloorFrame, kFloorFrameSwap},
     {"bare", kBareFrame, kBareFrameSwap},
 };
-
-double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 Repetition summariseRounds(const std::vector<Round>& rounds) {
     Repetition repetition;

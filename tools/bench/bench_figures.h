@@ -3,6 +3,8 @@
 // What the bench times: the figures, each a piece of work timed on its own, the ratios and the
 // swap costs taken between them, and the records of a round and of a repetition.
 
+#include "bench/bench_median.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -64,9 +66,6 @@ struct Repetition {
     std::array<double, kRatioCount> ratios{};
     std::array<double, kSwapPairCount> swapSeconds{};
 };
-
-// The middle value, or the mean of the middle two.
-double medianOf(std::vector<double> values);
 
 // The median over rounds of what take gives of each.
 template <typename Figures, typename Take>

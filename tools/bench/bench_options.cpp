@@ -4,15 +4,18 @@
 #include "bench/view_rates.h"
 #include "command_line/tool_options.h"
 #include "command_line/whole_number.h"
-#include "output/results_file.h"
+#include "output/output_file.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
+#include <set>
 
 namespace {
 
@@ -29,12 +32,70 @@ bool isTimeUnit(const std::string& value) {
     return value == "ns" || value == "us" || value == "ms" || value == "s";
 }
 
-// The Google Benchmark flags whose values the bench checks, and what each takes.
+bool isFileName(const std::string& value) { return !value.empty(); }
+
+// As the library reads a number, the whole of it; a time of no effect here (a repetition is a
+// set number of rounds), but a value it cannot read is a mistake all the same.
+bool isSeconds(const std::string& value) {
+    char* end = nullptr;
+    const double seconds = std::strtod(value.c_str(), &end);
+    return !value.empty() && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The spellings the library reads as true or false; it takes any other word for true.
+bool isTruth(const std::string& value) {
+    static const std::set<std::string> kTruths = {"true", "false", "yes", "no", "on", "off",
+                                                  "t",    "f",     "y",   "n",  "1",  "0"};
+    return kTruths.count(lowerCase(value)) > 0;
+}
+
+bool isColour(const std::string& value) { return value == "auto" || isTruth(value); }
+
+// KEY=VALUE pairs, a comma between two, each key once; none at all is no context.
+bool isContext(const std::string& value) {
+    std::set<std::string> keys;
+    size_t start = 0;
+    while (!value.empty() && start <= value.size()) {
+        const size_t end = std::min(value.find(',', start), value.size());
+        const std::string pair = value.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        if (equals == std::string::npos || pair.find('=', equals + 1) != std::string::npos ||
+            !keys.insert(pair.substr(0, equals)).second) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+// The library's filter: a regular expression in the extended syntax it compiles the filter
+// with, matched anywhere in a benchmark's name; a leading - leaves out what the rest matches.
+bool isFilter(const std::string& value) {
+    const std::string expression = value.rfind('-', 0) == 0 ? value.substr(1) : value;
+    try {
+        const std::regex compiled(expression, std::regex::extended | std::regex::nosubs);
+        return true;
+    } catch (const std::regex_error&) {
+        return false;
+    }
+}
+
+// The Google Benchmark flags whose values the bench checks, and what each takes: every flag
+// that the library also reads from the environment under the name BENCHMARK_..., that
+// variable checked as the flag is (BENCHMARK_MIN_TIME for --benchmark_min_time). The names of
+// --benchmark_perf_counters are the library's to judge, as it takes them.
 struct CheckedFlag {
     const char* name;
     bool (*valid)(const std::string& value);
     std::string takes;
 };
+
+const char kTruthWords[] = "true or false (yes or no, on or off, 1 or 0)";
 
 const CheckedFlag kCheckedFlags[] = {
     {"--benchmark_repetitions", isRepetitionCount,
@@ -42,6 +103,18 @@ const CheckedFlag kCheckedFlags[] = {
     {"--benchmark_format", isReportFormat, "console, json or csv"},
     {"--benchmark_out_format", isReportFormat, "console, json or csv"},
     {"--benchmark_time_unit", isTimeUnit, "ns, us, ms or s"},
+    {"--benchmark_out", isFileName, "the name of a file"},
+    {"--benchmark_filter", isFilter,
+     "a regular expression (POSIX extended), after a - for the benchmarks it leaves out"},
+    {"--benchmark_min_time", isSeconds, "a number of seconds"},
+    {"--benchmark_min_warmup_time", isSeconds, "a number of seconds"},
+    {"--benchmark_list_tests", isTruth, kTruthWords},
+    {"--benchmark_enable_random_interleaving", isTruth, kTruthWords},
+    {"--benchmark_report_aggregates_only", isTruth, kTruthWords},
+    {"--benchmark_display_aggregates_only", isTruth, kTruthWords},
+    {"--benchmark_counters_tabular", isTruth, kTruthWords},
+    {"--benchmark_color", isColour, std::string("auto, ") + kTruthWords},
+    {"--benchmark_context", isContext, "KEY=VALUE pairs, a comma between two, each key once"},
 };
 
 // The value of --NAME=VALUE when argument is that flag.
@@ -64,10 +137,10 @@ bool checkBenchmarkValue(const char* name, const std::string& value, const std::
     return true;
 }
 
-// The Google Benchmark flags whose values the bench checks or needs itself. The library also
-// reads each of its flags from the environment variable of its name in capitals
-// (BENCHMARK_OUT for --benchmark_out), which the command line overrides: these variables are
-// taken as flags given before the command line's, after the bench's default repetitions.
+// The flags whose values the bench needs itself. The library reads each of its flags from the
+// environment variable of its name in capitals as well, which the command line overrides:
+// these variables are taken as flags given before the command line's, after the bench's
+// default repetitions.
 const char* const kTakenFlags[] = {"--benchmark_repetitions", "--benchmark_format",
                                    "--benchmark_out", "--benchmark_out_format",
                                    "--benchmark_time_unit"};
@@ -98,22 +171,36 @@ bool takeBenchmarkValue(const char* name, const std::string& value, const std::s
     return true;
 }
 
+bool isTaken(const char* flag) {
+    for (const char* taken : kTakenFlags) {
+        if (std::strcmp(taken, flag) == 0) return true;
+    }
+    return false;
+}
+
+// Every variable is checked, in every mode: the library reads them all as it starts, and a
+// value it cannot use is as wrong under --soak as in a timed run.
 bool takeEnvironment(BenchOptions* options) {
-    for (const char* flag : kTakenFlags) {
-        const std::string variable = variableOf(flag);
+    for (const CheckedFlag& flag : kCheckedFlags) {
+        const std::string variable = variableOf(flag.name);
         const char* value = std::getenv(variable.c_str());
-        if (value && !takeBenchmarkValue(flag, value, variable, options)) return false;
+        if (!value) continue;
+        if (!isTaken(flag.name)) {
+            if (!checkBenchmarkValue(flag.name, value, variable)) return false;
+            continue;
+        }
+        if (!takeBenchmarkValue(flag.name, value, variable, options)) return false;
     }
     return true;
 }
 
 // False, with the message printed, if argument is a flag whose value cannot be used.
 bool takeBenchmarkFlag(const char* argument, BenchOptions* options) {
-    for (const char* flag : kTakenFlags) {
+    for (const CheckedFlag& flag : kCheckedFlags) {
         std::string value;
-        if (flagValue(argument, flag, &value)) {
-            return takeBenchmarkValue(flag, value, flag, options);
-        }
+        if (!flagValue(argument, flag.name, &value)) continue;
+        if (isTaken(flag.name)) return takeBenchmarkValue(flag.name, value, flag.name, options);
+        if (!checkBenchmarkValue(flag.name, value, flag.name)) return false;
     }
     options->benchmarkArgs.push_back(argument);
     return true;
@@ -147,15 +234,15 @@ bool parseViewOptions(int argc, char** argv, BenchOptions* options) {
 }  // namespace
 
 bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
+    options->benchmarkArgs = {argv[0],
+                              "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions)};
+    if (!takeEnvironment(options)) return false;
     if (argc >= 2 && std::strcmp(argv[1], "--soak") == 0) {
         return parseSoakOptions(argc, argv, options);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--views") == 0) {
         return parseViewOptions(argc, argv, options);
     }
-    options->benchmarkArgs = {argv[0],
-                              "--benchmark_repetitions=" + std::to_string(kDefaultRepetitions)};
-    if (!takeEnvironment(options)) return false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             options->help = true;
@@ -207,7 +294,11 @@ void printBenchHelp() {
         "standard error. The exit status is 1 when a frame leaves a GL error or the results\n"
         "cannot be written (to standard output or to --benchmark_out), 2 for arguments it\n"
         "cannot use, on the command line or in the environment, where the library reads its\n"
-        "flags too (BENCHMARK_OUT for --benchmark_out). Google Benchmark's flags:\n",
+        "flags too (BENCHMARK_OUT for --benchmark_out), checked in every mode, and for a\n"
+        "filter that matches no benchmark. The --benchmark_out file is replaced once whole,\n"
+        "through a link to its target, and kept as it was when nothing is timed or the run\n"
+        "fails; a character device (/dev/null, a terminal) or /dev/stdout is written in\n"
+        "place, and a FIFO, socket or folder refused. Google Benchmark's flags:\n",
         kDefaultRounds, kDefaultSoakFrames, kViewCaseSeconds, kDefaultViewRounds,
         kDefaultRepetitions, kMaximumRepetitions);
     benchmark::PrintDefaultHelp();

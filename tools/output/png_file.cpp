@@ -1,5 +1,6 @@
 #include "output/png_file.h"
 
+#include "output/output_file.h"
 #include "output/png_output.h"
 
 #include "platform/standard_descriptors.h"
@@ -45,7 +46,7 @@ bool encodePng(const RgbPicture& picture, std::vector<unsigned char>* bytes, std
 }  // namespace
 
 bool canWritePngTo(const std::string& path, std::string* reason) {
-    if (path != "-") return canWritePngToFile(path, reason);
+    if (path != "-") return canWriteOutputTo(path, OutputKind::kPicture, reason);
     if (standardDescriptorWasClosed(1) || !standardOutputIsOpen()) {
         *reason = "standard output is closed";
         return false;
@@ -61,8 +62,10 @@ bool writePng(const std::string& path, const RgbPicture& picture, std::string* r
     std::vector<unsigned char> bytes;
     if (!encodePng(picture, &bytes, reason)) return false;
     const std::string_view file(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return path == "-" ? writePngToStandardOutput(file, reason)
-                       : writePngToFile(path, file, reason);
+    if (path == "-") return writePngToStandardOutput(file, reason);
+    if (writeOutputTo(path, file, OutputKind::kPicture, reason)) return true;
+    *reason = "cannot write the picture to " + *reason;
+    return false;
 }
 
 bool readPng(const std::string& path, RgbPicture* picture, std::string* reason) {

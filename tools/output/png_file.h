@@ -13,18 +13,14 @@ struct RgbPicture {
     std::vector<unsigned char> rgb;
 };
 
-// Where a picture may go, checked before any work is done. "-" is standard output. A
-// regular file, or a link to one, has its target replaced; a name that does not exist yet is
-// created. A device, FIFO, socket or folder is refused, as is a file the user may not write,
-// a folder that takes no new file, and a link in a sticky folder that anyone may write to
-// (/tmp) that belongs to neither the user nor the folder's owner. On refusal *reason says
-// why.
+// Where a picture may go, checked before any work is done. "-" is standard output; a file
+// name is taken as every tool's file is (output_file.h): a regular file, or a link to one, has
+// its target replaced, a name that does not exist yet is created, and a device is refused
+// with the FIFO, the socket, the folder and the rest. On refusal *reason says why.
 bool canWritePngTo(const std::string& path, std::string* reason);
 
-// Writes picture to path as canWritePngTo describes. A file is written beside its target and
-// renamed into place, with the target's mode and owner, so that the target holds either the
-// whole picture or what it held before. On failure *reason says why and no temporary file is
-// left behind, nor when SIGTERM, SIGINT or SIGHUP ends the process during the write.
+// Writes picture to path as canWritePngTo describes: a file holds either the whole picture or
+// what it held before. On failure *reason says why.
 bool writePng(const std::string& path, const RgbPicture& picture, std::string* reason);
 
 // For a picture written to "-": from here on standard output carries the PNG alone, and

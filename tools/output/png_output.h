@@ -1,8 +1,9 @@
 #pragma once
 
-// Where a PNG file goes, the part each platform does its own way: the checks of standard
-// output and of the output file, the atomic replace of the file, and standard output kept
-// for the picture (keepStandardOutputForPng in png_file.h is defined with these).
+// A PNG file on standard output, the part each platform does its own way: the check of
+// standard output, its writing, and standard output kept for the picture
+// (keepStandardOutputForPng in png_file.h is defined with these). A file name goes the way
+// of every tool's file (output_file.h).
 
 #include <string>
 #include <string_view>
@@ -10,9 +11,5 @@
 // Whether standard output names an open file, for canWritePngTo's "-".
 bool standardOutputIsOpen();
 
-// canWritePngTo for a file name.
-bool canWritePngToFile(const std::string& path, std::string* reason);
-
-// writePng's writing of the encoded file, to standard output and to a file name.
+// writePng's writing of the encoded file to standard output.
 bool writePngToStandardOutput(std::string_view bytes, std::string* reason);
-bool writePngToFile(const std::string& path, std::string_view bytes, std::string* reason);

@@ -1,5 +1,6 @@
 #include "output/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,11 +10,27 @@ std::string systemError(const std::string& shownPath, const std::string& what) {
     return "'" + shownPath + "': " + what + std::strerror(errno);
 }
 
-// A new, empty temporary file beside path, hidden by a leading dot.
+// The longest name a file may have: 255 bytes on Linux's file systems, 255 UTF-16 units on
+// Windows, which a name of 255 bytes of UTF-8 never exceeds.
+constexpr size_t kLongestFileName = 255;
+constexpr char kTemporarySuffix[] = ".XXXXXX";
+
+// The name of the temporary file for a file called name: hidden by a leading dot, and cut
+// short, at a whole character, where the file's own name leaves no room for the rest.
+std::string temporaryNameFor(const std::string& name) {
+    const size_t room = kLongestFileName - 1 - (sizeof kTemporarySuffix - 1);
+    size_t cut = std::min(name.size(), room);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return "." + name.substr(0, cut) + kTemporarySuffix;
+}
+
+// A new, empty temporary file beside path.
 int openTemporaryBeside(const std::string& path, const std::string& shownPath,
                         std::string* temporaryPath, std::string* reason) {
     const size_t name = fileNameStart(path);
-    *temporaryPath = path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
+    *temporaryPath = path.substr(0, name) + temporaryNameFor(path.substr(name));
     const int fd = createTemporaryFile(temporaryPath);
     if (fd < 0) {
         *reason = systemError(shownPath, "cannot create a file in its folder: ");
