@@ -6,7 +6,7 @@ namespace {
 
 void clearTarget(const PassRecord& pass) {
     glClear(pass.clear);
-    const PassRectangle& held = pass.heldOut;
+    const PixelRectangle& held = pass.heldOut;
     if (held.width <= 0 || held.height <= 0) return;
     glEnable(GL_SCISSOR_TEST);
     glScissor(held.left, held.bottom, held.width, held.height);

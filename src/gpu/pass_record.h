@@ -29,8 +29,8 @@
 //     applyPass(pass);
 //     drawScreenQuad();
 
-// A rectangle of pixels from the target's lower-left corner.
-struct PassRectangle {
+// A rectangle of pixels from the target's lower-left corner; empty when either side is 0.
+struct PixelRectangle {
     int left = 0;
     int bottom = 0;
     int width = 0;
@@ -87,11 +87,11 @@ enum class PassStep {
 struct PassRecord {
     std::vector<PassStep> steps;
     GLuint framebuffer = 0;
-    PassRectangle viewport{};
+    PixelRectangle viewport{};
     GLbitfield clear = 0;
     // Cleared to depth 0 under a scissor after the clear, so that every fragment drawn there
     // fails the depth test before its shader runs: for what is drawn over the pass afterwards.
-    PassRectangle heldOut{};
+    PixelRectangle heldOut{};
     GLhandleARB program = 0;
     std::vector<PassUniform> uniforms;
     std::vector<PassTexture> textures;
