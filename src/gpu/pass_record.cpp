@@ -116,3 +116,24 @@ PassUniform uniformFloat2(GLint location, GLfloat x, GLfloat y) {
 void applyPass(const PassRecord& pass) {
     for (PassStep step : pass.steps) applyStep(pass, step);
 }
+
+PassRecord framebufferRecord(GLuint framebuffer) {
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer};
+    pass.framebuffer = framebuffer;
+    return pass;
+}
+
+PassRecord programRecord(GLhandleARB program) {
+    PassRecord pass;
+    pass.steps = {PassStep::program};
+    pass.program = program;
+    return pass;
+}
+
+PassRecord textureRecord(PassTexture texture) {
+    PassRecord pass;
+    pass.steps = {PassStep::textures};
+    pass.textures = {texture};
+    return pass;
+}

@@ -102,3 +102,9 @@ struct PassRecord {
 
 // Makes the record's listed steps' calls, in the order listed.
 void applyPass(const PassRecord& pass);
+
+// Records of one step: for what a pass changes part-way through, what it puts back when it
+// ends, and the bindings that making a target needs.
+PassRecord framebufferRecord(GLuint framebuffer);
+PassRecord programRecord(GLhandleARB program);
+PassRecord textureRecord(PassTexture texture);
