@@ -53,6 +53,7 @@ PassUniform uniformFloat2(GLint location, GLfloat x, GLfloat y);
 
 // A texture bound to GL_TEXTURE_2D on a unit. The unit is made active first unless the record
 // says it already is: what came before left it active, and the pass binds without selecting.
+// Making a target binds its texture on whichever unit is active, as {0, texture, true}.
 struct PassTexture {
     int unit = 0;
     GLuint texture = 0;
