@@ -14,8 +14,8 @@
 // on or off), list in steps the steps that set them in the order the pass makes its calls,
 // call applyPass, then draw. applyPass makes the calls of the listed steps, in that order, and
 // no others. A field whose step is not listed is not touched: it carries on from the pass
-// before, as the program in use does from the first blur pass to the second, or the moment
-// texture on the shadow unit from the light pass to the camera pass.
+// before, as the program, the active unit and the screen frame's matrices do from the first
+// blur pass to the second.
 //
 //     PassRecord pass;
 //     pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::clear,
