@@ -9,35 +9,38 @@
 uniform sampler2D ShadowMap;
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
+// The lines marked "live" are constants here, which the compiler folds into the demo's
+// arithmetic; the tools load each as a uniform initialised to the same value, which they set.
+
 // A view for the tools, which the demo leaves off: the shadow term alone, 1 white and 0 black.
-uniform bool visibilityOnly;
+const bool visibilityOnly = false;  // live
 // The tools' probe, which the demo leaves at 0: 1 to 3 write that group of four of the
 // shadow term's parts (see ShadowTerms) in place of the colour, for a float target to read.
-uniform int probeTerms = 0;
+const int probeTerms = 0;  // live
 
 // What the tools vary, at the demo's values: the far plane's share moved behind the scene
 // before the bounds (the far-edge mend), Markov's bound beside Chebyshev's, and the cut, below
 // which a bound reads as full shadow and above which it is rescaled to [0, 1]: the cut takes out
 // the light a bound over-estimates at a penumbra's dark end, and steepens every penumbra.
-uniform bool farEdgeMend = true;
-uniform bool markovBound = true;
-uniform float bleedCutoff = 0.1;
+const bool farEdgeMend = true;    // live
+const bool markovBound = true;    // live
+const float bleedCutoff = 0.1;    // live
 
 // The crease test, on in the demo (see creaseLift): the implied occluder's distance, in
 // receiver texels of light depth and at least in world units, within which the lift is full
 // (it ends at twice that), and the bound at which the lift begins (it is full at a half).
-uniform bool creaseTest = true;
-uniform float creaseTexels = 3.0;
-uniform float creaseUnits = 2.5;
-uniform float creaseBound = 0.4;
+const bool creaseTest = true;     // live
+const float creaseTexels = 3.0;   // live
+const float creaseUnits = 2.5;    // live
+const float creaseBound = 0.4;    // live
 
 // The light's planes and the exponential channel's range and strength, as the program and
-// the moment store have them; the demo never sets them.
-uniform float lightNearPlane = 5.0;
-uniform float lightFarPlane = 500.0;
-uniform float warpNear = 16.0;
-uniform float warpFar = 144.0;
-uniform float warpPowers = 114.0;
+// the moment store have them.
+const float lightNearPlane = 5.0;   // live
+const float lightFarPlane = 500.0;  // live
+const float warpNear = 16.0;        // live
+const float warpFar = 144.0;        // live
+const float warpPowers = 114.0;     // live
 
 varying vec4 shadowCoord;
 varying vec3 normal;

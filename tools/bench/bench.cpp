@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     if (options.soak) {
-        if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
+        if (!openDemoWindow("velmora-bench", argv[0], ShaderForm::demo)) return kFailed;
         return withStandardOutputWritten(runSoak(options.soakFrames));
     }
     if (options.views) {
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         return withStandardOutputWritten(runViewRates(options.viewRounds));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
-    if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-bench", argv[0], ShaderForm::demo)) return kFailed;
     if (!buildFloorResources() || !preparePipelineViews("velmora-bench")) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.

@@ -13,6 +13,7 @@
 #include "pipeline_views/pipeline_views.h"
 #include "settings/shadow_parameters.h"
 #include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
@@ -393,6 +394,7 @@ int main(int argc, char** argv) {
                      kTool, pipelineViewName(options.view));
         return kFailed;
     }
+    if (!hasParameterUniforms(kTool, options.parameters)) return kFailed;
     explorer.view = options.view;
     explorer.panelShown = options.panelShown;
     startPanel();
