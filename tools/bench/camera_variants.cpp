@@ -12,6 +12,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -189,13 +190,17 @@ int runCameraVariants(int rounds, const std::vector<std::string>& files) {
         return kFailed;
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
+    int nameWidth = 0;
+    for (const CameraVariant& variant : variants) {
+        nameWidth = std::max(nameWidth, static_cast<int>(variant.name.size()));
+    }
     std::printf(
         "Camera pass alone: %d rounds of %d passes a variant, the light at 5 s or 12 s by turns\n"
         "(llvmpipe threads: %d running, LP_NUM_THREADS %s; %ld CPUs online); medians, the\n"
         "ratios taken within each round; the picture compared to the byte at both angles.\n"
-        "%-24s %9s %14s  %s\n",
+        "%-*s %9s %10s  %s\n",
         rounds, kPassesPerCase, countThreadsNamed("llvmpipe"), threads ? threads : "unset",
-        countOnlineCpus(), "variant", "ms", "/ demo's", "picture");
+        countOnlineCpus(), nameWidth, "variant", "ms", "/ demo's", "picture");
     for (size_t v = 0; v < variants.size(); ++v) {
         const double ms =
             medianOverRounds(timed, [&](const std::vector<double>& r) { return r[v]; }) * 1000;
@@ -203,7 +208,7 @@ int runCameraVariants(int rounds, const std::vector<std::string>& files) {
             medianOverRounds(timed, [&](const std::vector<double>& r) { return r[v] / r[0]; });
         const std::string picture =
             same[v] == v ? "its own" : "the same as " + variants[same[v]].name;
-        std::printf("%-24s %9.3f %14.3f  %s\n", variants[v].name.c_str(), ms, ratio,
+        std::printf("%-*s %9.3f %10.3f  %s\n", nameWidth, variants[v].name.c_str(), ms, ratio,
                     picture.c_str());
     }
     return 0;
