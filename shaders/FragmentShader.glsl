@@ -134,11 +134,13 @@ float receiverDepthPerTexel()
 float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
 {
     float distance = depth - moments.x;
-    if (distance <= 0.0) return 0.0;
     float variance = max(moments.y - moments.x * moments.x, 0.0);
-    float occluder = (variance + distance * distance) / distance * lightFarPlane;
     float near = max(creaseUnits, creaseTexels * depthPerTexel);
-    return (1.0 - linstep(near, 2.0 * near, occluder)) * linstep(creaseBound, 0.5, bound);
+    // 1 - linstep(near, 2 near, occluder), the occluder over near in one division.
+    float occluderOverNear =
+        (variance + distance * distance) * lightFarPlane / (max(distance, 1.0e-30) * near);
+    float lift = clamp(2.0 - occluderOverNear, 0.0, 1.0) * linstep(creaseBound, 0.5, bound);
+    return distance > 0.0 ? lift : 0.0;
 }
 
 // How lit the point is, from 0 (in shadow) to 1, and the parts it was found from; diffuse is
