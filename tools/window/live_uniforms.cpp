@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -71,12 +72,13 @@ void setFloatEverywhere(const char* uniform, float value) {
     }
 }
 
-// The line's first word, past its indent.
+// Whether the line's first word, past its indent, is word.
 bool startsWithWord(const std::string& line, const char* word) {
     const size_t at = line.find_first_not_of(" \t");
     const size_t length = std::strlen(word);
-    return at != std::string::npos && line.compare(at, length, word) == 0 &&
-           (line.size() == at + length || line[at + length] == ' ' || line[at + length] == '\t');
+    if (at == std::string::npos || line.compare(at, length, word) != 0) return false;
+    const unsigned char next = at + length < line.size() ? line[at + length] : ' ';
+    return !std::isalnum(next) && next != '_';
 }
 
 // "const ... ;  // live", the mark the comment's first word.
