@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,6 +16,10 @@
 const SharedConstantUniform kSharedConstants[kSharedConstantCount] = {
     {SharedConstant::lightNearPlane, "lightNearPlane", kLightNearPlane},
     {SharedConstant::lightFarPlane, "lightFarPlane", kLightFarPlane},
+    // The light's view's height at unit depth, 2 tan of half its field of view.
+    {SharedConstant::lightViewHeight, "lightViewHeight",
+     static_cast<float>(2 *
+                        std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree))},
     {SharedConstant::warpNear, "warpNear", kWarpNear},
     {SharedConstant::warpFar, "warpFar", kWarpFar},
     {SharedConstant::warpPowers, "warpPowers", kWarpPowers},

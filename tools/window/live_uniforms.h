@@ -21,9 +21,16 @@ std::string liveShaderText(const std::string& text);
 // openDemoWindow does, unless told to build the demo's own programs.
 void loadShadersLive();
 
-// Every shader that uses one of these declares it as a uniform initialised to the program's
+// Every shader that uses one of these declares it as a constant marked live at the program's
 // value.
-enum class SharedConstant { lightNearPlane, lightFarPlane, warpNear, warpFar, warpPowers };
+enum class SharedConstant {
+    lightNearPlane,
+    lightFarPlane,
+    lightViewHeight,
+    warpNear,
+    warpFar,
+    warpPowers
+};
 
 struct SharedConstantUniform {
     SharedConstant constant;
@@ -31,7 +38,7 @@ struct SharedConstantUniform {
     float programValue;
 };
 
-constexpr size_t kSharedConstantCount = 5;
+constexpr size_t kSharedConstantCount = 6;
 extern const SharedConstantUniform kSharedConstants[kSharedConstantCount];
 
 // A uniform a live parameter sets, with the value it takes; a switch is 1 on and 0 off.
