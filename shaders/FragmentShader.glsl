@@ -9,6 +9,7 @@
 uniform sampler2D ShadowMap;
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
+
 // The lines marked "live" are constants here, which the compiler folds into the demo's
 // arithmetic; the tools load each as a uniform initialised to the same value, which they set.
 
@@ -36,12 +37,12 @@ const float creaseBound = 0.4;    // live
 
 // The light's planes, its view's height at unit depth, 2 tan(22.5 degrees), and the exponential
 // channel's range and strength, as the program and the moment store have them.
-const float lightNearPlane = 5.0;   // live
-const float lightFarPlane = 500.0;  // live
+const float lightNearPlane = 5.0;           // live
+const float lightFarPlane = 500.0;          // live
 const float lightViewHeight = 0.828427125;  // live
-const float warpNear = 16.0;        // live
-const float warpFar = 144.0;        // live
-const float warpPowers = 114.0;     // live
+const float warpNear = 16.0;                // live
+const float warpFar = 144.0;                // live
+const float warpPowers = 114.0;             // live
 
 varying vec4 shadowCoord;
 varying vec3 normal;
