@@ -14,8 +14,9 @@ varying vec2 texCoord;
 // 3 map texels in texels of each pass's target.
 const vec2 kSideTapTargetTexels = vec2(1.5, 3.0);
 
-// The taps' distance as a multiple of the demo's, which the tools vary; the demo never sets it.
-uniform float blurReach = 1.0;
+// The taps' distance as a multiple of the demo's: a constant to the demo; the tools load the
+// line marked "live" as a uniform of the same value, which they vary.
+const float blurReach = 1.0;  // live
 
 void main()
 {

@@ -9,35 +9,40 @@
 uniform sampler2D ShadowMap;
 uniform float xPixelOffset;   // one texel of the shadow map
 uniform float yPixelOffset;
+
+// The lines marked "live" are constants here, which the compiler folds into the demo's
+// arithmetic; the tools load each as a uniform initialised to the same value, which they set.
+
 // A view for the tools, which the demo leaves off: the shadow term alone, 1 white and 0 black.
-uniform bool visibilityOnly;
+const bool visibilityOnly = false;  // live
 // The tools' probe, which the demo leaves at 0: 1 to 3 write that group of four of the
 // shadow term's parts (see ShadowTerms) in place of the colour, for a float target to read.
-uniform int probeTerms = 0;
+const int probeTerms = 0;  // live
 
 // What the tools vary, at the demo's values: the far plane's share moved behind the scene
 // before the bounds (the far-edge mend), Markov's bound beside Chebyshev's, and the cut, below
 // which a bound reads as full shadow and above which it is rescaled to [0, 1]: the cut takes out
 // the light a bound over-estimates at a penumbra's dark end, and steepens every penumbra.
-uniform bool farEdgeMend = true;
-uniform bool markovBound = true;
-uniform float bleedCutoff = 0.1;
+const bool farEdgeMend = true;    // live
+const bool markovBound = true;    // live
+const float bleedCutoff = 0.1;    // live
 
 // The crease test, on in the demo (see creaseLift): the implied occluder's distance, in
 // receiver texels of light depth and at least in world units, within which the lift is full
 // (it ends at twice that), and the bound at which the lift begins (it is full at a half).
-uniform bool creaseTest = true;
-uniform float creaseTexels = 3.0;
-uniform float creaseUnits = 2.5;
-uniform float creaseBound = 0.4;
+const bool creaseTest = true;     // live
+const float creaseTexels = 3.0;   // live
+const float creaseUnits = 2.5;    // live
+const float creaseBound = 0.4;    // live
 
-// The light's planes and the exponential channel's range and strength, as the program and
-// the moment store have them; the demo never sets them.
-uniform float lightNearPlane = 5.0;
-uniform float lightFarPlane = 500.0;
-uniform float warpNear = 16.0;
-uniform float warpFar = 144.0;
-uniform float warpPowers = 114.0;
+// The light's planes, its view's height at unit depth, 2 tan(22.5 degrees), and the exponential
+// channel's range and strength, as the program and the moment store have them.
+const float lightNearPlane = 5.0;           // live
+const float lightFarPlane = 500.0;          // live
+const float lightViewHeight = 0.828427125;  // live
+const float warpNear = 16.0;                // live
+const float warpFar = 144.0;                // live
+const float warpPowers = 114.0;             // live
 
 varying vec4 shadowCoord;
 varying vec3 normal;
@@ -100,18 +105,17 @@ float exponentialBound(float warped, float lightDepth)
     return min(warped * exp2(warpPowers * (1.0 - warpDepth)), 1.0);
 }
 
-// The receiver's own change of light depth per map texel, in world units, steepest way: the
-// depth's screen gradient taken through the inverse of the map's screen Jacobian.
-float receiverDepthPerTexel()
+// The receiver's own change of light depth per map texel, in world units, steepest way, from
+// the cosine of the light's angle at the point: at the light's depth w a texel spans
+// w lightViewHeight / the map's height across the light's ray, and a face at angle theta to
+// the ray rises tan(theta) over it. The same, within the spot's few degrees off the light's
+// axis, as the depth's screen gradient taken through the map's screen Jacobian, without its
+// six derivatives.
+float receiverDepthPerTexel(float cosine)
 {
-    vec2 texel = shadowCoord.xy / shadowCoord.w / vec2(xPixelOffset, yPixelOffset);
-    vec2 tx = dFdx(texel);
-    vec2 ty = dFdy(texel);
-    vec2 dw = vec2(dFdx(shadowCoord.w), dFdy(shadowCoord.w));
-    float det = tx.x * ty.y - tx.y * ty.x;
-    if (abs(det) < 1.0e-8) return 1.0e4;
-    vec2 perTexel = vec2(ty.y * dw.x - tx.y * dw.y, tx.x * dw.y - ty.x * dw.x) / det;
-    return length(perTexel);
+    float texel = shadowCoord.w * lightViewHeight * yPixelOffset;
+    float c = max(abs(cosine), 1.0e-4);
+    return texel * sqrt(max(1.0 - c * c, 0.0)) / c;
 }
 
 // A crease, not an edge: where two depths fill the footprint, a share p of it at z in front of
@@ -131,21 +135,23 @@ float receiverDepthPerTexel()
 float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
 {
     float distance = depth - moments.x;
-    if (distance <= 0.0) return 0.0;
     float variance = max(moments.y - moments.x * moments.x, 0.0);
-    float occluder = (variance + distance * distance) / distance * lightFarPlane;
     float near = max(creaseUnits, creaseTexels * depthPerTexel);
-    return (1.0 - linstep(near, 2.0 * near, occluder)) * linstep(creaseBound, 0.5, bound);
+    // 1 - linstep(near, 2 near, occluder), the occluder over near in one division.
+    float occluderOverNear =
+        (variance + distance * distance) * lightFarPlane / (max(distance, 1.0e-30) * near);
+    float lift = clamp(2.0 - occluderOverNear, 0.0, 1.0) * linstep(creaseBound, 0.5, bound);
+    return distance > 0.0 ? lift : 0.0;
 }
 
-// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from; diffuse is
-// its diffuse term.
-float lightVisibility(float diffuse, out ShadowTerms terms)
+// How lit the point is, from 0 (in shadow) to 1, and the parts it was found from; cosine is
+// that of the light's angle at the point, which the diffuse term clamps at 0.
+float lightVisibility(float cosine, out ShadowTerms terms)
 {
     terms = ShadowTerms(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
 
-    // Derivatives before any branch, where every pixel of the quad takes them.
-    float depthPerTexel = receiverDepthPerTexel();
+    float diffuse = max(cosine, 0.0);
+    float depthPerTexel = receiverDepthPerTexel(cosine);
 
     // What the light does not see is in shadow: behind or too near the light, and outside
     // its view, where clamp-to-edge lookups would read the map's border texels.
@@ -202,9 +208,10 @@ void main()
 {
     vec3 n = normalize(normal);
     vec3 l = normalize(toLight);
-    float diffuse = max(dot(n, l), 0.0);
+    float cosine = dot(n, l);
+    float diffuse = max(cosine, 0.0);
     ShadowTerms terms;
-    float visibility = lightVisibility(diffuse, terms);
+    float visibility = lightVisibility(cosine, terms);
     float light = kAmbient + kLightStrength * diffuse * visibility;
     if (probeTerms == 1) {
         gl_FragColor = vec4(terms.depth, terms.mean, terms.variance, terms.farShare);

@@ -7,11 +7,12 @@ varying float lightDepth;
 
 // The light's far plane, and the range and strength of the exponential, 2^(k (u - 1)) for u
 // from 0 to 1 across the range: it stores the far plane as 1, every depth of the scene below
-// 2^-17, and nothing below the normal 2^-114. The demo never sets them.
-uniform float lightFarPlane = 500.0;
-uniform float warpNear = 16.0;
-uniform float warpFar = 144.0;
-uniform float warpPowers = 114.0;
+// 2^-17, and nothing below the normal 2^-114. Constants to the demo; the tools load the lines
+// marked "live" as uniforms of the same values, which they set.
+const float lightFarPlane = 500.0;  // live
+const float warpNear = 16.0;        // live
+const float warpFar = 144.0;        // live
+const float warpPowers = 114.0;     // live
 
 void main()
 {

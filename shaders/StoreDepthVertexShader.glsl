@@ -4,8 +4,9 @@
 // light's eye-space distance over the far plane, the w the lighting pass gets from the shadow
 // unit's texture matrix, not the clip z / w (the README's "How a frame is drawn", step 1).
 
-// The demo never sets it.
-uniform float lightFarPlane = 500.0;
+// A constant to the demo; the tools load the line marked "live" as a uniform of the same
+// value, which they set.
+const float lightFarPlane = 500.0;  // live
 
 varying float lightDepth;
 

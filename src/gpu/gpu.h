@@ -78,6 +78,16 @@ void createShadowTargets();
 // The targets of a map of that size, reported the same way.
 ShadowTargets createShadowTargets(ShadowMapSize map);
 
+// Each of the demo's programs' two shader files, in the working folder.
+struct ProgramShaderFiles {
+    const char* vertex;
+    const char* fragment;
+};
+constexpr ProgramShaderFiles kLightingShaderFiles{"VertexShader.glsl", "FragmentShader.glsl"};
+constexpr ProgramShaderFiles kMomentStoreShaderFiles{"StoreDepthVertexShader.glsl",
+                                                     "StoreDepthFragmentShader.glsl"};
+constexpr ProgramShaderFiles kBlurShaderFiles{"BlurVertexShader.glsl", "BlurFragmentShader.glsl"};
+
 // Reads, compiles and links the three shader programs from the working directory and looks
 // up their uniforms. Ends the process with status 1 if a file cannot be read: it is missing,
 // not a regular file, or fails to read.
@@ -98,12 +108,18 @@ struct ShaderSourceText {
 // a file that fails to read part-way.
 ShaderSourceText readShaderSourceText(const char* path);
 
-// Compiles one shader file; a compile error is printed with the driver's log and the
-// handle is returned all the same.
+// Compiles one shader file, its text put through shaderTextEdit where that is set; a compile
+// error is printed with the driver's log and the handle is returned all the same.
 GLhandleARB compileShaderFile(const char* path, GLenum shaderType);
 
 // The same for a shader's text, which the messages call name.
 GLhandleARB compileShaderText(const char* name, const char* text, GLenum shaderType);
+
+// What a program other than the demo does to each shader file's text before it compiles; the
+// demo leaves it empty and compiles the files as they are. The tools turn the constants they
+// vary into uniforms with it (window/live_uniforms.h).
+using ShaderTextEdit = std::string (*)(const std::string& text);
+extern ShaderTextEdit shaderTextEdit;
 
 // Links a program from two compiled shaders, named for the messages; a failed link is
 // printed with the driver's log and the handle is returned all the same.

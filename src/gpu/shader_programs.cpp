@@ -8,6 +8,7 @@
 #include <vector>
 
 RenderResources renderResources;
+ShaderTextEdit shaderTextEdit = nullptr;
 
 namespace {
 
@@ -23,9 +24,10 @@ std::string infoLog(GLhandleARB object) {
     return log.data();
 }
 
-GLhandleARB buildProgram(const char* vertexPath, const char* fragmentPath) {
-    return linkShaderProgram(compileShaderFile(vertexPath, GL_VERTEX_SHADER_ARB), vertexPath,
-                             compileShaderFile(fragmentPath, GL_FRAGMENT_SHADER_ARB), fragmentPath);
+GLhandleARB buildProgram(ProgramShaderFiles files) {
+    return linkShaderProgram(compileShaderFile(files.vertex, GL_VERTEX_SHADER_ARB), files.vertex,
+                             compileShaderFile(files.fragment, GL_FRAGMENT_SHADER_ARB),
+                             files.fragment);
 }
 
 }  // namespace
@@ -65,7 +67,8 @@ GLhandleARB compileShaderFile(const char* path, GLenum shaderType) {
         std::exit(1);
     }
 
-    return compileShaderText(path, source.text.c_str(), shaderType);
+    if (!shaderTextEdit) return compileShaderText(path, source.text.c_str(), shaderType);
+    return compileShaderText(path, shaderTextEdit(source.text).c_str(), shaderType);
 }
 
 GLhandleARB compileShaderText(const char* name, const char* text, GLenum shaderType) {
@@ -114,15 +117,14 @@ ShadowPasses demoShadowPasses() {
 
 void buildShaderPrograms() {
     ShadowPrograms& r = renderResources.programs;
-    r.lightingProgram = buildProgram("VertexShader.glsl", "FragmentShader.glsl");
+    r.lightingProgram = buildProgram(kLightingShaderFiles);
     r.shadowMapLoc = glEntryPoints.glGetUniformLocationARB(r.lightingProgram, "ShadowMap");
     r.xPixelOffsetLoc = glEntryPoints.glGetUniformLocationARB(r.lightingProgram, "xPixelOffset");
     r.yPixelOffsetLoc = glEntryPoints.glGetUniformLocationARB(r.lightingProgram, "yPixelOffset");
 
-    r.momentStoreProgram =
-        buildProgram("StoreDepthVertexShader.glsl", "StoreDepthFragmentShader.glsl");
+    r.momentStoreProgram = buildProgram(kMomentStoreShaderFiles);
 
-    r.blurProgram = buildProgram("BlurVertexShader.glsl", "BlurFragmentShader.glsl");
+    r.blurProgram = buildProgram(kBlurShaderFiles);
     r.scaleULoc = glEntryPoints.glGetUniformLocationARB(r.blurProgram, "ScaleU");
     r.textureSourceLoc = glEntryPoints.glGetUniformLocationARB(r.blurProgram, "textureSource");
 }

@@ -141,4 +141,46 @@ TEST(ShaderPrograms, SharedConstantsHoldTheProgramsValuesInEveryProgram) {
     }
 }
 
+// The demo compiles the shader files as they are, and its compiler folds every live constant:
+// built so, no program has an active float uniform but the ones the demo sets, where the tools'
+// programs have one for every constant and parameter (the test above).
+TEST(ShaderPrograms, TheDemosProgramsHoldTheLiveValuesAsConstants) {
+    const ShaderTextEdit toolsEdit = shaderTextEdit;
+    shaderTextEdit = nullptr;
+    const ProgramShaderFiles files[] = {kLightingShaderFiles, kMomentStoreShaderFiles,
+                                        kBlurShaderFiles};
+    for (const ProgramShaderFiles& file : files) {
+        SCOPED_TRACE(file.fragment);
+        const GLhandleARB program = linkShaderProgram(
+            compileShaderFile(file.vertex, GL_VERTEX_SHADER_ARB), file.vertex,
+            compileShaderFile(file.fragment, GL_FRAGMENT_SHADER_ARB), file.fragment);
+        ASSERT_TRUE(shaderProgramLinked(program));
+        for (const std::string& uniform : activeFloatUniforms(program)) {
+            EXPECT_TRUE(uniform.rfind("gl_", 0) == 0 || uniform == "xPixelOffset" ||
+                        uniform == "yPixelOffset")
+                << uniform << " is a uniform in the demo's program";
+        }
+        for (const char* name : {"visibilityOnly", "probeTerms"}) {
+            EXPECT_EQ(glEntryPoints.glGetUniformLocationARB(program, name), -1) << name;
+        }
+    }
+    shaderTextEdit = toolsEdit;
+}
+
+// Only the marked constants become uniforms, and every other byte stays as it was.
+TEST(ShaderPrograms, TheToolsLoadOnlyTheMarkedConstantsAsUniforms) {
+    const std::string text =
+        "const float kept = 1.0;\n"
+        "  const float live = 2.0;  // live, the tools set it\n"
+        "const float alive = 3.0;  // lively\n"
+        "const vec2 pair = vec2(1.0, 2.0);\t// live\n"
+        "// live: const float inComment = 4.0;\n";
+    EXPECT_EQ(liveShaderText(text),
+              "const float kept = 1.0;\n"
+              "  uniform float live = 2.0;  // live, the tools set it\n"
+              "const float alive = 3.0;  // lively\n"
+              "uniform vec2 pair = vec2(1.0, 2.0);\t// live\n"
+              "// live: const float inComment = 4.0;\n");
+}
+
 }  // namespace

@@ -209,7 +209,10 @@ INSTANTIATE_TEST_SUITE_P(Bench, BenchSummaryTest, testing::ValuesIn(kSummaryCase
 // soak. A lighting shader that does not compile leaves a program that cannot be used.
 TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
     const std::vector<std::vector<std::string>> runs = {
-        {"--rounds", "2", "--benchmark_repetitions=1"}, {"--soak", "20"}, {"--views", "1"}};
+        {"--rounds", "2", "--benchmark_repetitions=1"},
+        {"--soak", "20"},
+        {"--views", "1"},
+        {"--camera", "1"}};
     for (const std::vector<std::string>& args : runs) {
         const std::string folder = makeScratchFolder();
         copyShaderFiles(folder);
@@ -223,8 +226,42 @@ TEST(BenchGlErrors, AFrameWithAGlErrorEndsWithStatusOne) {
         EXPECT_FALSE(contains(output, "Summary")) << output;
         EXPECT_FALSE(contains(output, "Soak passed")) << output;
         EXPECT_FALSE(contains(output, "Views:")) << output;
+        EXPECT_FALSE(contains(output, "Camera pass alone")) << output;
         removeScratchFolder(folder);
     }
+}
+
+// The line of the camera variants' table that starts with the variant's name.
+std::string variantLine(const std::string& output, const std::string& variant) {
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(variant + " ", 0) == 0) return line;
+    }
+    return "";
+}
+
+// The tools load the lighting shader's live constants as uniforms, which the demo's compiler
+// folds: at the demo's values both draw the camera pass to the byte, with the crease test on
+// and off, and the crease test changes the picture.
+TEST(BenchCamera, TheToolsUniformsDrawTheDemosPicture) {
+    const std::string folder = makeScratchFolder();
+    copyShaderFiles(folder);
+    std::string output;
+    std::string errors;
+    ASSERT_EQ(runProgramReadingErrors(benchPath(), {"--camera", "1"}, folder, &output, &errors,
+                                      kRunTimeout),
+              0)
+        << output << errors;
+    EXPECT_TRUE(contains(variantLine(output, "consts, crease on"), "its own")) << output;
+    EXPECT_TRUE(contains(variantLine(output, "consts, crease off"), "its own")) << output;
+    EXPECT_TRUE(
+        contains(variantLine(output, "uniforms, crease on"), "the same as consts, crease on"))
+        << output;
+    EXPECT_TRUE(
+        contains(variantLine(output, "uniforms, crease off"), "the same as consts, crease off"))
+        << output;
+    removeScratchFolder(folder);
 }
 
 // Where the results go, and what the run must end with.

@@ -729,12 +729,16 @@ TEST_F(ToolOutputTest, SnapshotReportsAFullStandardOutput) {
 }
 
 // A shader file that the snapshot tool's frame cannot be right with, and what its message
-// must name.
+// must name: the file's text, or the shipped file with every occurrence of replaced replaced
+// by with; and the snapshot's arguments besides --out.
 struct BrokenShader {
     const char* what;
     const char* file;
     const char* text;
     const char* named;
+    const char* replaced = nullptr;
+    const char* with = nullptr;
+    std::vector<std::string> arguments = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenShader& broken) {
@@ -761,7 +765,93 @@ const BrokenShader kBrokenShaders[] = {
     // The map views' own shader, which the demo never reads.
     {"map view's compile error", "MapViewFragmentShader.glsl", "#version 120\nthis is not GLSL;\n",
      "a map view's shader program"},
+    // A parameter other than the demo's whose uniform a shader lacks would draw the demo's
+    // value: renamed, or its constant no longer marked live.
+    {"cut without its uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform bleedCutoff",
+     "bleedCutoff",
+     "bleedCutOff",
+     {"--cut", "0.3"}},
+    {"blur without its uniform",
+     "BlurFragmentShader.glsl",
+     nullptr,
+     "BlurFragmentShader.glsl has no uniform blurReach",
+     "  // live",
+     "",
+     {"--blur", "2"}},
+    {"warp without its lighting uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform warpPowers",
+     "warpPowers",
+     "warpPower",
+     {"--warp", "40"}},
+    {"warp without its moment store uniform",
+     "StoreDepthFragmentShader.glsl",
+     nullptr,
+     "StoreDepthFragmentShader.glsl has no uniform warpPowers",
+     "warpPowers",
+     "warpPower",
+     {"--warp", "40"}},
+    {"mend without its uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform farEdgeMend",
+     "farEdgeMend",
+     "farEdgeMended",
+     {"--bound", "chebyshev"}},
+    {"Markov's bound without its uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform markovBound",
+     "markovBound",
+     "markovBounds",
+     {"--bound", "chebyshev-far"}},
+    {"crease test without its uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform creaseTest",
+     "creaseTest",
+     "creaseTests",
+     {"--bound", "bleed-free"}},
+    {"crease texels without their uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform creaseTexels",
+     "creaseTexels",
+     "creaseTexel",
+     {"--crease-texels", "6"}},
+    {"crease units without their uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform creaseUnits",
+     "creaseUnits",
+     "creaseUnit",
+     {"--crease-units", "5"}},
+    {"crease bound without its uniform",
+     "FragmentShader.glsl",
+     nullptr,
+     "FragmentShader.glsl has no uniform creaseBound",
+     "creaseBound",
+     "creaseBounds",
+     {"--crease-bound", "0.25"}},
 };
+
+// The shader file a row writes.
+std::string brokenShaderText(const BrokenShader& broken) {
+    if (broken.text) return broken.text;
+    std::string text = readFile(buildFolder() + "/" + broken.file);
+    EXPECT_NE(text.find(broken.replaced), std::string::npos)
+        << broken.replaced << " in " << broken.file;
+    const std::string with = broken.with;
+    for (size_t at = text.find(broken.replaced); at != std::string::npos;
+         at = text.find(broken.replaced, at + with.size())) {
+        text.replace(at, std::strlen(broken.replaced), with);
+    }
+    return text;
+}
 
 struct BrokenShaderTest : testing::TestWithParam<BrokenShader> {
     std::string folder = makeScratchFolder();
@@ -771,12 +861,14 @@ struct BrokenShaderTest : testing::TestWithParam<BrokenShader> {
 TEST_P(BrokenShaderTest, SnapshotSavesNothingAndEndsWithStatusOne) {
     const BrokenShader& broken = GetParam();
     copyShaderFiles(folder);
-    writeFile(folder + "/" + broken.file, broken.text);
+    writeFile(folder + "/" + broken.file, brokenShaderText(broken));
     const std::vector<std::string> before = folderNames(folder);
+    std::vector<std::string> arguments = broken.arguments;
+    arguments.insert(arguments.end(), {"--out", "out.png"});
     std::string output;
     std::string errors;
-    const int status = runProgramReadingErrors(snapshotPath(), {"--out", "out.png"}, folder,
-                                               &output, &errors, kRunTimeout);
+    const int status =
+        runProgramReadingErrors(snapshotPath(), arguments, folder, &output, &errors, kRunTimeout);
     EXPECT_EQ(status, 1) << output << errors;
     EXPECT_NE(errors.find(broken.named), std::string::npos) << errors;
     EXPECT_EQ(output.find("Saved"), std::string::npos) << output;
@@ -785,5 +877,18 @@ TEST_P(BrokenShaderTest, SnapshotSavesNothingAndEndsWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Snapshot, BrokenShaderTest, testing::ValuesIn(kBrokenShaders),
                          caseName<BrokenShader>);
+
+// Only a value other than the demo's needs its uniform: the demo's own draws as the shader's
+// constant has it.
+TEST_F(ToolOutputTest, SnapshotDrawsTheDemosCutWithoutItsUniform) {
+    copyShaderFiles(folder);
+    writeFile(folder + "/FragmentShader.glsl", brokenShaderText(kBrokenShaders[4]));
+    std::string output;
+    std::string errors;
+    const int status = runProgramReadingErrors(snapshotPath(), {"--cut", "0.1", "--out", "out.png"},
+                                               folder, &output, &errors, kRunTimeout);
+    EXPECT_EQ(status, 0) << output << errors;
+    EXPECT_NE(output.find("Saved out.png"), std::string::npos) << output;
+}
 
 }  // namespace

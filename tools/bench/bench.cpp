@@ -3,13 +3,15 @@
 // of the same scene, at fixed light angles, all interleaved, and sums up medians and spreads
 // over repeated runs. velmora-bench --soak [FRAMES] renders many frames and checks for GL
 // errors and growing memory instead; velmora-bench --views [ROUNDS] times the explorer's
-// views with and without its panel.
+// views with and without its panel; velmora-bench --camera [ROUNDS] [FILE...] times the
+// camera pass with variants of the lighting shader.
 
 #include "bench/bench_figures.h"
 #include "bench/bench_floor.h"
 #include "bench/bench_options.h"
 #include "bench/bench_reports.h"
 #include "bench/bench_summary.h"
+#include "bench/camera_variants.h"
 #include "bench/gl_errors.h"
 #include "bench/soak.h"
 #include "bench/view_rates.h"
@@ -185,6 +187,13 @@ int main(int argc, char** argv) {
     ensureStandardDescriptors();
     argv = utf8Arguments(argc, argv);
     const auto programStart = std::chrono::steady_clock::now();
+    if (argc >= 2 && std::strcmp(argv[1], "--camera") == 0) {
+        int rounds = 0;
+        std::vector<std::string> files;
+        if (!parseCameraOptions(argc, argv, &rounds, &files)) return kBadArguments;
+        if (!openDemoWindow("velmora-bench", argv[0], ShaderForm::demo)) return kFailed;
+        return withStandardOutputWritten(runCameraVariants(rounds, files));
+    }
     BenchOptions options;
     if (!parseBenchOptions(argc, argv, &options)) return kBadArguments;
     if (options.help) {
@@ -199,7 +208,7 @@ int main(int argc, char** argv) {
         return kBadArguments;
     }
     if (options.soak) {
-        if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
+        if (!openDemoWindow("velmora-bench", argv[0], ShaderForm::demo)) return kFailed;
         return withStandardOutputWritten(runSoak(options.soakFrames));
     }
     if (options.views) {
@@ -209,7 +218,7 @@ int main(int argc, char** argv) {
         return withStandardOutputWritten(runViewRates(options.viewRounds));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
-    if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;
+    if (!openDemoWindow("velmora-bench", argv[0], ShaderForm::demo)) return kFailed;
     if (!buildFloorResources() || !preparePipelineViews("velmora-bench")) return kFailed;
     // From the start of main, with the window, the targets and the compiled shaders, to
     // the first finished frame.

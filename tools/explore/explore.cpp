@@ -15,6 +15,7 @@
 #include "settings/shadow_parameters.h"
 #include "settings/window_size.h"
 #include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
 #include "platform/program_arguments.h"
 #include "platform/standard_descriptors.h"
@@ -434,6 +435,7 @@ int main(int argc, char** argv) {
                      kTool, pipelineViewName(options.view));
         return kFailed;
     }
+    if (!hasParameterUniforms(kTool, options.parameters)) return kFailed;
     explorer.view = options.view;
     explorer.panelShown = options.panelShown;
     startPanel();

@@ -14,6 +14,7 @@
 #include "settings/shadow_parameters.h"
 #include "settings/window_size.h"
 #include "window/demo_window.h"
+#include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
 #include "platform/program_arguments.h"
@@ -261,6 +262,7 @@ int main(int argc, char** argv) {
                      kTool, pipelineViewName(options.layout.view));
         return kFailed;
     }
+    if (!hasParameterUniforms(kTool, options.layout.parameters)) return kFailed;
     if (!sizeDemoWindow(options.windowWidth, options.windowHeight)) {
         std::fprintf(stderr, "%s: the window did not take the size %dx%d.\n", kTool,
                      options.windowWidth, options.windowHeight);

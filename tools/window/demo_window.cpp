@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <thread>
 
-bool openDemoWindow(const char* toolName, char* programName) {
+bool openDemoWindow(const char* toolName, char* programName, ShaderForm form) {
     if (!openDisplayProbe(toolName)) return false;
+    if (form == ShaderForm::live) loadShadersLive();
     int glutArgc = 1;
     char* glutArgv[] = {programName, nullptr};
     startUp(&glutArgc, glutArgv);

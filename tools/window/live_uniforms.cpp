@@ -5,13 +5,22 @@
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
 const SharedConstantUniform kSharedConstants[kSharedConstantCount] = {
     {SharedConstant::lightNearPlane, "lightNearPlane", kLightNearPlane},
     {SharedConstant::lightFarPlane, "lightFarPlane", kLightFarPlane},
+    // The light's view's height at unit depth, 2 tan of half its field of view.
+    {SharedConstant::lightViewHeight, "lightViewHeight",
+     static_cast<float>(2 *
+                        std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree))},
     {SharedConstant::warpNear, "warpNear", kWarpNear},
     {SharedConstant::warpFar, "warpFar", kWarpFar},
     {SharedConstant::warpPowers, "warpPowers", kWarpPowers},
@@ -26,6 +35,25 @@ std::array<GLhandleARB, kProgramCount> demoPrograms() {
     const ShadowPrograms& r = renderResources.programs;
     return {r.lightingProgram, r.momentStoreProgram, r.blurProgram};
 }
+
+// The fragment shader of each of demoPrograms(), for the messages.
+const std::array<const char*, kProgramCount> kFragmentShaderFiles = {
+    kLightingShaderFiles.fragment, kMomentStoreShaderFiles.fragment, kBlurShaderFiles.fragment};
+
+// Which of demoPrograms() hold each parameter's uniform: the lighting, the moment store, the
+// blur.
+struct UniformHome {
+    const char* uniform;
+    std::array<bool, kProgramCount> held;
+};
+
+const UniformHome kParameterHomes[] = {
+    {"blurReach", {false, false, true}},    {"bleedCutoff", {true, false, false}},
+    {"warpPowers", {true, true, false}},    {"farEdgeMend", {true, false, false}},
+    {"markovBound", {true, false, false}},  {"creaseTest", {true, false, false}},
+    {"creaseTexels", {true, false, false}}, {"creaseUnits", {true, false, false}},
+    {"creaseBound", {true, false, false}},
+};
 
 // -1 where a program does not use the uniform, as GL reports it; a uniform call on -1 does
 // nothing.
@@ -50,7 +78,44 @@ void setFloatEverywhere(const char* uniform, float value) {
     }
 }
 
+// Whether the line's first word, past its indent, is word.
+bool startsWithWord(const std::string& line, const char* word) {
+    const size_t at = line.find_first_not_of(" \t");
+    const size_t length = std::strlen(word);
+    if (at == std::string::npos || line.compare(at, length, word) != 0) return false;
+    const unsigned char next = at + length < line.size() ? line[at + length] : ' ';
+    return !std::isalnum(next) && next != '_';
+}
+
+// "const ... ;  // live", the mark the comment's first word.
+bool isLiveConstant(const std::string& line) {
+    if (!startsWithWord(line, "const")) return false;
+    const size_t end = line.find(';');
+    if (end == std::string::npos) return false;
+    const size_t comment = line.find("//", end);
+    if (comment == std::string::npos) return false;
+    return startsWithWord(line.substr(comment + 2), "live");
+}
+
 }  // namespace
+
+std::string liveShaderText(const std::string& text) {
+    std::string live;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        if (isLiveConstant(line)) {
+            line.replace(line.find("const"), std::strlen("const"), "uniform");
+        }
+        live += line;
+        if (end < text.size()) live += '\n';
+        at = end + 1;
+    }
+    return live;
+}
+
+void loadShadersLive() { shaderTextEdit = liveShaderText; }
 
 std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& parameters) {
     const ShadowBound bound = shadowBound(parameters);
@@ -83,6 +148,34 @@ void findLiveUniforms() {
         ProgramLocations& found = locations.floats[name];
         for (size_t p = 0; p < kProgramCount; ++p) found[p] = locate(programs[p], name);
     }
+}
+
+bool findMissingUniform(const ShadowParameters& parameters, MissingUniform* missing) {
+    const std::vector<ParameterUniform> asked = parameterUniforms(parameters);
+    const std::vector<ParameterUniform> demo = parameterUniforms(demoShadowParameters());
+    for (size_t u = 0; u < asked.size(); ++u) {
+        if (asked[u].value == demo[u].value) continue;
+        const ProgramLocations& found = locations.floats[asked[u].uniform];
+        for (const UniformHome& home : kParameterHomes) {
+            if (std::strcmp(home.uniform, asked[u].uniform) != 0) continue;
+            for (size_t p = 0; p < kProgramCount; ++p) {
+                if (!home.held[p] || found[p] >= 0) continue;
+                *missing = {asked[u].uniform, kFragmentShaderFiles[p]};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool hasParameterUniforms(const char* toolName, const ShadowParameters& parameters) {
+    MissingUniform missing;
+    if (!findMissingUniform(parameters, &missing)) return true;
+    std::fprintf(stderr,
+                 "%s: %s has no uniform %s (a constant marked live): cannot draw the parameters "
+                 "asked for.\n",
+                 toolName, missing.shader.c_str(), missing.uniform.c_str());
+    return false;
 }
 
 bool setVisibilityOnly(bool alone) {
