@@ -546,6 +546,84 @@ std::function<double(int, int)> termOf(const Picture& shadowTerm) {
     return [&shadowTerm](int x, int y) { return shadowTerm.at(x, y)[0]; };
 }
 
+// Chebyshev's and Markov's bounds as the probe's second group of parts draws them over the
+// whole window, in the red and green of 8-bit levels, with every parameter at the demo's value.
+Picture boundsDrawnAt(int elapsedMilliseconds) {
+    useBound(ShadowBound::creaseFree);
+    EXPECT_TRUE(setProbeTerms(2));
+    drawFramesAt(elapsedMilliseconds);
+    const Picture bounds = readWindowPicture();
+    setProbeTerms(0);
+    return bounds;
+}
+
+// The visibility view of Chebyshev's bound alone (after the far-edge mend) with the crease test
+// on it, a pairing none of the tools' bounds draws: what the crease test does to a point when it
+// reads Chebyshev's bound.
+Picture creaseTestOnChebyshevAlone(int elapsedMilliseconds) {
+    useBound(ShadowBound::chebyshevFar);
+    const GLhandleARB lighting = renderResources.lightingProgram;
+    const GLint creaseTest = glEntryPoints.glGetUniformLocationARB(lighting, "creaseTest");
+    EXPECT_GE(creaseTest, 0);
+    glEntryPoints.glUseProgramObjectARB(lighting);
+    glEntryPoints.glUniform1fARB(creaseTest, 1.0f);
+    showShadowTermAlone(true);
+    drawFramesAt(elapsedMilliseconds);
+    const Picture shadowTerm = readWindowPicture();
+    showShadowTermAlone(false);
+    setParameterUniforms(demoShadowParameters());
+    return shadowTerm;
+}
+
+// The crease test's gate reads the bound in use, the smaller of the two, not Chebyshev's
+// alone, which is loose where casters overlap and at a caster's foot: wherever Markov's bound
+// lies under the gate and Chebyshev's over it, at every one of 24 angles, the visibility view
+// with the crease test reads as the same view without it, as Markov's bound alone draws the
+// point. The check can tell: some of those points lie low on the cubes' walls and on the
+// ground at their feet, in shadow with the other face within the crease test's reach, where
+// the crease test on Chebyshev's bound alone lights them. The probe's bounds come in 8-bit
+// levels, so a pixel counts only where both lie a level or more from the gate; a lift shows as
+// a level or more of light.
+TEST(Shadows, CreaseTestIsGatedByTheBoundInUse) {
+    const double gate = creaseBound(demoShadowParameters());
+    constexpr double kLevel = 1.0 / 255;
+    int gated = 0, liftable = 0, lifted = 0;
+    for (int elapsed : circleTimes()) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const Picture bounds = boundsDrawnAt(elapsed);
+        const Picture with = shadowTermWith(ShadowBound::creaseFree, elapsed);
+        const Picture without = shadowTermWith(ShadowBound::bleedFree, elapsed);
+        const Picture chebyshevWith = creaseTestOnChebyshevAlone(elapsed);
+        const Picture chebyshevWithout = shadowTermWith(ShadowBound::chebyshevFar, elapsed);
+        int here = 0, liftableHere = 0, liftedHere = 0;
+        double mostLight = 0;
+        for (int y = 0; y < kWindowHeight; ++y) {
+            for (int x = 0; x < kWindowWidth; ++x) {
+                const double chebyshev = bounds.at(x, y)[0];
+                const double markov = bounds.at(x, y)[1];
+                if (markov > gate - kLevel || chebyshev < gate + kLevel) continue;
+                ++here;
+                liftableHere += chebyshevWith.at(x, y)[0] - chebyshevWithout.at(x, y)[0] >= kLevel;
+                const double light = with.at(x, y)[0] - without.at(x, y)[0];
+                liftedHere += light >= kLevel;
+                mostLight = std::max(mostLight, light);
+            }
+        }
+        std::printf(
+            "  %5d ms: %4d pixels with Markov's bound under the gate and Chebyshev's over it, "
+            "%3d lifted on Chebyshev's alone; lifted %d (most %.2f)\n",
+            elapsed, here, liftableHere, liftedHere, mostLight);
+        EXPECT_EQ(liftedHere, 0);
+        gated += here;
+        liftable += liftableHere;
+        lifted += liftedHere;
+    }
+    setParameterUniforms(demoShadowParameters());
+    std::printf("  all: %d gated, %d lifted on Chebyshev's alone, %d lifted\n", gated, liftable,
+                lifted);
+    EXPECT_GT(liftable, 0);
+}
+
 // The crease test reads a near caster as light, and only there: at no angle round the circle
 // is an edge narrower than Chebyshev's bound alone, the bound before the bleeding was mended,
 // draws it, in the visibility view, on the ground and on the objects' faces, along either
