@@ -562,7 +562,7 @@ Picture boundsDrawnAt(int elapsedMilliseconds) {
 // reads Chebyshev's bound.
 Picture creaseTestOnChebyshevAlone(int elapsedMilliseconds) {
     useBound(ShadowBound::chebyshevFar);
-    const GLhandleARB lighting = renderResources.lightingProgram;
+    const GLhandleARB lighting = renderResources.programs.lightingProgram;
     const GLint creaseTest = glEntryPoints.glGetUniformLocationARB(lighting, "creaseTest");
     EXPECT_GE(creaseTest, 0);
     glEntryPoints.glUseProgramObjectARB(lighting);
