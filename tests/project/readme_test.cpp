@@ -441,7 +441,8 @@ void checkExperiments(const std::string& folder, const std::string& printed) {
     EXPECT_TRUE(readPng(folder + "/build/velmora-snapshot.png", &picture, &reason)) << reason;
 }
 
-// The Performance block runs the benchmark four times and its views: some minutes.
+// The Performance block runs the benchmark four times, its views and its camera pass: a minute
+// or so, and longer on two cores.
 const ProgramBlock kProgramBlocks[] = {
     {"running the demo",
      "## Running and exploring",
@@ -457,7 +458,7 @@ const ProgramBlock kProgramBlocks[] = {
      60.0,
      false,
      checkExperiments},
-    {"the benchmark", "### Performance", {"velmora-bench"}, nullptr, 540.0, true, nullptr},
+    {"the benchmark", "### Performance", {"velmora-bench"}, nullptr, 280.0, true, nullptr},
 };
 
 struct ProgramBlockTest : testing::TestWithParam<ProgramBlock> {};
