@@ -14,6 +14,7 @@
 // texel of the sphere's silhouette, whose 40 x 40 facets the trace does not follow.
 
 uniform vec3 lightPosition;
+uniform vec3 eyePosition;
 uniform vec3 lightAxis;          // towards the light's target
 uniform mat4 mapFromWorld;       // the shadow unit's matrix: biased clip coordinates
 uniform mat4 worldFromMap;
@@ -24,7 +25,7 @@ uniform int footprintSide;       // texels along each axis; 1 is the texel under
 uniform bool areaTruth;
 uniform float lightRadius;
 uniform int areaSamples;
-uniform bool packed;
+uniform bool packedTerms;
 
 varying vec3 worldPosition;
 
@@ -77,15 +78,22 @@ float groundEntry(vec3 o, vec3 d)
     return inside ? t : kNone;
 }
 
-// The first surface along the ray, as a multiple of d.
-float firstHit(vec3 o, vec3 d)
+// The first surface along the ray, as a multiple of d; the sphere left out for a receiver on
+// it, which, round, cannot shadow its own face turned to the light, and whose facets lie a
+// little inside it.
+float firstHit(vec3 o, vec3 d, bool withSphere)
 {
     d += vec3(1.0e-9) * (vec3(1.0) - abs(sign(d)));
     float t = groundEntry(o, d);
     t = min(t, cubeEntry(o, d, kCube0));
     t = min(t, cubeEntry(o, d, kCube1));
     t = min(t, cubeEntry(o, d, kCube2));
-    return min(t, sphereEntry(o, d));
+    return withSphere ? min(t, sphereEntry(o, d)) : t;
+}
+
+bool onSphere(vec3 point)
+{
+    return abs(length(point - kSphere) - kSphereRadius) < kReceiverTolerance;
 }
 
 // Whether the spot lets the light through a map point: inside the ring's 32-sided polygon,
@@ -147,6 +155,7 @@ vec2 filteredTruth(vec3 point, vec3 faceNormal, vec2 mapPoint)
     float passed = 0.0;
     float weights = 0.0;
     bool counted = true;
+    bool withSphere = !onSphere(point);
     for (int j = 0; j < footprintSide; ++j) {
         float ky = first.y + float(j);
         float wy = axisWeight(1, position.y, ky);
@@ -163,7 +172,7 @@ vec2 filteredTruth(vec3 point, vec3 faceNormal, vec2 mapPoint)
             if (facing >= -1.0e-6) continue;
             float receiver = dot(point - lightPosition, faceNormal) / facing;
             if (nearSilhouette(d, receiver)) counted = false;
-            if (firstHit(lightPosition, d) >= receiver - kReceiverTolerance) passed += w;
+            if (firstHit(lightPosition, d, withSphere) >= receiver - kReceiverTolerance) passed += w;
         }
     }
     return vec2(weights > 0.0 ? passed / weights : 0.0, counted ? 1.0 : 0.0);
@@ -179,11 +188,12 @@ float areaTruthAt(vec3 point, vec3 faceNormal)
     // A turn of the spiral per pixel, from the pixel alone, so every run draws the same bits.
     float turn = 6.2831853 * fract(dot(gl_FragCoord.xy, vec2(0.7548777, 0.5698403)));
     float seen = 0.0;
+    bool withSphere = !onSphere(point);
     for (int s = 0; s < areaSamples; ++s) {
         float radius = lightRadius * sqrt((float(s) + 0.5) / float(areaSamples));
         float angle = float(s) * 2.3999632 + turn;
         vec3 sample = lightPosition + radius * (cos(angle) * side + sin(angle) * up);
-        if (firstHit(origin, sample - origin) >= 1.0) seen += 1.0;
+        if (firstHit(origin, sample - origin, withSphere) >= 1.0) seen += 1.0;
     }
     return seen / float(areaSamples);
 }
@@ -191,7 +201,7 @@ float areaTruthAt(vec3 point, vec3 faceNormal)
 void main()
 {
     vec3 faceNormal = normalize(cross(dFdx(worldPosition), dFdy(worldPosition)));
-    vec3 toEye = gl_ModelViewMatrixInverse[3].xyz - worldPosition;
+    vec3 toEye = eyePosition - worldPosition;
     if (dot(faceNormal, toEye) < 0.0) faceNormal = -faceNormal;
     vec3 mapPoint = mapPointOf(worldPosition);
     vec2 margin = kEdgeTexels / mapTexels;
@@ -206,5 +216,5 @@ void main()
             truth = filteredTruth(worldPosition, faceNormal, mapPoint.xy);
         }
     }
-    gl_FragColor = packed ? vec4(truth, 1.0, 1.0) : vec4(vec3(truth.x), 1.0);
+    gl_FragColor = packedTerms ? vec4(truth, 1.0, 1.0) : vec4(vec3(truth.x), 1.0);
 }
