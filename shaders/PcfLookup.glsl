@@ -4,7 +4,6 @@
 // receiver taken as its own plane at every texel.
 
 uniform sampler2D depthMap;
-uniform float depthBias;  // world units
 uniform int taps;         // texels read along each axis, from the footprint's middle
 // The blurred texel's weights of the light pass's texels, for x even, x odd, y even and y odd
 // texels, at offsets from -16 to 16 (tools/techniques/footprint_kernel.h).
@@ -33,7 +32,11 @@ float techniqueVisibility(vec2 mapCoord, float depth, vec2 depthSlope)
 {
     vec2 position = mapCoord * mapTexels;
     vec2 first = floor(position - 0.5 * float(taps) + 0.5);
-    float bias = depthBias / lightFarPlane;
+    // The receiver's plane leaves the rounding of the two passes' depths, and its own curve over
+    // the footprint: 0.15 world units covers both.
+    float bias = 0.15 / lightFarPlane;
+    float rowWeights[32];
+    for (int i = 0; i < taps; ++i) rowWeights[i] = axisWeight(0, position.x, first.x + float(i));
     float passed = 0.0;
     float weights = 0.0;
     for (int j = 0; j < taps; ++j) {
@@ -41,10 +44,9 @@ float techniqueVisibility(vec2 mapCoord, float depth, vec2 depthSlope)
         float wy = axisWeight(1, position.y, ky);
         if (wy == 0.0) continue;
         for (int i = 0; i < taps; ++i) {
-            float kx = first.x + float(i);
-            float w = wy * axisWeight(0, position.x, kx);
+            float w = wy * rowWeights[i];
             if (w == 0.0) continue;
-            vec2 centre = vec2(kx, ky) + 0.5;
+            vec2 centre = vec2(first.x + float(i), ky) + 0.5;
             float stored = texture2DLod(depthMap, centre / mapTexels, 0.0).r;
             float receiver = depth + dot(depthSlope, centre - position);
             passed += stored >= receiver - bias ? w : 0.0;

@@ -15,6 +15,7 @@
 #include "bench/view_rates.h"
 #include "command_line/exit_status.h"
 #include "output/results_file.h"
+#include "bench/technique_rates.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/demo_window.h"
 
@@ -191,6 +192,13 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         return withStandardOutputWritten(runViewRates(options.viewRounds));
+    }
+    if (options.techniques) {
+        if (!openDemoWindow("velmora-bench", argv[0]) || !preparePipelineViews("velmora-bench")) {
+            return kFailed;
+        }
+        return withStandardOutputWritten(runTechniqueRates(
+            options.techniqueRounds, techniqueCases(options.allTechniques, options.technique)));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
     if (!openDemoWindow("velmora-bench", argv[0])) return kFailed;

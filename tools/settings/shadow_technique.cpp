@@ -1,6 +1,7 @@
 #include "settings/shadow_technique.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -14,14 +15,15 @@ const NamedTechnique kNames[] = {
     {"evsm", ShadowTechnique::evsm}, {"msm", ShadowTechnique::msm},
 };
 
-// The shortest spelling that reads back as the same double.
+// The shortest spelling with a point that reads back as the same double, or its exponent form
+// for the smallest values.
 std::string number(double value) {
-    char text[32];
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
-        double back = 0.0;
-        if (std::sscanf(text, "%lf", &back) == 1 && back == value) break;
+    char text[40];
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (std::strtod(text, nullptr) == value) return text;
     }
+    std::snprintf(text, sizeof text, "%.17g", value);
     return text;
 }
 
@@ -109,8 +111,7 @@ std::string techniqueSummary(const TechniqueSettings& settings) {
         case ShadowTechnique::hard:
             return name + ", bias " + number(settings.bias);
         case ShadowTechnique::pcf:
-            return name + ", " + std::to_string(settings.taps) + " taps, bias " +
-                   number(settings.bias);
+            return name + ", " + std::to_string(settings.taps) + " taps";
         case ShadowTechnique::vsm:
             return name;
         case ShadowTechnique::esm:

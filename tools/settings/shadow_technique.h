@@ -24,10 +24,10 @@ inline constexpr int kLargestFootprintSide = 32;
 
 struct TechniqueSettings {
     ShadowTechnique technique = ShadowTechnique::vsm;
-    // hard and pcf: the depth bias in world units, along the light's line of sight.
-    double bias = 0.15;
+    // hard: the depth bias in world units, along the light's line of sight.
+    double bias = 1.0;
     // pcf: the texels read along each axis, the footprint's middle, up to its whole side.
-    int taps = 8;
+    int taps = 4;
     // esm: c in exp(c u), u the depth over the warp's range from 0 to 1.
     double exponent = 80.0;
     // evsm: the positive and the negative warp's exponents, over the same range.

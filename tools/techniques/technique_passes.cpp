@@ -253,8 +253,14 @@ void renderTechniqueLightPass(const TechniqueSettings& technique, const MapTarge
     drawSceneGeometry();
     loadLightTextureMatrix();
     drawSpotMask();
+    // The depth comparisons read one texel at each texel's centre: nearest, at a quarter of a
+    // bilinear fetch's cost; the filtered maps are blurred and looked up bilinearly.
+    const bool depths = storeOf(technique.technique) == Store::depth;
     glBindTexture(GL_TEXTURE_2D, targets.moments);
-    glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    depths ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, depths ? GL_NEAREST : GL_LINEAR);
+    if (!depths) glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
 }
 
 // The demo's two blur passes over the technique's map, with its weights (moment_blur.cpp).
