@@ -212,4 +212,60 @@ TEST_F(ScreenshotTest, SavesTheDemoWindow) {
     EXPECT_EQ(waitForExit(demo, kExitTimeout), 0);
 }
 
+struct HeldDemoTest : testing::TestWithParam<int> {
+    std::string folder = makeScratchFolder();
+    RunningProgram demo;
+    ~HeldDemoTest() override {
+        killProgram(demo);
+        removeScratchFolder(folder);
+    }
+};
+
+// The demo draws its own frames, from its own clock: held at a moment from outside, its window
+// shows to the bit what the snapshot saves for that moment, so that the program users run is
+// drawn by the passes the picture tests judge.
+TEST_P(HeldDemoTest, WindowIsTheSnapshotOfTheSameMoment) {
+    const std::string moment = std::to_string(GetParam());
+    copyShaderFiles(folder);
+    std::string output;
+    ASSERT_EQ(runProgram(buildFolder() + "/velmora-snapshot",
+                         {"--time", moment, "--out", "snapshot.png"}, folder, &output, kRunTimeout),
+              0)
+        << output;
+    RgbPicture snapshot;
+    std::string reason;
+    ASSERT_TRUE(readPng(folder + "/snapshot.png", &snapshot, &reason)) << reason;
+
+    std::vector<std::string> environment = preloadingEnvironment(VELMORA_DEMO_CLOCK_AND_TRACE);
+    environment.push_back("VELMORA_CLOCK_MILLISECONDS=" + moment);
+    demo = startProgram(buildFolder() + "/velmora", {}, folder, environment);
+    const unsigned long window = findWindow("Velmora", kWindowTimeout);
+    ASSERT_NE(window, 0u) << demo.output;
+    // The window is mapped before its first frame is shown, and every frame after it is the
+    // same: grab until a frame is there.
+    const std::string picturePath = folder + "/window.png";
+    RgbPicture picture;
+    const auto start = std::chrono::steady_clock::now();
+    do {
+        if (runProgram(buildFolder() + "/velmora-screenshot", {std::to_string(window), picturePath},
+                       folder, &output, kRunTimeout) == 0 &&
+            readPng(picturePath, &picture, &reason) && !isUniform(picture)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10));
+    ASSERT_EQ(picture.width, snapshot.width) << reason;
+    ASSERT_EQ(picture.height, snapshot.height);
+    size_t differing = 0;
+    for (size_t i = 0; i < picture.rgb.size(); ++i) differing += picture.rgb[i] != snapshot.rgb[i];
+    EXPECT_EQ(differing, 0u) << "channel values differ between the window and the snapshot";
+}
+
+// Two moments with the light on either side of the objects, where a shadow left hard, or
+// missing, shows.
+INSTANTIATE_TEST_SUITE_P(Clock, HeldDemoTest, testing::Values(4500, 12345),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "at_" + std::to_string(info.param) + "_ms";
+                         });
+
 }  // namespace

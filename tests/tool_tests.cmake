@@ -28,12 +28,14 @@ add_executable(velmora_tool_window_tests tool_test_pictures.cpp tool_test_views.
                tool_test_outputs.cpp tool_test_descriptors.cpp tool_test_explore.cpp
                tool_test_parameters.cpp tool_test_probe.cpp)
 target_compile_definitions(velmora_tool_window_tests PRIVATE
-                           VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>")
+                           VELMORA_SIGNAL_AT_SYNC="$<TARGET_FILE:velmora_signal_at_sync>"
+                           VELMORA_DEMO_CLOCK_AND_TRACE="$<TARGET_FILE:velmora_demo_clock_and_trace>")
 target_link_libraries(velmora_tool_window_tests PRIVATE velmora_core velmora_program_runner
                       velmora_output velmora_explorer_parts velmora_scene_probes X11::X11
                       velmora_warnings GTest::gtest_main)
 add_dependencies(velmora_tool_window_tests velmora velmora-snapshot velmora-screenshot
-                 velmora-explore velmora_shaders velmora_signal_at_sync)
+                 velmora-explore velmora_shaders velmora_signal_at_sync
+                 velmora_demo_clock_and_trace)
 if(TARGET velmora-bench)
   add_dependencies(velmora_tool_window_tests velmora-bench)
 endif()

@@ -19,13 +19,8 @@ namespace {
 // The demo's time, from GLUT's clock.
 FrameClock glutClock;
 
-// The light pass, the blur and the camera pass, with the light where it stands.
-void drawPassesUnswapped(const CameraView& camera) {
-    renderLightPass();
-    blurMomentTexture();
-    renderCameraPassUnswapped(camera);
-}
-
+// The light pass, the blur and the camera pass, with the light where it stands: the demo's
+// frame and the tools' alike.
 void drawPassesUnswapped(const CameraView& camera, const ShadowPasses& passes) {
     renderLightPass(passes.map);
     if (passes.blur) blurMomentTexture(passes.map);
@@ -141,7 +136,7 @@ void renderFrame() {
     // Two readings, as x and z may be taken a millisecond apart.
     lightPosition[0] = lightCircleX(advanceFrameClock(&glutClock, glutGet(GLUT_ELAPSED_TIME)));
     lightPosition[2] = lightCircleZ(advanceFrameClock(&glutClock, glutGet(GLUT_ELAPSED_TIME)));
-    drawPassesUnswapped(demoCameraView());
+    drawPassesUnswapped(demoCameraView(), kDemoShadowPasses);
     glutSwapBuffers();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
 
 #include <array>
@@ -22,14 +23,6 @@ std::int64_t advanceFrameClock(FrameClock* clock, int reading);
 // GL state that all passes share. Ends the process with status 1 if the driver lacks
 // something or a shader file cannot be read.
 void startUp(int* argc, char** argv);
-
-// A rectangle of pixels from the viewport's lower-left corner; empty when either side is 0.
-struct PixelRectangle {
-    int left = 0;
-    int bottom = 0;
-    int width = 0;
-    int height = 0;
-};
 
 // Where the camera pass draws and from where: a viewport from the window's lower-left
 // corner, the perspective it sees through, and the eye, which looks at cameraTarget. What
