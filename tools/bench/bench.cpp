@@ -12,10 +12,10 @@
 #include "bench/bench_summary.h"
 #include "bench/gl_errors.h"
 #include "bench/soak.h"
+#include "bench/technique_rates.h"
 #include "bench/view_rates.h"
 #include "command_line/exit_status.h"
 #include "output/results_file.h"
-#include "bench/technique_rates.h"
 #include "pipeline_views/pipeline_views.h"
 #include "window/demo_window.h"
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kNumberOptions[] = {"--bias",        "--taps",  "--exponent", "--exponents",
+const char* const kNumberOptions[] = {"--bias",        "--taps",  "--exponent",    "--exponents",
                                       "--moment-bias", "--truth", "--light-radius"};
 
 // A number of digits, at most one point and an exponent, from minimum to maximum.

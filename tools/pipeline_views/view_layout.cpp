@@ -157,8 +157,8 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     if (!(layout.technique == TechniqueSettings{})) {
         label += ", " + techniqueSummary(layout.technique);
     }
-    for (const std::string& line : wrappedLabel(label,
-                                                camera.viewportWidth - half - 2 * kLabelPadding)) {
+    for (const std::string& line :
+         wrappedLabel(label, camera.viewportWidth - half - 2 * kLabelPadding)) {
         drawLabel(half + kLabelPadding, bottom, line);
         bottom -= kLabelHeight;
     }

@@ -10,9 +10,8 @@ struct NamedTechnique {
     ShadowTechnique technique;
 };
 const NamedTechnique kNames[] = {
-    {"hard", ShadowTechnique::hard}, {"pcf", ShadowTechnique::pcf},
-    {"vsm", ShadowTechnique::vsm},   {"esm", ShadowTechnique::esm},
-    {"evsm", ShadowTechnique::evsm}, {"msm", ShadowTechnique::msm},
+    {"hard", ShadowTechnique::hard}, {"pcf", ShadowTechnique::pcf},   {"vsm", ShadowTechnique::vsm},
+    {"esm", ShadowTechnique::esm},   {"evsm", ShadowTechnique::evsm}, {"msm", ShadowTechnique::msm},
 };
 
 // The shortest spelling with a point that reads back as the same double, or its exponent form

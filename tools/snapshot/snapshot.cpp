@@ -93,8 +93,7 @@ void printUsage(FILE* stream) {
         "                      as one line on standard output\n",
         INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
         kWindowWidth, kWindowHeight, parameterUsage().c_str(), techniqueUsage().c_str(),
-        kOrbitLowestDegrees,
-        kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
+        kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
 }
 
 bool parseView(const ToolOption& option, PipelineView* view) {

@@ -5,6 +5,7 @@
 
 #include "gpu/gl_proc_address.h"
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
@@ -73,23 +74,34 @@ struct UniformCalls {
 };
 UniformCalls calls;
 
-void setFloat(GLhandleARB program, const char* name, double value) {
-    glEntryPoints.glUniform1fARB(glEntryPoints.glGetUniformLocationARB(program, name),
-                                 static_cast<float>(value));
+GLint locate(GLhandleARB program, const char* name) {
+    return glEntryPoints.glGetUniformLocationARB(program, name);
 }
 
+// The passes' uniforms as their records take them.
+PassUniform floatUniform(GLhandleARB program, const char* name, double value) {
+    return uniformFloat(locate(program, name), static_cast<float>(value));
+}
+
+PassUniform intUniform(GLhandleARB program, const char* name, int value) {
+    return uniformInt(locate(program, name), value);
+}
+
+PassUniform vector2Uniform(GLhandleARB program, const char* name, double x, double y) {
+    return uniformFloat2(locate(program, name), static_cast<float>(x), static_cast<float>(y));
+}
+
+// Setting a uniform outside a pass, once, as a program is built.
 void setInt(GLhandleARB program, const char* name, int value) {
-    glEntryPoints.glUniform1iARB(glEntryPoints.glGetUniformLocationARB(program, name), value);
+    glEntryPoints.glUniform1iARB(locate(program, name), value);
 }
 
-void setVector2(GLhandleARB program, const char* name, double x, double y) {
-    glEntryPoints.glUniform2fARB(glEntryPoints.glGetUniformLocationARB(program, name),
-                                 static_cast<float>(x), static_cast<float>(y));
-}
+// The uniforms a record cannot hold, a vector of three, a matrix and an array, set on the
+// program in use right after its pass's record.
 
 void setVector3(GLhandleARB program, const char* name, const std::array<double, 3>& v) {
-    calls.uniform3f(glEntryPoints.glGetUniformLocationARB(program, name),
-                    static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]));
+    calls.uniform3f(glEntryPoints.glGetUniformLocationARB(program, name), static_cast<float>(v[0]),
+                    static_cast<float>(v[1]), static_cast<float>(v[2]));
 }
 
 void setMatrix(GLhandleARB program, const char* name, const Matrix4d& matrix) {
@@ -112,11 +124,48 @@ void setKernelWeights(GLhandleARB program, const FootprintKernel& kernel) {
 }
 
 // The shared constants as the program has them.
-void setSharedConstants(GLhandleARB program) {
-    setFloat(program, "lightNearPlane", kLightNearPlane);
-    setFloat(program, "lightFarPlane", kLightFarPlane);
-    setFloat(program, "warpNear", kWarpNear);
-    setFloat(program, "warpFar", kWarpFar);
+std::vector<PassUniform> sharedConstants(GLhandleARB program) {
+    return {floatUniform(program, "lightNearPlane", kLightNearPlane),
+            floatUniform(program, "lightFarPlane", kLightFarPlane),
+            floatUniform(program, "warpNear", kWarpNear),
+            floatUniform(program, "warpFar", kWarpFar)};
+}
+
+// A perspective from the demo's planes and an eye looking at a target.
+PassMatrices perspectiveMatrices(Perspective perspective, const float* eye, const float* target) {
+    PassMatrices matrices;
+    matrices.projection = PassMatrices::Projection::perspective;
+    matrices.frame = {perspective.verticalFieldOfView,
+                      perspective.aspect,
+                      kLightNearPlane,
+                      kLightFarPlane,
+                      0.0,
+                      0.0};
+    matrices.lookAt = true;
+    matrices.eye = {eye[0], eye[1], eye[2]};
+    matrices.target = {target[0], target[1], target[2]};
+    return matrices;
+}
+
+// The screen frame the blur's and the error view's quads are drawn in (shadow/screen_frame.h).
+PassMatrices screenFrameMatrices() {
+    PassMatrices matrices;
+    matrices.projection = PassMatrices::Projection::orthographic;
+    matrices.frame = {-kScreenFrameHalfWidth,
+                      kScreenFrameHalfWidth,
+                      -kScreenFrameHalfHeight,
+                      kScreenFrameHalfHeight,
+                      1.0,
+                      200.0};
+    return matrices;
+}
+
+PassRecord capabilityRecord(std::vector<GLenum> enable, std::vector<GLenum> disable) {
+    PassRecord pass;
+    pass.steps = {PassStep::capabilities};
+    pass.enable = std::move(enable);
+    pass.disable = std::move(disable);
+    return pass;
 }
 
 GLhandleARB buildProgram(const char* vertexPath, const char* fragmentPath) {
@@ -141,7 +190,7 @@ GLhandleARB buildLookupProgram(const char* lookupPath) {
 
 void makeTexture(GLuint* texture, GLint filter, int width, int height, bool depth) {
     glGenTextures(1, texture);
-    glBindTexture(GL_TEXTURE_2D, *texture);
+    applyPass(textureRecord({0, *texture, true}));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -160,14 +209,14 @@ void makeTexture(GLuint* texture, GLint filter, int width, int height, bool dept
 GLuint makeFramebuffer(GLuint colour, GLuint depth) {
     GLuint fbo = 0;
     glEntryPoints.glGenFramebuffersEXT(1, &fbo);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo);
+    applyPass(framebufferRecord(fbo));
     if (depth != 0) {
         glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
                                                 GL_TEXTURE_2D, depth, 0);
     }
     glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                             GL_TEXTURE_2D, colour, 0);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
     return fbo;
 }
 
@@ -182,7 +231,7 @@ const MapTargets& mapTargetsFor(ShadowMapSize map) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMomentMipmapLevels - 1);
     glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
     makeTexture(&t.blur, GL_LINEAR, map.width / 2, map.height / 2, false);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    applyPass(textureRecord({0, 0, true}));
     t.lightFbo = makeFramebuffer(t.moments, t.depth);
     t.blurFbo = makeFramebuffer(t.blur, 0);
     return t;
@@ -195,7 +244,7 @@ const CameraTarget& cameraTargetFor(CameraTarget* target, int width, int height)
     makeTexture(&target->colour, GL_NEAREST, width, height, false);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     makeTexture(&target->depth, GL_NEAREST, width, height, true);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    applyPass(textureRecord({0, 0, true}));
     target->fbo = makeFramebuffer(target->colour, target->depth);
     return *target;
 }
@@ -237,26 +286,31 @@ bool blursMap(ShadowTechnique technique, const ShadowParameters& parameters) {
 // store writes of each depth, the far plane's 1 where the white clear stays; the light-space
 // matrix on the shadow unit, and the mipmap level the blur reads.
 void renderTechniqueLightPass(const TechniqueSettings& technique, const MapTargets& targets) {
-    const GLhandleARB program = programs.stores[static_cast<size_t>(storeOf(technique.technique)) - 1];
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, targets.lightFbo);
-    glEntryPoints.glUseProgramObjectARB(program);
-    glViewport(0, 0, targets.map.width, targets.map.height);
-    glEnable(GL_CULL_FACE);
-    setSharedConstants(program);
-    setFloat(program, "exponent", technique.exponent);
-    setFloat(program, "positiveExponent", technique.positiveExponent);
-    setFloat(program, "negativeExponent", technique.negativeExponent);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    setPerspectiveView(lightPosition[0], lightPosition[1], lightPosition[2], lightTarget[0],
-                       lightTarget[1], lightTarget[2]);
+    const GLhandleARB program =
+        programs.stores[static_cast<size_t>(storeOf(technique.technique)) - 1];
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer,  PassStep::program,  PassStep::viewport,
+                  PassStep::capabilities, PassStep::uniforms, PassStep::clear,
+                  PassStep::matrices};
+    pass.framebuffer = targets.lightFbo;
+    pass.program = program;
+    pass.viewport = {0, 0, targets.map.width, targets.map.height};
+    pass.enable = {GL_CULL_FACE};
+    pass.uniforms = sharedConstants(program);
+    pass.uniforms.push_back(floatUniform(program, "exponent", technique.exponent));
+    pass.uniforms.push_back(floatUniform(program, "positiveExponent", technique.positiveExponent));
+    pass.uniforms.push_back(floatUniform(program, "negativeExponent", technique.negativeExponent));
+    pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    pass.matrices = perspectiveMatrices(kDemoPerspective, lightPosition, lightTarget);
+    applyPass(pass);
     drawSceneGeometry();
     loadLightTextureMatrix();
     drawSpotMask();
     // The depth comparisons read one texel at each texel's centre: nearest, at a quarter of a
-    // bilinear fetch's cost; the filtered maps are blurred and looked up bilinearly.
+    // bilinear fetch's cost; the filtered maps are blurred and looked up bilinearly. The shadow
+    // unit is active since loadLightTextureMatrix.
     const bool depths = storeOf(technique.technique) == Store::depth;
-    glBindTexture(GL_TEXTURE_2D, targets.moments);
+    applyPass(textureRecord({kShadowUnit, targets.moments, true}));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     depths ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, depths ? GL_NEAREST : GL_LINEAR);
@@ -268,24 +322,32 @@ void blurTechniqueMap(const MapTargets& targets, double reach) {
     const GLhandleARB program = programs.blur;
     const int blurWidth = targets.map.width / 2;
     const int blurHeight = targets.map.height / 2;
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, targets.blurFbo);
-    glEntryPoints.glUseProgramObjectARB(program);
-    glViewport(0, 0, blurWidth, blurHeight);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, targets.moments);
-    setInt(program, "textureSource", 0);
-    setFloat(program, "blurReach", reach);
-    setVector2(program, "ScaleU", 1.0 / blurWidth, 0.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    setScreenOrtho();
+    PassRecord alongX;
+    alongX.steps = {PassStep::framebuffer, PassStep::clear,    PassStep::viewport,
+                    PassStep::program,     PassStep::uniforms, PassStep::textures,
+                    PassStep::matrices};
+    alongX.framebuffer = targets.blurFbo;
+    alongX.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    alongX.viewport = {0, 0, blurWidth, blurHeight};
+    alongX.program = program;
+    alongX.uniforms = {intUniform(program, "textureSource", 0),
+                       floatUniform(program, "blurReach", reach),
+                       vector2Uniform(program, "ScaleU", 1.0 / blurWidth, 0.0)};
+    alongX.textures = {{0, targets.moments}};
+    alongX.matrices = screenFrameMatrices();
+    applyPass(alongX);
     glTranslated(0.0, 0.0, -5.0);
     drawScreenQuad();
 
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, targets.lightFbo);
-    glViewport(0, 0, targets.map.width, targets.map.height);
-    glBindTexture(GL_TEXTURE_2D, targets.blur);
-    setVector2(program, "ScaleU", 0.0, 1.0 / targets.map.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PassRecord alongY;
+    alongY.steps = {PassStep::framebuffer, PassStep::clear, PassStep::viewport, PassStep::uniforms,
+                    PassStep::textures};
+    alongY.framebuffer = targets.lightFbo;
+    alongY.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    alongY.viewport = {0, 0, targets.map.width, targets.map.height};
+    alongY.uniforms = {vector2Uniform(program, "ScaleU", 0.0, 1.0 / targets.map.height)};
+    alongY.textures = {{0, targets.blur, true}};
+    applyPass(alongY);
     drawScreenQuad();
 }
 
@@ -295,27 +357,32 @@ void renderTechniqueCameraPass(GLuint framebuffer, const TechniqueSettings& tech
                                const CameraView& camera, bool visibilityOnly) {
     const GLhandleARB program = programs.lookups[lookupIndex(technique.technique)];
     const FootprintKernel kernel = footprintKernel(blurReach(parameters));
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-    glEntryPoints.glUseProgramObjectARB(program);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, targets.moments);
-    setSharedConstants(program);
-    setInt(program, "depthMap", kShadowUnit);
-    setInt(program, "momentMap", kShadowUnit);
-    setInt(program, "visibilityOnly", visibilityOnly ? 1 : 0);
-    setVector2(program, "mapTexels", targets.map.width, targets.map.height);
-    setFloat(program, "depthBias", technique.bias);
-    setInt(program, "taps", std::min(technique.taps, footprintSide(kernel)));
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::clear,   PassStep::program,
+                  PassStep::uniforms,    PassStep::textures, PassStep::matrices};
+    pass.framebuffer = framebuffer;
+    pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
+    pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    pass.heldOut = camera.covered;
+    pass.program = program;
+    pass.uniforms = sharedConstants(program);
+    const std::vector<PassUniform> own = {
+        intUniform(program, "depthMap", kShadowUnit),
+        intUniform(program, "momentMap", kShadowUnit),
+        intUniform(program, "visibilityOnly", visibilityOnly ? 1 : 0),
+        vector2Uniform(program, "mapTexels", targets.map.width, targets.map.height),
+        floatUniform(program, "depthBias", technique.bias),
+        intUniform(program, "taps", std::min(technique.taps, footprintSide(kernel))),
+        floatUniform(program, "exponent", technique.exponent),
+        floatUniform(program, "positiveExponent", technique.positiveExponent),
+        floatUniform(program, "negativeExponent", technique.negativeExponent),
+        floatUniform(program, "momentBias", technique.momentBias)};
+    pass.uniforms.insert(pass.uniforms.end(), own.begin(), own.end());
+    pass.textures = {{kShadowUnit, targets.moments}};
+    pass.matrices = perspectiveMatrices(camera.perspective, camera.eye.data(), cameraTarget);
+    applyPass(pass);
     setKernelWeights(program, kernel);
-    setFloat(program, "exponent", technique.exponent);
-    setFloat(program, "positiveExponent", technique.positiveExponent);
-    setFloat(program, "negativeExponent", technique.negativeExponent);
-    setFloat(program, "momentBias", technique.momentBias);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
-                       cameraTarget[1], cameraTarget[2], camera.perspective);
+    // With the camera's view loaded, GL keeps the light's position in the camera's eye space.
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
     drawSceneGeometry();
 }
@@ -375,46 +442,50 @@ void renderTruthPass(GLuint framebuffer, const TechniqueSettings& technique,
     const GLhandleARB program = programs.truth;
     const ShadowMapSize map = mapSize(parameters);
     const FootprintKernel kernel = footprintKernel(blurReach(parameters));
-    const Matrix4d mapFromWorld = multiplied(
-        multiplied(biasMatrix(), lightProjectionSnapshot), lightModelviewSnapshot);
-    Matrix4d lightSpace{};
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-    glEntryPoints.glUseProgramObjectARB(program);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
-    glMatrixMode(GL_TEXTURE);
-    glGetDoublev(GL_TEXTURE_MATRIX, lightSpace.data());
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    if (packed) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-
+    const Matrix4d mapFromWorld =
+        multiplied(multiplied(biasMatrix(), lightProjectionSnapshot), lightModelviewSnapshot);
     const std::array<double, 3> light = {lightPosition[0], lightPosition[1], lightPosition[2]};
     std::array<double, 3> axis = {lightTarget[0] - light[0], lightTarget[1] - light[1],
                                   lightTarget[2] - light[2]};
     const double axisLength = std::hypot(axis[0], axis[1], axis[2]);
     for (double& value : axis) value /= axisLength;
     const double texelAngle =
-        2.0 * std::tan(kDemoPerspective.verticalFieldOfView / 2.0 * kRadiansPerDegree) /
-        map.height;
+        2.0 * std::tan(kDemoPerspective.verticalFieldOfView / 2.0 * kRadiansPerDegree) / map.height;
+    const bool nearest = technique.technique == ShadowTechnique::hard;
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::program, PassStep::uniforms,
+                  PassStep::matrices};
+    pass.framebuffer = framebuffer;
+    pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
+    pass.program = program;
+    pass.uniforms = {
+        vector2Uniform(program, "mapTexels", map.width, map.height),
+        floatUniform(program, "texelAngle", texelAngle),
+        intUniform(program, "footprintSide", nearest ? 1 : footprintSide(kernel)),
+        intUniform(program, "areaTruth", technique.truth == ShadowTruth::area ? 1 : 0),
+        floatUniform(program, "lightRadius", technique.lightRadius),
+        intUniform(program, "areaSamples", technique.lightRadius > 0.0 ? kAreaSamples : 1),
+        intUniform(program, "packedTerms", packed ? 1 : 0)};
+    pass.matrices = perspectiveMatrices(camera.perspective, camera.eye.data(), cameraTarget);
+    applyPass(pass);
     setVector3(program, "lightPosition", light);
     setVector3(program, "eyePosition", {camera.eye[0], camera.eye[1], camera.eye[2]});
     setVector3(program, "lightAxis", axis);
     setMatrix(program, "mapFromWorld", mapFromWorld);
     setMatrix(program, "worldFromMap", inverted(mapFromWorld));
-    setVector2(program, "mapTexels", map.width, map.height);
-    setFloat(program, "texelAngle", texelAngle);
     setKernelWeights(program, kernel);
-    const bool nearest = technique.technique == ShadowTechnique::hard;
-    setInt(program, "footprintSide", nearest ? 1 : footprintSide(kernel));
-    setInt(program, "areaTruth", technique.truth == ShadowTruth::area ? 1 : 0);
-    setFloat(program, "lightRadius", technique.lightRadius);
-    setInt(program, "areaSamples", technique.lightRadius > 0.0 ? kAreaSamples : 1);
-    setInt(program, "packedTerms", packed ? 1 : 0);
-
-    setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
-                       cameraTarget[1], cameraTarget[2], camera.perspective);
+    // The clear is no step of a record: the packed terms start from (0, 0, 0, 0), nothing seen,
+    // and the white that every pass keeps is put back.
+    if (packed) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // Nor is the texture matrix: the shadow unit's holds the identity for the pass.
+    Matrix4d lightSpace{};
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
+    glMatrixMode(GL_TEXTURE);
+    glGetDoublev(GL_TEXTURE_MATRIX, lightSpace.data());
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
     drawSceneGeometry();
     glMatrixMode(GL_TEXTURE);
     glLoadMatrixd(lightSpace.data());
@@ -447,10 +518,10 @@ void lightPassForTruth(const ShadowParameters& parameters, std::int64_t lightMil
 
 std::vector<float> readRgbaFloats(GLuint framebuffer, int width, int height) {
     std::vector<float> rgba(4 * static_cast<size_t>(width) * height);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    applyPass(framebufferRecord(framebuffer));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, rgba.data());
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
     return rgba;
 }
 
@@ -465,20 +536,23 @@ void drawErrorLegend(const CameraView& camera, ShadowTruth truth) {
         {1.0f, 0.55f, 0.0f}, {0.85f, 0.0f, 0.85f}, {0.42f, 0.42f, 0.42f}, {0.0f, 0.0f, 0.0f}};
     int width = 0;
     for (const std::string& line : lines) {
-        width = std::max(width, glutBitmapLength(
-                                    font, reinterpret_cast<const unsigned char*>(line.c_str())));
+        width = std::max(
+            width, glutBitmapLength(font, reinterpret_cast<const unsigned char*>(line.c_str())));
     }
     const int boxWidth = width + 3 * kPadding + kSwatch;
     const int boxHeight = static_cast<int>(lines.size()) * kLine + kPadding;
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glEntryPoints.glUseProgramObjectARB(0);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, camera.viewportWidth, 0.0, camera.viewportHeight, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::program, PassStep::viewport,
+                  PassStep::capabilities, PassStep::matrices};
+    pass.framebuffer = 0;
+    pass.program = 0;
+    pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
+    pass.disable = {GL_DEPTH_TEST};
+    pass.matrices.projection = PassMatrices::Projection::orthographic;
+    pass.matrices.frame = {0.0,  static_cast<double>(camera.viewportWidth),
+                           0.0,  static_cast<double>(camera.viewportHeight),
+                           -1.0, 1.0};
+    applyPass(pass);
     glColor3f(0.0f, 0.0f, 0.0f);
     glRecti(kPadding, kPadding, kPadding + boxWidth, kPadding + boxHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -492,7 +566,7 @@ void drawErrorLegend(const CameraView& camera, ShadowTruth truth) {
         glRasterPos2i(3 * kPadding + kSwatch, bottom + 3);
         glutBitmapString(font, reinterpret_cast<const unsigned char*>(lines[i].c_str()));
     }
-    glEnable(GL_DEPTH_TEST);
+    applyPass(capabilityRecord({GL_DEPTH_TEST}, {}));
 }
 
 }  // namespace
@@ -510,7 +584,7 @@ bool buildTechniquePrograms() {
     for (size_t store = 0; store < programs.stores.size(); ++store) {
         programs.stores[store] =
             buildProgram("StoreDepthVertexShader.glsl", "TechniqueStoreFragmentShader.glsl");
-        glEntryPoints.glUseProgramObjectARB(programs.stores[store]);
+        applyPass(programRecord(programs.stores[store]));
         setInt(programs.stores[store], "store", static_cast<int>(store) + 1);
         linked = linked && shaderProgramLinked(programs.stores[store]);
     }
@@ -521,7 +595,7 @@ bool buildTechniquePrograms() {
     }
     programs.truth = buildProgram("TruthVertexShader.glsl", "TruthFragmentShader.glsl");
     programs.error = buildProgram("BlurVertexShader.glsl", "ErrorViewFragmentShader.glsl");
-    glEntryPoints.glUseProgramObjectARB(0);
+    applyPass(programRecord(0));
     return linked && shaderProgramLinked(programs.blur) && shaderProgramLinked(programs.truth) &&
            shaderProgramLinked(programs.error);
 }
@@ -610,21 +684,22 @@ ErrorCounts drawErrorViewUnswapped(const TechniqueSettings& technique,
     const ShadowTermPictures pictures =
         renderShadowTerms(technique, parameters, lightMilliseconds, camera);
     const GLhandleARB program = programs.error;
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glEntryPoints.glUseProgramObjectARB(program);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + 1);
-    glBindTexture(GL_TEXTURE_2D, truthTermTarget.colour);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glBindTexture(GL_TEXTURE_2D, techniqueTermTarget.colour);
-    setInt(program, "techniqueTerm", 0);
-    setInt(program, "truthTerm", 1);
-    glDisable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    setScreenOrtho();
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer,  PassStep::viewport, PassStep::clear,
+                  PassStep::program,      PassStep::uniforms, PassStep::textures,
+                  PassStep::capabilities, PassStep::matrices};
+    pass.framebuffer = 0;
+    pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
+    pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    pass.program = program;
+    pass.uniforms = {intUniform(program, "techniqueTerm", 0), intUniform(program, "truthTerm", 1)};
+    pass.textures = {{1, truthTermTarget.colour}, {0, techniqueTermTarget.colour}};
+    pass.disable = {GL_DEPTH_TEST};
+    pass.matrices = screenFrameMatrices();
+    applyPass(pass);
     glTranslated(0.0, 0.0, -5.0);
     drawScreenQuad();
-    glEnable(GL_DEPTH_TEST);
+    applyPass(capabilityRecord({GL_DEPTH_TEST}, {}));
     drawErrorLegend(camera, technique.truth);
     return countErrors(pictures);
 }
