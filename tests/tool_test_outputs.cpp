@@ -655,6 +655,9 @@ const BrokenShader kBrokenShaders[] = {
     // The map views' own shader, which the demo never reads.
     {"map view's compile error", "MapViewFragmentShader.glsl", "#version 120\nthis is not GLSL;\n",
      "a map view's shader program"},
+    // A technique's lookup, which the tools append to their camera pass's text.
+    {"technique's compile error", "MsmLookup.glsl", "this is not GLSL;\n",
+     "a technique's or the truth's shader program"},
 };
 
 struct BrokenShaderTest : testing::TestWithParam<BrokenShader> {

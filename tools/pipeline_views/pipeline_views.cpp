@@ -135,10 +135,17 @@ bool prepareLightingForView(PipelineView view) {
 }
 
 bool preparePipelineViews(const char* toolName) {
-    if (buildMapViewPrograms() && buildTechniquePrograms()) return true;
+    if (!buildMapViewPrograms()) {
+        std::fprintf(stderr,
+                     "%s: a map view's shader program failed to compile or link (its log is "
+                     "above); nothing is drawn.\n",
+                     toolName);
+        return false;
+    }
+    if (buildTechniquePrograms()) return true;
     std::fprintf(stderr,
-                 "%s: a view's or technique's shader program failed to compile or link (its log is "
-                 "above); nothing is drawn.\n",
+                 "%s: a technique's or the truth's shader program failed to compile or link (its "
+                 "log is above); nothing is drawn.\n",
                  toolName);
     return false;
 }

@@ -49,9 +49,10 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
-// Builds what the map views draw with on the GPU: their shader files, which the demo does not
-// read. False, with a message on standard error that starts with toolName, if a program failed
-// to compile or link; ends the process, as the demo does, if a file cannot be read.
+// Builds what the map views, the other techniques and the truth draw with on the GPU: their
+// shader files, which the demo does not read. False, with a message on standard error that
+// starts with toolName, if a program failed to compile or link; ends the process, as the demo
+// does, if a file cannot be read.
 bool preparePipelineViews(const char* toolName);
 
 // One frame of a prepared view with those parameters and the light at lightMilliseconds, into
