@@ -4,11 +4,15 @@
 // receiver is at least the one of the three-point distribution with a point at the receiver.
 
 uniform sampler2D momentMap;
-uniform float momentBias;  // the share of the moments of a half at 0 and a half at 1 mixed in
+// The share mixed in of the moments of depths spread evenly over 0 to 1, whose Hankel matrix is
+// well away from singular: it keeps the solve below stable where the footprint holds one depth
+// or two, as inside the spot's ring.
+uniform float momentBias;
+const vec4 kEvenMoments = vec4(1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0, 1.0 / 5.0);
 
 float techniqueVisibility(vec2 mapCoord, float depth, vec2 depthSlope)
 {
-    vec4 b = mix(texture2DLod(momentMap, mapCoord, 0.0), vec4(0.5), momentBias);
+    vec4 b = mix(texture2DLod(momentMap, mapCoord, 0.0), kEvenMoments, momentBias);
     // The receiver moved towards the light by its own rise over a texel and a half, so that a
     // lit slope, whose footprint spreads round its depth, does not read as half shadowed.
     float slopeRise = 1.5 * length(depthSlope) * lightFarPlane / (warpFar - warpNear);

@@ -136,8 +136,9 @@ TEST(Techniques, PcfOverTheWholeFootprintIsTheFilteredTruth) {
 // Where Chebyshev's bound alone lets light into the overlapping shadows at 2.0 to 2.1 s (the
 // ground pixels inside the spot, in an object's shadow, that it reads lighter than the filtered
 // truth by more than 0.1), the light msm lets through beyond the truth, summed, is less. It does
-// not hold yet: msm lets through about three times Chebyshev's there (docs/techniques.md), so
-// the case is kept out of the runs until its lookup leaks less.
+// not hold yet: msm's receiver, moved towards the light by its own rise over a texel and a half
+// so that lit slopes do not shadow themselves, lets through more than twice Chebyshev's there
+// (docs/techniques.md), so the case is kept out of the runs until its lookup leaks less.
 TEST(Techniques, DISABLED_MsmBleedsLessThanChebyshevWhereShadowsOverlap) {
     ShadowParameters chebyshev = demoShadowParameters();
     chebyshev.steps[static_cast<size_t>(ShadowParameter::bound)] = 0;

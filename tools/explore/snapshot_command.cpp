@@ -4,7 +4,8 @@ std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
     std::string command = "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) +
                           " --view " + pipelineViewName(explorer.view) +
-                          parameterOptions(explorer.parameters);
+                          parameterOptions(explorer.parameters) +
+                          techniqueOptions(explorer.technique);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
     if (explorer.windowWidth != kWindowWidth || explorer.windowHeight != kWindowHeight ||
         isMapView(explorer.view)) {

@@ -33,8 +33,9 @@ struct TechniqueSettings {
     // evsm: the positive and the negative warp's exponents, over the same range.
     double positiveExponent = 40.0;
     double negativeExponent = 10.0;
-    // msm: the share of a fixed two-point distribution mixed into the moments.
-    double momentBias = 3.0e-5;
+    // msm: the share of the moments of depths spread evenly over the range mixed into the
+    // blurred moments.
+    double momentBias = 3.0e-6;
     ShadowTruth truth = ShadowTruth::filtered;
     // area: the disk light's radius in world units; 0 is the hard shadow.
     double lightRadius = 1.0;
