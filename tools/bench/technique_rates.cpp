@@ -81,7 +81,7 @@ int runTechniqueRates(int rounds, const std::vector<TechniqueSettings>& cases) {
     std::printf(
         "Techniques: %d rounds of %.1f s a case, the light running from 5 s or 12 s by turns,\n"
         "the demo's frame at its parameters; medians, the ratios taken within each round.\n"
-        "%-22s %10s %14s\n",
+        "%-28s %10s %14s\n",
         rounds, kTechniqueCaseSeconds, "technique", "ms a frame", "over vsm's");
     for (size_t c = 0; c < cases.size(); ++c) {
         std::vector<double> ratios;
@@ -89,7 +89,7 @@ int runTechniqueRates(int rounds, const std::vector<TechniqueSettings>& cases) {
             ratios.push_back(times[c][static_cast<size_t>(round)] /
                              times[0][static_cast<size_t>(round)]);
         }
-        std::printf("%-22s %10.2f %13.2fx\n", techniqueSummary(cases[c]).c_str(),
+        std::printf("%-28s %10.2f %13.2fx\n", techniqueSummary(cases[c]).c_str(),
                     median(times[c]) * 1000.0, median(ratios));
     }
     return 0;

@@ -107,7 +107,7 @@ std::string techniqueUsage() {
            "                the blur's whole footprint is 14 at the demo's blur\n"
            "  --exponent C  esm: the exponent over the warp's range, 1 to 85 (default 80)\n"
            "  --exponents P,N  evsm: the two warps' exponents, 1 to 42 (default 40,10)\n"
-           "  --moment-bias A  msm: the moment bias, 0 to 0.1 (default 0.000003)\n"
+           "  --moment-bias A  msm: the moment bias, 0 to 0.1 (default 0.00001)\n"
            "  --truth NAME  what the truth and error views trace: filtered (default), the\n"
            "                hard shadow filtered over the technique's footprint, or area,\n"
            "                a disk light's share\n"

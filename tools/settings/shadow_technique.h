@@ -35,7 +35,7 @@ struct TechniqueSettings {
     double negativeExponent = 10.0;
     // msm: the share of the moments of depths spread evenly over the range mixed into the
     // blurred moments.
-    double momentBias = 3.0e-6;
+    double momentBias = 1.0e-5;
     ShadowTruth truth = ShadowTruth::filtered;
     // area: the disk light's radius in world units; 0 is the hard shadow.
     double lightRadius = 1.0;
