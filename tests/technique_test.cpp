@@ -137,7 +137,7 @@ TEST(Techniques, PcfOverTheWholeFootprintIsTheFilteredTruth) {
 // ground pixels inside the spot, in an object's shadow, that it reads lighter than the filtered
 // truth by more than 0.1), the light msm lets through beyond the truth, summed, is less. It does
 // not hold yet: msm's receiver, moved towards the light by its own rise over a texel and a half
-// so that lit slopes do not shadow themselves, lets through more than twice Chebyshev's there
+// so that lit slopes do not shadow themselves, lets through nearly three times Chebyshev's there
 // (docs/techniques.md), so the case is kept out of the runs until its lookup leaks less.
 TEST(Techniques, DISABLED_MsmBleedsLessThanChebyshevWhereShadowsOverlap) {
     ShadowParameters chebyshev = demoShadowParameters();
