@@ -769,6 +769,21 @@ const ParameterKeys kParameterKeys[] = {
      "frame",
      ", inset variance",
      {"--inset", "variance"}},
+    // The technique stays when 0 puts the parameters back.
+    {"technique on",
+     {"K"},
+     "crease-free, esm, c 80",
+     {"--technique", "esm"},
+     "frame",
+     ", esm, c 80",
+     {"--technique", "esm"}},
+    {"technique back round the list",
+     {"k", "k", "k"},
+     "crease-free, msm, moment bias 0.00001",
+     {"--technique", "msm"},
+     "frame",
+     ", msm, moment bias 0.00001",
+     {"--technique", "msm"}},
 };
 
 struct ExploreParametersTest : ExploreTest, testing::WithParamInterface<ParameterKeys> {};

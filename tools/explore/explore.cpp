@@ -279,6 +279,11 @@ void onExplorerKey(unsigned char key, int, int) {
         case '0':
             explorer.parameters = demoShadowParameters();
             break;
+        case 'k':
+        case 'K':
+            explorer.technique.technique =
+                steppedTechnique(explorer.technique.technique, key == 'K' ? 1 : -1);
+            break;
         case 'v':
             explorer.split = !explorer.split;
             break;

@@ -42,6 +42,7 @@ std::vector<ExplorerKey> allKeys() {
     keys.insert(keys.end(), parameters.begin(), parameters.end());
     const std::vector<ExplorerKey> rest = {
         {"`0`", "every parameter back to the demo's value"},
+        {"`k` `K`", "the shadow technique a step back or on, round hard, pcf, vsm, esm, evsm, msm"},
         {"`v`", "split the view: the left half at the demo's parameters, the right at these"},
         {"`i`", "inset the map view last shown (blurred at first) in the frame's corner"},
         {"`l`",

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -59,6 +60,13 @@ std::string shadowTechniqueNames() {
         names += named.name;
     }
     return names;
+}
+
+ShadowTechnique steppedTechnique(ShadowTechnique technique, int steps) {
+    const int count = static_cast<int>(std::size(kShadowTechniques));
+    int at = 0;
+    while (at < count && kShadowTechniques[at] != technique) ++at;
+    return kShadowTechniques[((at + steps) % count + count) % count];
 }
 
 const char* shadowTruthName(ShadowTruth truth) {

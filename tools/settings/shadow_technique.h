@@ -48,6 +48,9 @@ bool parseShadowTechnique(const std::string& name, ShadowTechnique* technique);
 // "hard, pcf, vsm, esm, evsm, msm".
 std::string shadowTechniqueNames();
 
+// The technique steps places on in kShadowTechniques, round the list either way.
+ShadowTechnique steppedTechnique(ShadowTechnique technique, int steps);
+
 const char* shadowTruthName(ShadowTruth truth);
 bool parseShadowTruth(const std::string& name, ShadowTruth* truth);
 
