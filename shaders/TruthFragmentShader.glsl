@@ -192,8 +192,8 @@ float areaTruthAt(vec3 point, vec3 faceNormal)
     for (int s = 0; s < areaSamples; ++s) {
         float radius = lightRadius * sqrt((float(s) + 0.5) / float(areaSamples));
         float angle = float(s) * 2.3999632 + turn;
-        vec3 sample = lightPosition + radius * (cos(angle) * side + sin(angle) * up);
-        if (firstHit(origin, sample - origin, withSphere) >= 1.0) seen += 1.0;
+        vec3 onDisk = lightPosition + radius * (cos(angle) * side + sin(angle) * up);
+        if (firstHit(origin, onDisk - origin, withSphere) >= 1.0) seen += 1.0;
     }
     return seen / float(areaSamples);
 }

@@ -479,16 +479,15 @@ void renderTruthPass(GLuint framebuffer, const TechniqueSettings& technique,
     if (packed) glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    // Nor is the texture matrix: the shadow unit's holds the identity for the pass.
-    Matrix4d lightSpace{};
+    // Nor is the texture matrix: the shadow unit's holds the identity for the pass, and the
+    // light-space matrix after it, as every light pass loads it anew.
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
     glMatrixMode(GL_TEXTURE);
-    glGetDoublev(GL_TEXTURE_MATRIX, lightSpace.data());
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     drawSceneGeometry();
     glMatrixMode(GL_TEXTURE);
-    glLoadMatrixd(lightSpace.data());
+    glLoadMatrixd(mapFromWorld.data());
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -525,6 +524,16 @@ std::vector<float> readRgbaFloats(GLuint framebuffer, int width, int height) {
     return rgba;
 }
 
+// An axis-aligned rectangle, counter-clockwise so that back-face culling keeps it.
+void fillRectangle(int left, int bottom, int right, int top) {
+    glBegin(GL_QUADS);
+    glVertex2i(left, bottom);
+    glVertex2i(right, bottom);
+    glVertex2i(right, top);
+    glVertex2i(left, top);
+    glEnd();
+}
+
 // The legend, a black box of white lines with a swatch each, at the window's lower left.
 void drawErrorLegend(const CameraView& camera, ShadowTruth truth) {
     void* const font = GLUT_BITMAP_HELVETICA_12;
@@ -554,13 +563,13 @@ void drawErrorLegend(const CameraView& camera, ShadowTruth truth) {
                            -1.0, 1.0};
     applyPass(pass);
     glColor3f(0.0f, 0.0f, 0.0f);
-    glRecti(kPadding, kPadding, kPadding + boxWidth, kPadding + boxHeight);
+    fillRectangle(kPadding, kPadding, kPadding + boxWidth, kPadding + boxHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int bottom = kPadding + boxHeight - static_cast<int>(i + 1) * kLine;
         const size_t swatch = std::min(i, std::size(swatches) - 1);
         if (swatch + 1 < std::size(swatches)) {
-            glColor3fv(swatches[swatch]);
-            glRecti(2 * kPadding, bottom + 2, 2 * kPadding + kSwatch, bottom + 2 + kSwatch);
+            glColor3f(swatches[swatch][0], swatches[swatch][1], swatches[swatch][2]);
+            fillRectangle(2 * kPadding, bottom + 2, 2 * kPadding + kSwatch, bottom + 2 + kSwatch);
         }
         glColor3f(1.0f, 1.0f, 1.0f);
         glRasterPos2i(3 * kPadding + kSwatch, bottom + 3);
