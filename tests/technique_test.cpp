@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -131,6 +132,44 @@ TEST(Techniques, PcfOverTheWholeFootprintIsTheFilteredTruth) {
     std::printf("pcf within 0.05 of the filtered truth: %ld of %ld pixels\n", within, pixels);
     EXPECT_GT(pixels, 100000);
     EXPECT_GE(static_cast<double>(within), 0.99 * static_cast<double>(pixels));
+}
+
+// Chebyshev's bound on the demo's moments, with no cut, against pcf over the same footprint with
+// the same weights, in the penumbrae on the ground away from junctions at six light angles: the
+// bound is an upper bound on the share pcf counts, so it reads at least pcf's less 0.05 on 99 %
+// of the pixels; how far above it lies is printed for the techniques guide.
+TEST(Techniques, ChebyshevBoundsPcfFromAbove) {
+    ShadowParameters plain = demoShadowParameters();
+    plain.steps[static_cast<size_t>(ShadowParameter::bound)] = 0;
+    plain.steps[static_cast<size_t>(ShadowParameter::cut)] = 0;
+    ASSERT_EQ(bleedCutoff(plain), 0.0);
+    TechniqueSettings pcf = settingsOf(ShadowTechnique::pcf);
+    pcf.taps = kLargestFootprintSide;
+    std::vector<float> above;
+    long below = 0;
+    for (int time : lightAngles(6)) {
+        const ShadowTermPictures filtered = termsAt(pcf, plain, time);
+        const ShadowTermPictures vsm = termsAt(settingsOf(ShadowTechnique::vsm), plain, time);
+        for (int y = 1; y < kWindowHeight; y += 2) {
+            for (int x = 1; x < kWindowWidth; x += 2) {
+                const size_t i = indexOf(x, y);
+                const float share = filtered.technique[i];
+                if (!filtered.counted[i] || share < 0.02f || share > 0.98f) continue;
+                SurfacePoint seen;
+                if (!surfaceSeenAtPixel(x, y, &seen) || seen.surface != 0) continue;
+                if (distanceToJunction(seen.point) < 1.5) continue;
+                above.push_back(vsm.technique[i] - share);
+                if (vsm.technique[i] < share - 0.05f) ++below;
+            }
+        }
+    }
+    ASSERT_GT(above.size(), 1000u);
+    std::sort(above.begin(), above.end());
+    std::printf(
+        "chebyshev over pcf at %zu penumbra pixels: median %+.3f, 90th percentile %+.3f, "
+        "%ld under it by more than 0.05\n",
+        above.size(), above[above.size() / 2], above[above.size() * 9 / 10], below);
+    EXPECT_LE(static_cast<double>(below), 0.01 * static_cast<double>(above.size()));
 }
 
 // Where Chebyshev's bound alone lets light into the overlapping shadows at 2.0 to 2.1 s (the
