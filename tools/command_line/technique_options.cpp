@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kNumberOptions[] = {"--bias",        "--taps",  "--exponent",    "--exponents",
-                                      "--moment-bias", "--truth", "--light-radius"};
+const char* const kSettingOptions[] = {"--bias",        "--taps",  "--exponent",    "--exponents",
+                                       "--moment-bias", "--truth", "--light-radius"};
 
 // A number of digits, at most one point and an exponent, from minimum to maximum.
 bool parseNumber(const std::string& text, double minimum, double maximum, double* value) {
@@ -32,13 +32,13 @@ bool complain(const char* toolName, const ToolOption& option, const char* takes)
 
 std::vector<std::string> withTechniqueOptions(std::vector<std::string> toolOptions) {
     toolOptions.push_back("--technique");
-    for (const char* option : kNumberOptions) toolOptions.push_back(option);
+    for (const char* option : kSettingOptions) toolOptions.push_back(option);
     return toolOptions;
 }
 
 bool isTechniqueOption(const ToolOption& option) {
     if (option.name == "--technique") return true;
-    for (const char* name : kNumberOptions) {
+    for (const char* name : kSettingOptions) {
         if (option.name == name) return true;
     }
     return false;

@@ -220,11 +220,19 @@ GLuint makeFramebuffer(GLuint colour, GLuint depth) {
     return fbo;
 }
 
-// The tools never release these: they are made again only at another size, and the old names
-// are left to the driver, which the explorer's few changes of size cannot exhaust.
+// The targets' names given back before they are made at another size; names of 0, not yet
+// made, are skipped by GL.
+void releaseTargets(std::vector<GLuint> framebuffers, std::vector<GLuint> textures) {
+    static const auto deleteFramebuffers =
+        reinterpret_cast<PFNGLDELETEFRAMEBUFFERSEXTPROC>(glProcAddress("glDeleteFramebuffersEXT"));
+    deleteFramebuffers(static_cast<GLsizei>(framebuffers.size()), framebuffers.data());
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+}
+
 const MapTargets& mapTargetsFor(ShadowMapSize map) {
     MapTargets& t = mapTargets;
     if (t.map.width == map.width && t.map.height == map.height) return t;
+    releaseTargets({t.lightFbo, t.blurFbo}, {t.depth, t.moments, t.blur});
     t.map = map;
     makeTexture(&t.depth, GL_NEAREST, map.width, map.height, true);
     makeTexture(&t.moments, GL_LINEAR_MIPMAP_LINEAR, map.width, map.height, false);
@@ -239,6 +247,7 @@ const MapTargets& mapTargetsFor(ShadowMapSize map) {
 
 const CameraTarget& cameraTargetFor(CameraTarget* target, int width, int height) {
     if (target->width == width && target->height == height) return *target;
+    releaseTargets({target->fbo}, {target->colour, target->depth});
     target->width = width;
     target->height = height;
     makeTexture(&target->colour, GL_NEAREST, width, height, false);
