@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct TruthCase {
     // degrees at 50 units.
     double coneDegrees;
 };
+
+std::ostream& operator<<(std::ostream& out, const TruthCase& c) { return out << c.name; }
 
 struct TruthCensus {
     int lit = 0, falseShadow = 0, umbra = 0, lightInUmbra = 0;
@@ -217,6 +220,8 @@ struct RedrawCase {
     ShadowTechnique technique;
     PipelineView view;
 };
+
+std::ostream& operator<<(std::ostream& out, const RedrawCase& c) { return out << c.name; }
 
 class TechniqueRedraws : public testing::TestWithParam<RedrawCase> {};
 
