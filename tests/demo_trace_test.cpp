@@ -43,8 +43,12 @@ struct DemoTraceTest : testing::Test {
 // Where the passes' calls are written may change; which calls the driver receives, in which
 // order and with which arguments, may not: the first two frames of the demo, its clock held,
 // against the trace committed with the code. A pass that loses a call, gains one (a binding
-// made again, a uniform set twice) or makes them in another order fails here. The committed
-// trace is remade with the library this test loads, as the test runs it.
+// made again, a uniform set twice) or makes them in another order fails here. A change that
+// is meant to change the calls (a new uniform moves the others' locations) remakes the
+// committed trace as the test takes it, with the demo run from the build folder with
+// VELMORA_CLOCK_MILLISECONDS=4500, VELMORA_GL_TRACE=$PWD/trace.txt and
+// LD_PRELOAD=tests/libvelmora_demo_clock_and_trace.so, and the change's commit shows the calls
+// it changes.
 TEST_F(DemoTraceTest, FirstTwoFramesMakeTheCommittedCalls) {
     copyShaderFiles(folder);
     const std::string tracePath = folder + "/trace.txt";

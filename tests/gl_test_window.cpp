@@ -36,7 +36,7 @@ Picture readWindowPicture() {
 }
 
 std::vector<NamedProgram> demoPrograms() {
-    const RenderResources& r = renderResources;
+    const ShadowPrograms& r = renderResources.programs;
     return {{"lighting", r.lightingProgram},
             {"moment store", r.momentStoreProgram},
             {"blur", r.blurProgram}};

@@ -11,6 +11,13 @@ target_link_libraries(velmora_package_setup_tests PRIVATE velmora_program_runner
 gtest_discover_tests(velmora_package_setup_tests NO_PRETTY_VALUES
   PROPERTIES TIMEOUT 120 DISCOVERY_TIMEOUT 30)
 
+# The sources read as text: nothing but the pass records' owner changes the state they own.
+add_executable(velmora_source_tests gl_state_owner_test.cpp)
+target_compile_definitions(velmora_source_tests PRIVATE ${velmora_project_paths})
+target_link_libraries(velmora_source_tests PRIVATE velmora_warnings GTest::gtest_main)
+gtest_discover_tests(velmora_source_tests NO_PRETTY_VALUES
+  PROPERTIES TIMEOUT 60 DISCOVERY_TIMEOUT 30)
+
 if(NOT TARGET velmora-bench)
   return()
 endif()

@@ -38,7 +38,7 @@ GLint textureParameter(GLuint texture, GLenum name) {
 }
 
 TEST(RenderTargets, SizesFormatsAndSampling) {
-    const RenderResources& r = renderResources;
+    const ShadowTargets& r = renderResources.demoTargets;
     struct Case {
         const char* name;
         GLuint texture;
@@ -67,17 +67,18 @@ TEST(RenderTargets, SizesFormatsAndSampling) {
 }
 
 TEST(RenderTargets, MomentTextureHasTheHalfSizeLevelTheBlurReads) {
-    const TextureLevel half = textureLevel(renderResources.momentTexture, 1);
+    const TextureLevel half = textureLevel(renderResources.demoTargets.momentTexture, 1);
     EXPECT_EQ(half.width, kBlurTargetWidth);
     EXPECT_EQ(half.height, kBlurTargetHeight);
     EXPECT_EQ(half.internalFormat, GL_RGB32F_ARB);
-    EXPECT_EQ(textureParameter(renderResources.momentTexture, GL_TEXTURE_MAX_LEVEL), 1);
-    EXPECT_EQ(textureLevel(renderResources.momentTexture, 2).width, 0);
-    glBindTexture(GL_TEXTURE_2D, renderResources.blurTexture);
+    EXPECT_EQ(textureParameter(renderResources.demoTargets.momentTexture, GL_TEXTURE_MAX_LEVEL), 1);
+    EXPECT_EQ(textureLevel(renderResources.demoTargets.momentTexture, 2).width, 0);
+    glBindTexture(GL_TEXTURE_2D, renderResources.demoTargets.blurTexture);
 }
 
 TEST(RenderTargets, BothFramebuffersAreComplete) {
-    for (GLuint framebuffer : {renderResources.lightFbo, renderResources.blurFbo}) {
+    for (GLuint framebuffer :
+         {renderResources.demoTargets.lightFbo, renderResources.demoTargets.blurFbo}) {
         glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
         EXPECT_EQ(glEntryPoints.glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
                   static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
@@ -86,7 +87,7 @@ TEST(RenderTargets, BothFramebuffersAreComplete) {
 }
 
 TEST(ShaderPrograms, EveryUniformOfTheShippedShadersIsActive) {
-    const RenderResources& r = renderResources;
+    const ShadowPrograms& r = renderResources.programs;
     EXPECT_NE(r.lightingProgram, 0u);
     EXPECT_NE(r.momentStoreProgram, 0u);
     EXPECT_NE(r.blurProgram, 0u);

@@ -711,7 +711,7 @@ TEST(Moments, StayFiniteAndNormalThroughTheBlurAndTheMipmaps) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
         drawFramesAt(elapsed);
         glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
-        glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+        glBindTexture(GL_TEXTURE_2D, renderResources.demoTargets.momentTexture);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         for (int level : {0, 1}) {
             SCOPED_TRACE(testing::Message() << "level " << level);

@@ -31,7 +31,7 @@ struct WorldRange {
 WorldRange sceneRangeOfTheMap() {
     std::vector<float> texels(3 * kShadowMapWidth * kShadowMapHeight);
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+    glBindTexture(GL_TEXTURE_2D, renderResources.demoTargets.momentTexture);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_FLOAT, texels.data());
     WorldRange range{kLightFarPlane, 0};

@@ -2,6 +2,7 @@
 
 #include "app/display_advice.h"
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "platform/standard_descriptors.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
@@ -22,22 +23,36 @@ FrameClock glutClock;
 // The light pass, the blur and the camera pass, with the light where it stands: the demo's
 // frame and the tools' alike.
 void drawPassesUnswapped(const CameraView& camera, const ShadowPasses& passes) {
-    renderLightPass(passes.map);
-    if (passes.blur) blurMomentTexture(passes.map);
-    renderCameraPassUnswapped(camera, passes.map);
+    renderLightPass(passes);
+    if (passes.blur) blurMomentTexture(passes);
+    renderCameraPassUnswapped(camera, passes);
 }
 
-// Puts the depth buffer at the near plane over the rectangle, where every fragment of the
-// scene then fails the depth test before its shader runs: on a software renderer, the
+// Into the framebuffer over the camera's viewport, through the lighting program, which reads
+// the light-space matrix and the moment texture on the shadow unit and one texel of the map.
+// What is covered afterwards is held out of the depth test: on a software renderer, the
 // lighting shader is most of the pass's cost.
-void holdOutOfTheDepthTest(const PixelRectangle& rectangle) {
-    if (rectangle.width <= 0 || rectangle.height <= 0) return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rectangle.left, rectangle.bottom, rectangle.width, rectangle.height);
-    glClearDepth(0.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1.0);
-    glDisable(GL_SCISSOR_TEST);
+PassRecord cameraPassRecord(GLuint framebuffer, const CameraView& camera,
+                            const ShadowPasses& passes) {
+    const ShadowPrograms& r = passes.programs;
+    const ShadowTargets& targets = passes.targets;
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::clear,   PassStep::program,
+                  PassStep::uniforms,    PassStep::textures, PassStep::matrices};
+    pass.framebuffer = framebuffer;
+    pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
+    pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    pass.heldOut = camera.covered;
+    pass.program = r.lightingProgram;
+    pass.uniforms = {
+        uniformInt(r.shadowMapLoc, kShadowUnit),
+        uniformFloat(r.xPixelOffsetLoc, 1.0f / static_cast<float>(targets.map.width)),
+        uniformFloat(r.yPixelOffsetLoc, 1.0f / static_cast<float>(targets.map.height))};
+    pass.textures = {{kShadowUnit, targets.momentTexture}};
+    pass.matrices =
+        perspectiveViewMatrices(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
+                                cameraTarget[1], cameraTarget[2], camera.perspective);
+    return pass;
 }
 
 // The name freeglut gives the program in its messages: argv[0], if there is one.
@@ -108,18 +123,13 @@ CameraView demoCameraView() {
     return {kWindowWidth, kWindowHeight, kDemoPerspective, eye};
 }
 
-void renderCameraPassUnswapped(const CameraView& camera, ShadowMapSize map) {
-    renderCameraPassInto(0, camera, map);
+void renderCameraPassUnswapped(const CameraView& camera, const ShadowPasses& passes) {
+    renderCameraPassInto(0, camera, passes);
 }
 
-void renderCameraPassInto(GLuint framebuffer, const CameraView& camera, ShadowMapSize map) {
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    holdOutOfTheDepthTest(camera.covered);
-    setLightingProgramInputs(map);
-    setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
-                       cameraTarget[1], cameraTarget[2], camera.perspective);
+void renderCameraPassInto(GLuint framebuffer, const CameraView& camera,
+                          const ShadowPasses& passes) {
+    applyPass(cameraPassRecord(framebuffer, camera, passes));
     // With the camera's view loaded, GL keeps the light's position in the camera's eye
     // space: that is how the lighting shaders learn where the light is.
     glLightfv(GL_LIGHT0, GL_POSITION, lightPosition);
@@ -136,7 +146,7 @@ void renderFrame() {
     // Two readings, as x and z may be taken a millisecond apart.
     lightPosition[0] = lightCircleX(advanceFrameClock(&glutClock, glutGet(GLUT_ELAPSED_TIME)));
     lightPosition[2] = lightCircleZ(advanceFrameClock(&glutClock, glutGet(GLUT_ELAPSED_TIME)));
-    drawPassesUnswapped(demoCameraView(), kDemoShadowPasses);
+    drawPassesUnswapped(demoCameraView(), demoShadowPasses());
     glutSwapBuffers();
 }
 

@@ -42,27 +42,19 @@ CameraView demoCameraView();
 // Puts the light where its circle has it at that time.
 void moveLight(std::int64_t lightMilliseconds);
 
-// What the tools vary in the passes: the shadow map's size, whose targets must have been made
-// (createShadowTargets), and whether the blur runs; without it the camera pass reads the light
-// pass's own moments. The demo's are kDemoShadowPasses.
-struct ShadowPasses {
-    ShadowMapSize map;
-    bool blur;
-};
-constexpr ShadowPasses kDemoShadowPasses{kShadowMapSize, true};
-
 // The camera pass: the scene through the lighting shaders into the window's back buffer,
-// which it leaves unswapped, reading a shadow map of that size.
-void renderCameraPassUnswapped(const CameraView& camera, ShadowMapSize map = kShadowMapSize);
+// which it leaves unswapped, reading the moments of the passes' targets.
+void renderCameraPassUnswapped(const CameraView& camera,
+                               const ShadowPasses& passes = demoShadowPasses());
 
 // The same into a framebuffer of the tools' own, of the camera's viewport's size.
-void renderCameraPassInto(GLuint framebuffer, const CameraView& camera, ShadowMapSize map);
+void renderCameraPassInto(GLuint framebuffer, const CameraView& camera, const ShadowPasses& passes);
 
 // One frame with the light at lightMilliseconds: moves the light, renders the shadow map,
 // blurs it and draws the camera's view, leaving it in the back buffer unswapped, where a tool
 // can read it.
 void drawFrameUnswapped(std::int64_t lightMilliseconds, const CameraView& camera,
-                        const ShadowPasses& passes = kDemoShadowPasses);
+                        const ShadowPasses& passes = demoShadowPasses());
 
 // The demo's frame, drawn and swapped: the light at the time GLUT's clock gives, the demo's
 // camera.

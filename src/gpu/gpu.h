@@ -27,14 +27,19 @@ constexpr int kMomentMipmapLevels = 2;
 // The texture unit of the light-space matrix and of momentTexture for the lighting program.
 constexpr int kShadowUnit = 7;
 
-// GL object names and uniform locations, made once at start-up and never released.
-struct RenderResources {
+// The targets of one shadow map: the light pass's depth and moment textures and their
+// framebuffer, and the blur's half-size texture and its framebuffer.
+struct ShadowTargets {
+    ShadowMapSize map{0, 0};
     GLuint lightFbo = 0;
     GLuint blurFbo = 0;
     GLuint lightDepthTexture = 0;
     GLuint momentTexture = 0;
     GLuint blurTexture = 0;
+};
 
+// The shadow passes' three programs and their uniforms' locations.
+struct ShadowPrograms {
     GLhandleARB lightingProgram = 0;
     GLhandleARB momentStoreProgram = 0;
     GLhandleARB blurProgram = 0;
@@ -45,24 +50,38 @@ struct RenderResources {
     GLint textureSourceLoc = -1;
 };
 
+// GL object names and uniform locations, made once at start-up and never released.
+struct RenderResources {
+    // The demo's map's; the tools make their other sizes' targets with createShadowTargets.
+    ShadowTargets demoTargets;
+    ShadowPrograms programs;
+};
+
 extern RenderResources renderResources;
 
-// The depth, moment and blur textures and their two framebuffers. An incomplete
-// framebuffer is reported on standard output; start-up goes on regardless.
+// What a frame's passes draw with: a shadow map's targets, the programs, and whether the blur
+// runs; without it the camera pass reads the light pass's own moments. The tools vary the
+// map's size and the blur, the bench's floor the programs.
+struct ShadowPasses {
+    ShadowTargets targets;
+    ShadowPrograms programs;
+    bool blur = true;
+};
+
+// The demo's: start-up's targets and programs, blurred.
+ShadowPasses demoShadowPasses();
+
+// The demo's shadow targets, into renderResources. An incomplete framebuffer is reported on
+// standard output; start-up goes on regardless.
 void createShadowTargets();
 
-// The same for a map of another size, its names put in renderResources in place of those
-// there.
-void createShadowTargets(ShadowMapSize map);
+// The targets of a map of that size, reported the same way.
+ShadowTargets createShadowTargets(ShadowMapSize map);
 
 // Reads, compiles and links the three shader programs from the working directory and looks
 // up their uniforms. Ends the process with status 1 if a file cannot be read: it is missing,
 // not a regular file, or fails to read.
 void buildShaderPrograms();
-
-// The camera pass's program inputs: the lighting program, its uniforms, among them the texel
-// of a shadow map of that size, and momentTexture bound on the shadow unit.
-void setLightingProgramInputs(ShadowMapSize map);
 
 // Shader files are read whole into a buffer of this size; a file must be smaller.
 constexpr size_t kShaderSourceCapacity = 400000;

@@ -14,8 +14,8 @@
 // on or off), list in steps the steps that set them in the order the pass makes its calls,
 // call applyPass, then draw. applyPass makes the calls of the listed steps, in that order, and
 // no others. A field whose step is not listed is not touched: it carries on from the pass
-// before, as the program in use does from the first blur pass to the second, or the moment
-// texture on the shadow unit from the light pass to the camera pass.
+// before, as the program, the active unit and the screen frame's matrices do from the first
+// blur pass to the second.
 //
 //     PassRecord pass;
 //     pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::clear,
@@ -53,6 +53,7 @@ PassUniform uniformFloat2(GLint location, GLfloat x, GLfloat y);
 
 // A texture bound to GL_TEXTURE_2D on a unit. The unit is made active first unless the record
 // says it already is: what came before left it active, and the pass binds without selecting.
+// Making a target binds its texture on whichever unit is active, as {0, texture, true}.
 struct PassTexture {
     int unit = 0;
     GLuint texture = 0;

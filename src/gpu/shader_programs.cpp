@@ -108,8 +108,12 @@ bool shaderProgramLinked(GLhandleARB program) {
     return linked != 0;
 }
 
+ShadowPasses demoShadowPasses() {
+    return {renderResources.demoTargets, renderResources.programs, true};
+}
+
 void buildShaderPrograms() {
-    RenderResources& r = renderResources;
+    ShadowPrograms& r = renderResources.programs;
     r.lightingProgram = buildProgram("VertexShader.glsl", "FragmentShader.glsl");
     r.shadowMapLoc = glEntryPoints.glGetUniformLocationARB(r.lightingProgram, "ShadowMap");
     r.xPixelOffsetLoc = glEntryPoints.glGetUniformLocationARB(r.lightingProgram, "xPixelOffset");
@@ -121,14 +125,4 @@ void buildShaderPrograms() {
     r.blurProgram = buildProgram("BlurVertexShader.glsl", "BlurFragmentShader.glsl");
     r.scaleULoc = glEntryPoints.glGetUniformLocationARB(r.blurProgram, "ScaleU");
     r.textureSourceLoc = glEntryPoints.glGetUniformLocationARB(r.blurProgram, "textureSource");
-}
-
-void setLightingProgramInputs(ShadowMapSize map) {
-    const RenderResources& r = renderResources;
-    glEntryPoints.glUseProgramObjectARB(r.lightingProgram);
-    glEntryPoints.glUniform1iARB(r.shadowMapLoc, kShadowUnit);
-    glEntryPoints.glUniform1fARB(r.xPixelOffsetLoc, 1.0f / static_cast<float>(map.width));
-    glEntryPoints.glUniform1fARB(r.yPixelOffsetLoc, 1.0f / static_cast<float>(map.height));
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kShadowUnit);
-    glBindTexture(GL_TEXTURE_2D, r.momentTexture);
 }

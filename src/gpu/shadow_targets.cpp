@@ -20,10 +20,11 @@ void reportIncompleteFramebuffer(const char* message) {
 
 }  // namespace
 
-void createShadowTargets() { createShadowTargets(kShadowMapSize); }
+void createShadowTargets() { renderResources.demoTargets = createShadowTargets(kShadowMapSize); }
 
-void createShadowTargets(ShadowMapSize map) {
-    RenderResources& r = renderResources;
+ShadowTargets createShadowTargets(ShadowMapSize map) {
+    ShadowTargets r;
+    r.map = map;
     glGenTextures(1, &r.lightDepthTexture);
     glBindTexture(GL_TEXTURE_2D, r.lightDepthTexture);
     setTextureSampling(GL_NEAREST, GL_NEAREST, GL_CLAMP);
@@ -65,4 +66,5 @@ void createShadowTargets(ShadowMapSize map) {
     reportIncompleteFramebuffer(
         "GL_FRAMEBUFFER_COMPLETE_EXT failed for blur FBO, CANNOT use FBO\n");
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return r;
 }

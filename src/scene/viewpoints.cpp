@@ -1,8 +1,5 @@
 #include "scene/viewpoints.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cmath>
 
 const float cameraEye[3] = {-40.0f, 20.0f, -25.0f};
@@ -21,13 +18,23 @@ float lightCircleZ(std::int64_t elapsedMilliseconds) {
         std::sin(static_cast<double>(elapsedMilliseconds) / kLightMillisecondsPerRadian) * 50.0);
 }
 
+PassMatrices perspectiveViewMatrices(float eyeX, float eyeY, float eyeZ, float targetX,
+                                     float targetY, float targetZ, Perspective perspective) {
+    PassMatrices matrices;
+    matrices.projection = PassMatrices::Projection::perspective;
+    matrices.frame = {perspective.verticalFieldOfView, perspective.aspect, kLightNearPlane,
+                      kLightFarPlane};
+    matrices.lookAt = true;
+    matrices.eye = {eyeX, eyeY, eyeZ};
+    matrices.target = {targetX, targetY, targetZ};
+    return matrices;
+}
+
 void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
                         float targetZ, Perspective perspective) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(perspective.verticalFieldOfView, perspective.aspect, kLightNearPlane,
-                   kLightFarPlane);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, 0.0, 1.0, 0.0);
+    PassRecord view;
+    view.steps = {PassStep::matrices};
+    view.matrices =
+        perspectiveViewMatrices(eyeX, eyeY, eyeZ, targetX, targetY, targetZ, perspective);
+    applyPass(view);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gpu/pass_record.h"
+
 #include <cstdint>
 
 // Where the passes look from: the camera, fixed, and the light on its circle. World units,
@@ -36,7 +38,12 @@ struct Perspective {
 // 45 degrees at 4:3, which the light's 512 x 384 map and the demo's 1024 x 768 window share.
 constexpr Perspective kDemoPerspective{45.0, 4.0 / 3.0};
 
-// Looks from eye to target with y up through the perspective. Leaves the matrix mode at
-// GL_MODELVIEW.
+// A pass's matrices looking from eye to target with y up through the perspective, from the
+// light's near plane to its far plane.
+PassMatrices perspectiveViewMatrices(float eyeX, float eyeY, float eyeZ, float targetX,
+                                     float targetY, float targetZ,
+                                     Perspective perspective = kDemoPerspective);
+
+// Loads those matrices within a pass. Leaves the matrix mode at GL_MODELVIEW.
 void setPerspectiveView(float eyeX, float eyeY, float eyeZ, float targetX, float targetY,
                         float targetZ, Perspective perspective = kDemoPerspective);

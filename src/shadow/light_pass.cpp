@@ -1,6 +1,7 @@
 #include "shadow/light_pass.h"
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
 #include "shadow/spot_mask.h"
@@ -30,18 +31,39 @@ void loadLightTextureMatrix() {
     glMatrixMode(GL_MODELVIEW);
 }
 
-void renderLightPass() { renderLightPass(kShadowMapSize); }
+namespace {
 
-void renderLightPass(ShadowMapSize map) {
-    const RenderResources& r = renderResources;
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, r.lightFbo);
-    glEntryPoints.glUseProgramObjectARB(r.momentStoreProgram);
-    glViewport(0, 0, map.width, map.height);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+// Into the moment texture, through the moment store, from the light.
+PassRecord lightPassRecord(const ShadowPasses& passes) {
+    const ShadowTargets& targets = passes.targets;
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::program,  PassStep::viewport,
+                  PassStep::clear,       PassStep::matrices, PassStep::capabilities};
+    pass.framebuffer = targets.lightFbo;
+    pass.program = passes.programs.momentStoreProgram;
+    pass.viewport = {0, 0, targets.map.width, targets.map.height};
+    pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    pass.matrices = perspectiveViewMatrices(lightPosition[0], lightPosition[1], lightPosition[2],
+                                            lightTarget[0], lightTarget[1], lightTarget[2]);
+    pass.enable = {GL_CULL_FACE};
+    return pass;
+}
 
-    setPerspectiveView(lightPosition[0], lightPosition[1], lightPosition[2], lightTarget[0],
-                       lightTarget[1], lightTarget[2]);
-    glEnable(GL_CULL_FACE);
+// The mipmaps' rebuild reads the moment texture on the shadow unit, which
+// loadLightTextureMatrix has left active.
+PassRecord mipmapRecord(const ShadowTargets& targets) {
+    PassRecord pass;
+    pass.steps = {PassStep::textures};
+    pass.textures = {{kShadowUnit, targets.momentTexture, true}};
+    return pass;
+}
+
+}  // namespace
+
+void renderLightPass() { renderLightPass(demoShadowPasses()); }
+
+void renderLightPass(const ShadowPasses& passes) {
+    applyPass(lightPassRecord(passes));
     drawSceneGeometry();
     glCullFace(GL_BACK);
 
@@ -51,8 +73,8 @@ void renderLightPass(ShadowMapSize map) {
     drawSpotMask();
 
     // The blur's first pass reads the map at half size, that is from level 1: rebuild the
-    // chain from the level 0 just drawn. momentTexture stays bound on the shadow unit, active
-    // since loadLightTextureMatrix, after the light pass and the frame.
-    glBindTexture(GL_TEXTURE_2D, r.momentTexture);
+    // chain from the level 0 just drawn. momentTexture stays bound on the shadow unit after
+    // the light pass and the frame.
+    applyPass(mipmapRecord(passes.targets));
     glEntryPoints.glGenerateMipmapEXT(GL_TEXTURE_2D);
 }

@@ -21,12 +21,13 @@ extern Matrix4d lightModelviewSnapshot;
 // Scales x, y and z by 0.5 and adds 0.5: clip coordinates from [-1, 1] to [0, 1].
 Matrix4d biasMatrix();
 
-// Renders the scene from the light into the moment texture, loads the light-space matrix
-// on the shadow unit, covers the map outside the spot and rebuilds the mipmaps.
-void renderLightPass();
+// Renders the scene from the light into the passes' moment texture, loads the light-space
+// matrix on the shadow unit, covers the map outside the spot and rebuilds the mipmaps; the
+// moment texture stays bound on the shadow unit for the camera pass.
+void renderLightPass(const ShadowPasses& passes);
 
-// The same into targets made for a map of that size.
-void renderLightPass(ShadowMapSize map);
+// The demo's.
+void renderLightPass();
 
 // Puts bias x light projection x light view on the shadow unit's texture matrix. Expects
 // the light's projection and view to be current; leaves GL_MODELVIEW selected and the

@@ -2,9 +2,9 @@
 
 #include "gpu/gpu.h"
 
-// Blurs the moment texture along x into the half-size blur target, then along y back into
-// level 0 of the moment texture.
-void blurMomentTexture();
+// Blurs the passes' moment texture along x into their half-size blur target, then along y
+// back into level 0 of the moment texture: every size the shader is handed follows the map's.
+void blurMomentTexture(const ShadowPasses& passes);
 
-// The same in targets made for a map of that size: every size the shader is handed follows it.
-void blurMomentTexture(ShadowMapSize map);
+// The demo's.
+void blurMomentTexture();

@@ -2,13 +2,23 @@
 
 #include <GL/gl.h>
 
+PassMatrices screenFrameMatrices() {
+    PassMatrices matrices;
+    matrices.projection = PassMatrices::Projection::orthographic;
+    matrices.frame = {-kScreenFrameHalfWidth,
+                      kScreenFrameHalfWidth,
+                      -kScreenFrameHalfHeight,
+                      kScreenFrameHalfHeight,
+                      1.0,
+                      200.0};
+    return matrices;
+}
+
 void setScreenOrtho() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-kScreenFrameHalfWidth, kScreenFrameHalfWidth, -kScreenFrameHalfHeight,
-            kScreenFrameHalfHeight, 1.0, 200.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PassRecord frame;
+    frame.steps = {PassStep::matrices};
+    frame.matrices = screenFrameMatrices();
+    applyPass(frame);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

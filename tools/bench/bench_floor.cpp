@@ -2,13 +2,13 @@
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/scene.h"
 #include "scene/viewpoints.h"
 
 #include <GL/freeglut.h>
 
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -78,9 +78,9 @@ void main()
 }
 )";
 
-// The demo's targets with the floor's programs and their own uniform locations: uniform
-// locations belong to a program, so the floor frame swaps this whole record in.
-RenderResources floorResources;
+// The floor's programs and their own uniform locations, which belong to a program: the floor
+// frame draws the demo's targets with them.
+ShadowPrograms floorPrograms;
 
 // The floor's texts are the bench's own, so a failure is the driver's: its log is printed
 // and the bench stops.
@@ -101,19 +101,22 @@ GLhandleARB buildFloorProgram(const char* name, const char* vertexText, const ch
 // The camera's view of the same scene with none of the shadow work: fixed-function flat
 // colour into the window. No frame of this scene can cost less.
 void drawBareFrame() {
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glViewport(0, 0, kWindowWidth, kWindowHeight);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEntryPoints.glUseProgramObjectARB(0);
-    setPerspectiveView(cameraEye[0], cameraEye[1], cameraEye[2], cameraTarget[0], cameraTarget[1],
-                       cameraTarget[2]);
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::clear, PassStep::program,
+                  PassStep::matrices};
+    pass.framebuffer = 0;
+    pass.viewport = {0, 0, kWindowWidth, kWindowHeight};
+    pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    pass.program = 0;
+    pass.matrices = perspectiveViewMatrices(cameraEye[0], cameraEye[1], cameraEye[2],
+                                            cameraTarget[0], cameraTarget[1], cameraTarget[2]);
+    applyPass(pass);
     drawSceneGeometry();
 }
 
 bool buildFloorResources() {
     bool ok = true;
-    RenderResources& f = floorResources;
-    f = renderResources;
+    ShadowPrograms& f = floorPrograms;
     f.lightingProgram =
         buildFloorProgram("lighting", kFloorLightingVertex, kFloorLightingFragment, &ok);
     f.momentStoreProgram =
@@ -128,15 +131,15 @@ bool buildFloorResources() {
     f.yPixelOffsetLoc = locate(f.lightingProgram, "yPixelOffset");
     f.scaleULoc = locate(f.blurProgram, "ScaleU");
     f.textureSourceLoc = locate(f.blurProgram, "textureSource");
-    glEntryPoints.glUseProgramObjectARB(f.momentStoreProgram);
+    applyPass(programRecord(f.momentStoreProgram));
     glEntryPoints.glUniform1fARB(locate(f.momentStoreProgram, "lightFarPlane"), kLightFarPlane);
     return ok;
 }
 
 void drawFloorFrame(std::int64_t lightMilliseconds) {
-    std::swap(renderResources, floorResources);
-    drawFrameUnswapped(lightMilliseconds, demoCameraView());
-    std::swap(renderResources, floorResources);
+    ShadowPasses passes = demoShadowPasses();
+    passes.programs = floorPrograms;
+    drawFrameUnswapped(lightMilliseconds, demoCameraView(), passes);
 }
 
 void drawFloorFrameAndSwap(std::int64_t lightMilliseconds) {

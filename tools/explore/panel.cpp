@@ -4,6 +4,7 @@
 #include "settings/shadow_parameters.h"
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
 
 #include <GL/freeglut.h>
@@ -255,7 +256,7 @@ void renderPanel(const PanelRectangle& panel, int windowHeight) {
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_COLOR_BUFFER_BIT |
                  GL_SCISSOR_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEntryPoints.glUseProgramObjectARB(0);
+    applyPass(programRecord(0));
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
     const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     glEnable(GL_SCISSOR_TEST);
@@ -265,15 +266,14 @@ void renderPanel(const PanelRectangle& panel, int windowHeight) {
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     glPopClientAttrib();
     glPopAttrib();
-    glEntryPoints.glUseProgramObjectARB(program);
+    applyPass(programRecord(program));
 }
 
 // Keeps the panel just drawn into the back buffer as the panel's picture.
 void takePicture(const PanelRectangle& panel, int windowWidth, int windowHeight) {
     glPushAttrib(GL_TEXTURE_BIT);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
     if (picture.texture == 0) glGenTextures(1, &picture.texture);
-    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    applyPass(textureRecord({0, picture.texture}));
     if (panel.width != picture.covers.width || panel.height != picture.covers.height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -295,15 +295,16 @@ void putBackPicture() {
     const PanelRectangle& panel = picture.covers;
     const GLhandleARB program = glEntryPoints.glGetHandleARB(GL_PROGRAM_OBJECT_ARB);
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_TRANSFORM_BIT);
-    glEntryPoints.glUseProgramObjectARB(0);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, picture.texture);
+    PassRecord pass;
+    pass.steps = {PassStep::program, PassStep::textures, PassStep::capabilities,
+                  PassStep::viewport};
+    pass.program = 0;
+    pass.textures = {{0, picture.texture}};
+    pass.enable = {GL_TEXTURE_2D};
+    pass.disable = {GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND};
+    pass.viewport = {0, 0, picture.windowWidth, picture.windowHeight};
+    applyPass(pass);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    glViewport(0, 0, picture.windowWidth, picture.windowHeight);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -330,7 +331,7 @@ void putBackPicture() {
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glPopAttrib();
-    glEntryPoints.glUseProgramObjectARB(program);
+    applyPass(programRecord(program));
 }
 
 // The next frame draws the panel anew.

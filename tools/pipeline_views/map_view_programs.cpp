@@ -3,6 +3,7 @@
 #include "pipeline_views/pipeline_views.h"
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
 #include "shadow/screen_frame.h"
 #include "shadow/spot_mask.h"
@@ -91,18 +92,18 @@ RangeTarget makeRangeTarget(int width, int height) {
     target.width = width;
     target.height = height;
     glGenTextures(1, &target.texture);
-    glBindTexture(GL_TEXTURE_2D, target.texture);
+    applyPass(textureRecord({0, target.texture, true}));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F_ARB, width, height, 0, GL_RGB, GL_FLOAT, nullptr);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    applyPass(textureRecord({0, 0, true}));
     glEntryPoints.glGenFramebuffersEXT(1, &target.fbo);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.fbo);
+    applyPass(framebufferRecord(target.fbo));
     glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                             GL_TEXTURE_2D, target.texture, 0);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
     return target;
 }
 
@@ -120,9 +121,8 @@ struct Filters {
     GLint magFilter;
 };
 
-Filters readMomentsTexelForTexel() {
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kMomentUnit);
-    glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+Filters readMomentsTexelForTexel(const ShadowTargets& targets) {
+    applyPass(textureRecord({kMomentUnit, targets.momentTexture}));
     Filters filters{};
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters.minFilter);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters.magFilter);
@@ -131,9 +131,8 @@ Filters readMomentsTexelForTexel() {
     return filters;
 }
 
-void restoreMomentFilters(Filters filters) {
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kMomentUnit);
-    glBindTexture(GL_TEXTURE_2D, renderResources.momentTexture);
+void restoreMomentFilters(const ShadowTargets& targets, Filters filters) {
+    applyPass(textureRecord({kMomentUnit, targets.momentTexture}));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filters.minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filters.magFilter);
 }
@@ -190,19 +189,54 @@ void clearMargins(const PixelRectangle& map, const MapViewPlace& place) {
 }
 
 // One pass of the depth range: each texel of target the nearest and farthest of a block of
-// blockTexels x blockTexels texels of source.
-void rangePass(GLuint source, int sourceWidth, int sourceHeight, bool fromMoments, int blockTexels,
-               const RangeTarget& target) {
+// blockTexels x blockTexels texels of source, through the range program.
+PassRecord rangePassRecord(const RangeTarget& source, bool fromMoments, int blockTexels,
+                           const RangeTarget& target) {
     const MapViewResources& m = mapViews;
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.fbo);
-    glViewport(0, 0, target.width, target.height);
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kMomentUnit);
-    glBindTexture(GL_TEXTURE_2D, source);
-    glEntryPoints.glUniform2fARB(m.rangeSourceTexelsLoc, static_cast<float>(sourceWidth),
-                                 static_cast<float>(sourceHeight));
-    glEntryPoints.glUniform1fARB(m.rangeBlockTexelsLoc, static_cast<float>(blockTexels));
-    glEntryPoints.glUniform1iARB(m.rangeFromMomentsLoc, fromMoments ? 1 : 0);
-    drawViewportQuad();
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::viewport, PassStep::program, PassStep::textures,
+                  PassStep::uniforms};
+    pass.framebuffer = target.fbo;
+    pass.viewport = {0, 0, target.width, target.height};
+    pass.program = m.rangeProgram;
+    pass.textures = {{kMomentUnit, source.texture}};
+    pass.uniforms = {uniformFloat2(m.rangeSourceTexelsLoc, static_cast<float>(source.width),
+                                   static_cast<float>(source.height)),
+                     uniformFloat(m.rangeBlockTexelsLoc, static_cast<float>(blockTexels)),
+                     uniformInt(m.rangeFromMomentsLoc, fromMoments ? 1 : 0)};
+    return pass;
+}
+
+// The map view over the placement, through the view program, reading the moments on their unit
+// and the depth range's last texel on its own.
+PassRecord mapViewRecord(bool variance, ShadowMapSize map, const MapPlacement& placement,
+                         const MapViewPlace& place) {
+    const MapViewResources& m = mapViews;
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::textures, PassStep::program, PassStep::uniforms,
+                  PassStep::viewport};
+    pass.framebuffer = place.framebuffer;
+    pass.textures = {{kRangeUnit, m.passes[kRangePassCount - 1].texture}};
+    pass.program = m.viewProgram;
+    pass.uniforms = {uniformFloat2(m.viewMapTexelsLoc, static_cast<float>(map.width),
+                                   static_cast<float>(map.height)),
+                     uniformFloat2(m.viewMapOriginLoc, static_cast<float>(placement.left),
+                                   static_cast<float>(placement.bottom)),
+                     uniformFloat(m.viewPixelsPerTexelLoc, static_cast<float>(placement.scale)),
+                     uniformInt(m.viewShowVarianceLoc, variance ? 1 : 0)};
+    pass.viewport = {placement.left, placement.bottom, placement.width, placement.height};
+    return pass;
+}
+
+// What the map view puts back for the passes after it: no texture on the range's unit, the
+// fixed pipeline, and a viewport over the place.
+PassRecord mapViewEndRecord(const MapViewPlace& place) {
+    PassRecord pass;
+    pass.steps = {PassStep::textures, PassStep::program, PassStep::viewport};
+    pass.textures = {{kRangeUnit, 0}};
+    pass.program = 0;
+    pass.viewport = {place.left, place.bottom, place.width, place.height};
+    return pass;
 }
 
 }  // namespace
@@ -217,7 +251,7 @@ bool buildMapViewPrograms() {
     m.rangeSourceTexelsLoc = locate(m.rangeProgram, "sourceTexels");
     m.rangeBlockTexelsLoc = locate(m.rangeProgram, "blockTexels");
     m.rangeFromMomentsLoc = locate(m.rangeProgram, "fromMoments");
-    glEntryPoints.glUseProgramObjectARB(m.rangeProgram);
+    applyPass(programRecord(m.rangeProgram));
     glEntryPoints.glUniform1iARB(m.rangeSourceLoc, kMomentUnit);
     glEntryPoints.glUniform1fARB(locate(m.rangeProgram, "nearestSceneDepth"), kNearestSceneDepth);
     glEntryPoints.glUniform1fARB(locate(m.rangeProgram, "farPlaneDepth"), kFarPlaneDepth);
@@ -227,7 +261,7 @@ bool buildMapViewPrograms() {
     m.viewPixelsPerTexelLoc = locate(m.viewProgram, "pixelsPerTexel");
     m.viewShowVarianceLoc = locate(m.viewProgram, "showVariance");
     const GLhandleARB view = m.viewProgram;
-    glEntryPoints.glUseProgramObjectARB(view);
+    applyPass(programRecord(view));
     glEntryPoints.glUniform1iARB(locate(view, "moments"), kMomentUnit);
     glEntryPoints.glUniform1iARB(locate(view, "depthRange"), kRangeUnit);
     glEntryPoints.glUniform1fARB(locate(view, "ringDepth"), kRingDepth);
@@ -237,7 +271,7 @@ bool buildMapViewPrograms() {
     glEntryPoints.glUniform1fARB(locate(view, "sceneGreyFar"), kSceneGreyFar);
     glEntryPoints.glUniform1fARB(locate(view, "lightFarPlane"), kLightFarPlane);
     glEntryPoints.glUniform1fARB(locate(view, "varianceFullScale"), kVarianceFullScale);
-    glEntryPoints.glUseProgramObjectARB(0);
+    applyPass(programRecord(0));
 
     int width = kShadowMapWidth;
     int height = kShadowMapHeight;
@@ -250,53 +284,43 @@ bool buildMapViewPrograms() {
     return true;
 }
 
-void findSceneDepthRange(ShadowMapSize map) {
+void findSceneDepthRange(const ShadowTargets& targets) {
     const MapViewResources& m = mapViews;
-    const Filters filters = readMomentsTexelForTexel();
-    glEntryPoints.glUseProgramObjectARB(m.rangeProgram);
-    RangeTarget source{renderResources.momentTexture, 0, map.width, map.height};
+    const ShadowMapSize map = targets.map;
+    const Filters filters = readMomentsTexelForTexel(targets);
+    RangeTarget source{targets.momentTexture, 0, map.width, map.height};
     for (int pass = 0; pass < kRangePassCount; ++pass) {
         const int block = pass == 0 ? kRangeBlockTexels[0] * map.width / kShadowMapWidth
                                     : kRangeBlockTexels[pass];
-        rangePass(source.texture, source.width, source.height, pass == 0, block, m.passes[pass]);
+        applyPass(rangePassRecord(source, pass == 0, block, m.passes[pass]));
+        drawViewportQuad();
         source = m.passes[pass];
     }
-    restoreMomentFilters(filters);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    restoreMomentFilters(targets, filters);
+    applyPass(framebufferRecord(0));
 }
 
 SceneDepthRange readSceneDepthRange() {
     float texel[3] = {};
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT,
-                                       mapViews.passes[kRangePassCount - 1].fbo);
+    applyPass(framebufferRecord(mapViews.passes[kRangePassCount - 1].fbo));
     glReadPixels(0, 0, 1, 1, GL_RGB, GL_FLOAT, texel);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
     // A map with no depth of the scene gives (1, 0), which the view's shader takes as this.
     if (texel[0] >= texel[1]) return {kNearestSceneDepth, kFarPlaneDepth};
     return {texel[0], texel[1]};
 }
 
-void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {
-    const MapViewResources& m = mapViews;
+void drawMapView(bool variance, const ShadowTargets& targets, const MapViewPlace& place) {
+    const ShadowMapSize map = targets.map;
     MapPlacement placement = fittedPlacement(map.width, map.height, place.width, place.height);
     placement.left += place.left;
     placement.bottom += place.bottom;
 
     const PixelRectangle drawn{placement.left, placement.bottom, placement.width, placement.height};
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, place.framebuffer);
+    const Filters filters = readMomentsTexelForTexel(targets);
+    applyPass(mapViewRecord(variance, map, placement, place));
+    // The scissor, not the viewport, bounds a clear.
     clearMargins(drawn, place);
-
-    const Filters filters = readMomentsTexelForTexel();
-    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB + kRangeUnit);
-    glBindTexture(GL_TEXTURE_2D, m.passes[kRangePassCount - 1].texture);
-    glEntryPoints.glUseProgramObjectARB(m.viewProgram);
-    glEntryPoints.glUniform2fARB(m.viewMapTexelsLoc, static_cast<float>(map.width),
-                                 static_cast<float>(map.height));
-    glEntryPoints.glUniform2fARB(m.viewMapOriginLoc, static_cast<float>(placement.left),
-                                 static_cast<float>(placement.bottom));
-    glEntryPoints.glUniform1fARB(m.viewPixelsPerTexelLoc, static_cast<float>(placement.scale));
-    glEntryPoints.glUniform1iARB(m.viewShowVarianceLoc, variance ? 1 : 0);
-    glViewport(placement.left, placement.bottom, placement.width, placement.height);
     // Nothing under what covers the place afterwards.
     glEnable(GL_SCISSOR_TEST);
     for (const PixelRectangle& strip : stripsAround(drawn, place.covered)) {
@@ -305,8 +329,6 @@ void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {
     }
     glDisable(GL_SCISSOR_TEST);
 
-    glBindTexture(GL_TEXTURE_2D, 0);
-    restoreMomentFilters(filters);
-    glEntryPoints.glUseProgramObjectARB(0);
-    glViewport(place.left, place.bottom, place.width, place.height);
+    applyPass(mapViewEndRecord(place));
+    restoreMomentFilters(targets, filters);
 }

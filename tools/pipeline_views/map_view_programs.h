@@ -22,10 +22,9 @@ bool buildMapViewPrograms();
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
-// The scene's nearest and farthest depths in the moment texture's level 0, a map of that
-// size, which must hold the light pass's moments before the blur; the moment views' greys
-// span them.
-void findSceneDepthRange(ShadowMapSize map);
+// The scene's nearest and farthest depths in the targets' moment texture's level 0, which must
+// hold the light pass's moments before the blur; the moment views' greys span them.
+void findSceneDepthRange(const ShadowTargets& targets);
 
 // The scene's nearest and farthest depths, as stored, that the moment views' greys span.
 struct SceneDepthRange {
@@ -49,8 +48,8 @@ struct MapViewPlace {
     PixelRectangle covered{};
 };
 
-// Draws the moment texture's level 0, a map of that size, over the place, scaled to fit by one
+// Draws the targets' moment texture's level 0 over the place, scaled to fit by one
 // factor and centred, the rest of the place cleared to kNothingSeenColour: its first moment on
 // the depth range last found, or its variance. Leaves the place's framebuffer bound, with a
 // viewport over the place.
-void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place);
+void drawMapView(bool variance, const ShadowTargets& targets, const MapViewPlace& place);

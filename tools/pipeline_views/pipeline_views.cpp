@@ -6,6 +6,7 @@
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
@@ -37,7 +38,7 @@ ErrorCounts errorCounts;
 // pass drew nothing: a quad over the viewport, held at depth 1, passes the depth test there
 // and nowhere else.
 void paintSky(const unsigned char colour[3]) {
-    glEntryPoints.glUseProgramObjectARB(0);
+    applyPass(programRecord(0));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -81,15 +82,15 @@ GLuint texelTargetFor(ShadowMapSize map) {
         glEntryPoints.glGenFramebuffersEXT(1, &t.fbo);
     }
     if (t.map.width != map.width || t.map.height != map.height) {
-        glBindTexture(GL_TEXTURE_2D, t.texture);
+        applyPass(textureRecord({0, t.texture, true}));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, map.width, map.height, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.fbo);
+        applyPass(textureRecord({0, 0, true}));
+        applyPass(framebufferRecord(t.fbo));
         glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                                 GL_TEXTURE_2D, t.texture, 0);
-        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        applyPass(framebufferRecord(0));
         t.map = map;
     }
     return t.fbo;
@@ -153,10 +154,10 @@ bool preparePipelineViews(const char* toolName) {
 void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
                           const ShadowPasses& passes, const MapViewPlace& place) {
     moveLight(lightMilliseconds);
-    renderLightPass(passes.map);
-    if (view != PipelineView::variance) findSceneDepthRange(passes.map);
-    if (view != PipelineView::moments && passes.blur) blurMomentTexture(passes.map);
-    drawMapView(view == PipelineView::variance, passes.map, place);
+    renderLightPass(passes);
+    if (view != PipelineView::variance) findSceneDepthRange(passes.targets);
+    if (view != PipelineView::moments && passes.blur) blurMomentTexture(passes);
+    drawMapView(view == PipelineView::variance, passes.targets, place);
 }
 
 void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
@@ -197,17 +198,17 @@ RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters
         glutSwapBuffers();
     }
     // The map's texels one to a pixel, in a target of their own.
-    const ShadowMapSize map = passes.map;
+    const ShadowMapSize map = passes.targets.map;
     const GLuint target = texelTargetFor(map);
     drawMapViewUnswapped(view, lightMilliseconds, passes, {0, 0, map.width, map.height, target});
     RgbPicture picture;
     picture.width = map.width;
     picture.height = map.height;
     picture.rgb.assign(3 * static_cast<size_t>(map.width) * map.height, 0);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target);
+    applyPass(framebufferRecord(target));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, map.width, map.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
     glutSwapBuffers();
     return picture;
 }
@@ -274,7 +275,7 @@ RgbPicture readWindowPicture(int width, int height) {
     picture.width = width;
     picture.height = height;
     picture.rgb.assign(3 * static_cast<size_t>(width) * height, 0);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());

@@ -5,6 +5,7 @@
 #include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
 
@@ -32,23 +33,23 @@ GLuint probeTargetFor(int width, int height) {
         glEntryPoints.glGenFramebuffersEXT(1, &t.fbo);
     }
     if (t.width != width || t.height != height) {
-        glBindTexture(GL_TEXTURE_2D, t.colour);
+        applyPass(textureRecord({0, t.colour, true}));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F_ARB, width, height, 0, GL_RGBA, GL_FLOAT,
                      nullptr);
-        glBindTexture(GL_TEXTURE_2D, t.depth);
+        applyPass(textureRecord({0, t.depth, true}));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_BYTE, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, t.fbo);
+        applyPass(textureRecord({0, 0, true}));
+        applyPass(framebufferRecord(t.fbo));
         glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
                                                 GL_TEXTURE_2D, t.colour, 0);
         glEntryPoints.glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT,
                                                 GL_TEXTURE_2D, t.depth, 0);
-        glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        applyPass(framebufferRecord(0));
         t.width = width;
         t.height = height;
     }
@@ -73,8 +74,8 @@ bool probeShadowTerms(const ShadowParameters& parameters, std::int64_t lightMill
     if (!setProbeTerms(0)) return false;
     const ShadowPasses passes = useShadowParameters(parameters);
     moveLight(lightMilliseconds);
-    renderLightPass(passes.map);
-    if (passes.blur) blurMomentTexture(passes.map);
+    renderLightPass(passes);
+    if (passes.blur) blurMomentTexture(passes);
 
     const GLuint target = probeTargetFor(camera.viewportWidth, camera.viewportHeight);
     // GL counts rows from the bottom.
@@ -89,13 +90,13 @@ bool probeShadowTerms(const ShadowParameters& parameters, std::int64_t lightMill
     glScissor(pixel.x, row, 1, 1);
     for (size_t g = 0; g < groups.size(); ++g) {
         setProbeTerms(static_cast<int>(g) + 1);
-        renderCameraPassInto(target, camera, passes.map);
+        renderCameraPassInto(target, camera, passes);
         glReadPixels(pixel.x, row, 1, 1, GL_RGBA, GL_FLOAT, groups[g].data());
     }
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     setProbeTerms(0);
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    applyPass(framebufferRecord(0));
 
     ShadowProbe& p = *probe;
     p.surface = groups[2][2] > 0.0f;

@@ -3,6 +3,7 @@
 #include "window/live_parameters.h"
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/spot_mask.h"
@@ -23,24 +24,34 @@ constexpr int kLabelPadding = 4;
 constexpr int kLabelHeight = 12 + 2 * kLabelPadding;
 constexpr int kInsetMargin = 8;
 
-// The window over the camera's viewport, drawn into without a program, texture or depth test;
-// undone by endWindowDrawing.
+// The window over the camera's viewport, drawn into with the fixed pipeline and without the
+// depth test, on unit 0; undone by endWindowDrawing.
+PassRecord plainWindowRecord(const CameraView& camera) {
+    PassRecord pass;
+    pass.steps = {PassStep::framebuffer, PassStep::program, PassStep::viewport,
+                  PassStep::capabilities};
+    pass.framebuffer = 0;
+    pass.program = 0;
+    pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
+    pass.disable = {GL_DEPTH_TEST};
+    return pass;
+}
+
 void drawIntoWindowPlainly(const CameraView& camera) {
-    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glEntryPoints.glUseProgramObjectARB(0);
+    applyPass(plainWindowRecord(camera));
     glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
-    glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
-    glDisable(GL_DEPTH_TEST);
 }
 
 // The same with the window's own pixels as the frame of every draw below.
 void beginWindowDrawing(const CameraView& camera) {
-    drawIntoWindowPlainly(camera);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0.0, camera.viewportWidth, 0.0, camera.viewportHeight, -1.0, 1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PassRecord pass = plainWindowRecord(camera);
+    pass.steps.push_back(PassStep::matrices);
+    pass.matrices.projection = PassMatrices::Projection::orthographic;
+    pass.matrices.frame = {0.0,  static_cast<double>(camera.viewportWidth),
+                           0.0,  static_cast<double>(camera.viewportHeight),
+                           -1.0, 1.0};
+    applyPass(pass);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 // The state every pass expects: the depth test on.
@@ -103,7 +114,7 @@ HalfCopy halfCopy;
 
 void copyLeftHalf(int width, int height) {
     if (halfCopy.texture == 0) glGenTextures(1, &halfCopy.texture);
-    glBindTexture(GL_TEXTURE_2D, halfCopy.texture);
+    applyPass(textureRecord({0, halfCopy.texture, true}));
     if (halfCopy.width != width || halfCopy.height != height) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -118,7 +129,7 @@ void copyLeftHalf(int width, int height) {
 
 // The copy drawn back over the left half, texel for pixel.
 void drawLeftHalf() {
-    glBindTexture(GL_TEXTURE_2D, halfCopy.texture);
+    applyPass(textureRecord({0, halfCopy.texture, true}));
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);

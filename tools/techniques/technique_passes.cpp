@@ -1,6 +1,7 @@
 #include "techniques/technique_passes.h"
 
 #include "techniques/footprint_kernel.h"
+#include "window/live_parameters.h"
 #include "window/live_uniforms.h"
 
 #include "gpu/gl_proc_address.h"
@@ -144,19 +145,6 @@ PassMatrices perspectiveMatrices(Perspective perspective, const float* eye, cons
     matrices.lookAt = true;
     matrices.eye = {eye[0], eye[1], eye[2]};
     matrices.target = {target[0], target[1], target[2]};
-    return matrices;
-}
-
-// The screen frame the blur's and the error view's quads are drawn in (shadow/screen_frame.h).
-PassMatrices screenFrameMatrices() {
-    PassMatrices matrices;
-    matrices.projection = PassMatrices::Projection::orthographic;
-    matrices.frame = {-kScreenFrameHalfWidth,
-                      kScreenFrameHalfWidth,
-                      -kScreenFrameHalfHeight,
-                      kScreenFrameHalfHeight,
-                      1.0,
-                      200.0};
     return matrices;
 }
 
@@ -509,19 +497,19 @@ void drawShadowTermInto(GLuint framebuffer, const TechniqueSettings& technique,
         drawTechniqueFrameInto(framebuffer, technique, parameters, lightMilliseconds, camera, true);
         return;
     }
-    const ShadowMapSize map = mapSize(parameters);
+    const ShadowPasses passes = useShadowParameters(parameters);
     setVisibilityOnly(true);
     moveLight(lightMilliseconds);
-    renderLightPass(map);
-    if (blurReach(parameters) > 0.0) blurMomentTexture(map);
-    renderCameraPassInto(framebuffer, camera, map);
+    renderLightPass(passes);
+    if (passes.blur) blurMomentTexture(passes);
+    renderCameraPassInto(framebuffer, camera, passes);
     setVisibilityOnly(false);
 }
 
 // The light's matrices at the light's time, from a light pass of the demo's.
 void lightPassForTruth(const ShadowParameters& parameters, std::int64_t lightMilliseconds) {
     moveLight(lightMilliseconds);
-    renderLightPass(mapSize(parameters));
+    renderLightPass(useShadowParameters(parameters));
 }
 
 std::vector<float> readRgbaFloats(GLuint framebuffer, int width, int height) {

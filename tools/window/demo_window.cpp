@@ -21,7 +21,7 @@ bool openDemoWindow(const char* toolName, char* programName) {
     startUp(&glutArgc, glutArgv);
     closeDisplayProbe();
     // The demo runs on with a broken program; a tool would draw and save a wrong picture.
-    const RenderResources& r = renderResources;
+    const ShadowPrograms& r = renderResources.programs;
     if (!shaderProgramLinked(r.lightingProgram) || !shaderProgramLinked(r.momentStoreProgram) ||
         !shaderProgramLinked(r.blurProgram)) {
         std::fprintf(stderr,
@@ -31,7 +31,6 @@ bool openDemoWindow(const char* toolName, char* programName) {
         return false;
     }
     findLiveUniforms();
-    keepDemoShadowTargets();
 
     // The frames are drawn by the caller; GLUT only needs a display callback to map the
     // window before anything reads its pixels.

@@ -7,32 +7,9 @@
 
 namespace {
 
-// The names of one set of shadow targets, as renderResources holds them.
-struct ShadowTargets {
-    ShadowMapSize map{0, 0};
-    GLuint lightFbo = 0;
-    GLuint blurFbo = 0;
-    GLuint lightDepthTexture = 0;
-    GLuint momentTexture = 0;
-    GLuint blurTexture = 0;
-};
-
-ShadowTargets demoTargets;
+// The targets of the one other map size in use, made when it is first asked for and released
+// when another is.
 ShadowTargets otherTargets;
-
-ShadowTargets targetsInUse(ShadowMapSize map) {
-    const RenderResources& r = renderResources;
-    return {map, r.lightFbo, r.blurFbo, r.lightDepthTexture, r.momentTexture, r.blurTexture};
-}
-
-void putInUse(const ShadowTargets& targets) {
-    RenderResources& r = renderResources;
-    r.lightFbo = targets.lightFbo;
-    r.blurFbo = targets.blurFbo;
-    r.lightDepthTexture = targets.lightDepthTexture;
-    r.momentTexture = targets.momentTexture;
-    r.blurTexture = targets.blurTexture;
-}
 
 // The demo never releases its targets, so its table of entry points has no call for it.
 void release(const ShadowTargets& targets) {
@@ -51,19 +28,17 @@ bool sameSize(ShadowMapSize a, ShadowMapSize b) {
 
 }  // namespace
 
-void keepDemoShadowTargets() { demoTargets = targetsInUse(kShadowMapSize); }
-
 ShadowPasses useShadowParameters(const ShadowParameters& parameters) {
     setParameterUniforms(parameters);
     const ShadowMapSize map = mapSize(parameters);
-    if (sameSize(map, kShadowMapSize)) {
-        putInUse(demoTargets);
-    } else if (sameSize(map, otherTargets.map)) {
-        putInUse(otherTargets);
-    } else {
+    const bool blur = blurReach(parameters) > 0.0;
+    ShadowPasses passes = demoShadowPasses();
+    passes.blur = blur;
+    if (sameSize(map, kShadowMapSize)) return passes;
+    if (!sameSize(map, otherTargets.map)) {
         if (otherTargets.map.width > 0) release(otherTargets);
-        createShadowTargets(map);
-        otherTargets = targetsInUse(map);
+        otherTargets = createShadowTargets(map);
     }
-    return {map, blurReach(parameters) > 0.0};
+    passes.targets = otherTargets;
+    return passes;
 }

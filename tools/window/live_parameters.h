@@ -7,10 +7,6 @@
 
 #include "app/frame.h"
 
-// Remembers the targets that start-up made at the demo's map size; openDemoWindow calls it
-// before anything else makes targets.
-void keepDemoShadowTargets();
-
 // Makes the following frames draw with the parameters and returns the passes they take. At the
 // demo's map size the frames use start-up's targets; at another the targets are made at that
 // size the first time it is asked for, and those of any other size the tools made before are

@@ -1,6 +1,7 @@
 #include "window/live_uniforms.h"
 
 #include "gpu/gpu.h"
+#include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 
@@ -22,7 +23,7 @@ constexpr size_t kProgramCount = 3;
 using ProgramLocations = std::array<GLint, kProgramCount>;
 
 std::array<GLhandleARB, kProgramCount> demoPrograms() {
-    const RenderResources& r = renderResources;
+    const ShadowPrograms& r = renderResources.programs;
     return {r.lightingProgram, r.momentStoreProgram, r.blurProgram};
 }
 
@@ -44,7 +45,7 @@ void setFloatEverywhere(const char* uniform, float value) {
     const std::array<GLhandleARB, kProgramCount> programs = demoPrograms();
     for (size_t p = 0; p < kProgramCount; ++p) {
         if (found->second[p] < 0) continue;
-        glEntryPoints.glUseProgramObjectARB(programs[p]);
+        applyPass(programRecord(programs[p]));
         glEntryPoints.glUniform1fARB(found->second[p], value);
     }
 }
@@ -69,8 +70,8 @@ std::vector<ParameterUniform> parameterUniforms(const ShadowParameters& paramete
 
 void findLiveUniforms() {
     const auto locate = glEntryPoints.glGetUniformLocationARB;
-    locations.visibilityOnly = locate(renderResources.lightingProgram, "visibilityOnly");
-    locations.probeTerms = locate(renderResources.lightingProgram, "probeTerms");
+    locations.visibilityOnly = locate(renderResources.programs.lightingProgram, "visibilityOnly");
+    locations.probeTerms = locate(renderResources.programs.lightingProgram, "probeTerms");
     std::vector<const char*> names;
     for (const SharedConstantUniform& constant : kSharedConstants)
         names.push_back(constant.uniform);
@@ -86,14 +87,14 @@ void findLiveUniforms() {
 
 bool setVisibilityOnly(bool alone) {
     if (locations.visibilityOnly < 0) return false;
-    glEntryPoints.glUseProgramObjectARB(renderResources.lightingProgram);
+    applyPass(programRecord(renderResources.programs.lightingProgram));
     glEntryPoints.glUniform1iARB(locations.visibilityOnly, alone ? 1 : 0);
     return true;
 }
 
 bool setProbeTerms(int group) {
     if (locations.probeTerms < 0) return false;
-    glEntryPoints.glUseProgramObjectARB(renderResources.lightingProgram);
+    applyPass(programRecord(renderResources.programs.lightingProgram));
     glEntryPoints.glUniform1iARB(locations.probeTerms, group);
     return true;
 }
