@@ -531,7 +531,8 @@ void fillRectangle(int left, int bottom, int right, int top) {
     glEnd();
 }
 
-// The legend, a black box of white lines with a swatch each, at the window's lower left.
+// The legend, a black box of white lines with a swatch each, at the window's lower right, clear
+// of the explorer's panel.
 void drawErrorLegend(const CameraView& camera, ShadowTruth truth) {
     void* const font = GLUT_BITMAP_HELVETICA_12;
     constexpr int kLine = 18;
@@ -559,17 +560,19 @@ void drawErrorLegend(const CameraView& camera, ShadowTruth truth) {
                            0.0,  static_cast<double>(camera.viewportHeight),
                            -1.0, 1.0};
     applyPass(pass);
+    const int left = std::max(kPadding, camera.viewportWidth - kPadding - boxWidth);
     glColor3f(0.0f, 0.0f, 0.0f);
-    fillRectangle(kPadding, kPadding, kPadding + boxWidth, kPadding + boxHeight);
+    fillRectangle(left, kPadding, left + boxWidth, kPadding + boxHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int bottom = kPadding + boxHeight - static_cast<int>(i + 1) * kLine;
         const size_t swatch = std::min(i, std::size(swatches) - 1);
         if (swatch + 1 < std::size(swatches)) {
             glColor3f(swatches[swatch][0], swatches[swatch][1], swatches[swatch][2]);
-            fillRectangle(2 * kPadding, bottom + 2, 2 * kPadding + kSwatch, bottom + 2 + kSwatch);
+            fillRectangle(left + kPadding, bottom + 2, left + kPadding + kSwatch,
+                          bottom + 2 + kSwatch);
         }
         glColor3f(1.0f, 1.0f, 1.0f);
-        glRasterPos2i(3 * kPadding + kSwatch, bottom + 3);
+        glRasterPos2i(left + 2 * kPadding + kSwatch, bottom + 3);
         glutBitmapString(font, reinterpret_cast<const unsigned char*>(lines[i].c_str()));
     }
     applyPass(capabilityRecord({GL_DEPTH_TEST}, {}));
@@ -628,13 +631,17 @@ void drawTruthInto(GLuint framebuffer, const TechniqueSettings& technique,
 ShadowTermPictures renderShadowTerms(const TechniqueSettings& technique,
                                      const ShadowParameters& parameters,
                                      std::int64_t lightMilliseconds, const CameraView& camera) {
+    // Every pixel of both terms, the panel's rectangle too: what the counts take in is the whole
+    // view, whatever is drawn over it.
+    CameraView whole = camera;
+    whole.covered = {};
     const int width = camera.viewportWidth;
     const int height = camera.viewportHeight;
     const CameraTarget& term = cameraTargetFor(&techniqueTermTarget, width, height);
     const CameraTarget& truth = cameraTargetFor(&truthTermTarget, width, height);
-    drawShadowTermInto(term.fbo, technique, parameters, lightMilliseconds, camera);
+    drawShadowTermInto(term.fbo, technique, parameters, lightMilliseconds, whole);
     lightPassForTruth(parameters, lightMilliseconds);
-    renderTruthPass(truth.fbo, technique, parameters, camera, true);
+    renderTruthPass(truth.fbo, technique, parameters, whole, true);
 
     const std::vector<float> termRgba = readRgbaFloats(term.fbo, width, height);
     const std::vector<float> truthRgba = readRgbaFloats(truth.fbo, width, height);
