@@ -11,6 +11,7 @@
 #include "window/live_parameters.h"
 
 #include "app/frame.h"
+#include "scene/viewpoints.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,30 @@ struct TruthCase {
 
 std::ostream& operator<<(std::ostream& out, const TruthCase& c) { return out << c.name; }
 
+// How near a junction a ground point counts as near it: 1.5 units, or as far as the filter's
+// footprint, 10 map texels from its middle to a corner, reaches over the ground there.
+double junctionReach(Vec3 point, int elapsedMilliseconds) {
+    const double texelAngle =
+        2 * std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree) /
+        kShadowMapHeight;
+    const double distance = length(lightPositionAt(elapsedMilliseconds) - point);
+    const double cosine = std::max(groundCosineToLight(point, elapsedMilliseconds), 0.05);
+    return std::max(1.5, 10 * texelAngle * distance / cosine);
+}
+
+// Each count near a junction and elsewhere.
 struct TruthCensus {
-    int lit = 0, falseShadow = 0, umbra = 0, lightInUmbra = 0;
+    int lit[2] = {}, falseShadow[2] = {}, umbra[2] = {}, lightInUmbra[2] = {};
 };
 
 class TruthAgainstGeometry : public testing::TestWithParam<TruthCase> {};
 
 // On the ground, every 8th pixel each way at 24 light angles, where the cone tells lit from
-// umbra: a point in umbra reads at most 0.1, and a lit point at least 0.9 but for at most one in
-// a thousand (the filtered truth reads 0.78 to 0.9 at some 70 lit points on the ground between
-// the lower cubes and the sphere at 1.6 to 4.1 s, which the cone finds clear: not explained yet).
+// umbra: away from the junctions a lit point reads at least 0.9, and a point in umbra at most 0.1
+// anywhere.
+// Near one, the filtered truth may read a lit point darker: its receiver is the ground's plane,
+// which runs on under a cube standing on it, so that texels of the footprint that see the
+// cube's lit face near its foot fail; what it reads there is printed.
 TEST_P(TruthAgainstGeometry, LitAndUmbraReadAsTheGeometrySays) {
     const TruthCase& c = GetParam();
     TechniqueSettings technique = settingsOf(ShadowTechnique::pcf);
@@ -83,22 +98,27 @@ TEST_P(TruthAgainstGeometry, LitAndUmbraReadAsTheGeometrySays) {
                 if (!terms.counted[indexOf(x, y)]) continue;
                 const GroundLighting lighting = groundLightingAt(seen.point, time, c.coneDegrees);
                 const float truth = terms.truth[indexOf(x, y)];
+                const int near = distanceToJunction(seen.point) < junctionReach(seen.point, time);
                 if (lighting.lighting == Lighting::lit) {
-                    ++census.lit;
-                    if (truth < 0.9f) ++census.falseShadow;
+                    ++census.lit[near];
+                    if (truth < 0.9f) ++census.falseShadow[near];
                 } else if (lighting.lighting == Lighting::dark && !lighting.outsideSpot) {
-                    ++census.umbra;
-                    if (truth > 0.1f) ++census.lightInUmbra;
+                    ++census.umbra[near];
+                    if (truth > 0.1f) ++census.lightInUmbra[near];
                 }
             }
         }
     }
-    std::printf("%s: %d lit (%d under 0.9), %d umbra (%d over 0.1)\n", c.name, census.lit,
-                census.falseShadow, census.umbra, census.lightInUmbra);
-    EXPECT_GT(census.lit, 10000);
-    EXPECT_GT(census.umbra, 1000);
-    EXPECT_LE(census.falseShadow, census.lit / 1000);
-    EXPECT_EQ(census.lightInUmbra, 0);
+    for (int near : {0, 1}) {
+        std::printf("%s, %s: %d lit (%d under 0.9), %d umbra (%d over 0.1)\n", c.name,
+                    near ? "near a junction" : "elsewhere", census.lit[near],
+                    census.falseShadow[near], census.umbra[near], census.lightInUmbra[near]);
+    }
+    EXPECT_GT(census.lit[0], 10000);
+    EXPECT_GT(census.umbra[0], 100);
+    EXPECT_EQ(census.falseShadow[0], 0);
+    EXPECT_EQ(census.lightInUmbra[0], 0);
+    EXPECT_EQ(census.lightInUmbra[1], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Truth, TruthAgainstGeometry,
