@@ -148,6 +148,17 @@ void GL_APIENTRY uniform1i(GLint location, GLint value) {
 }
 void GL_APIENTRY uniform1f(GLint location, GLfloat value) { glUniform1f(location, value); }
 void GL_APIENTRY uniform2f(GLint location, GLfloat x, GLfloat y) { glUniform2f(location, x, y); }
+// The tools' techniques and truth: an array of floats, a vector of three and a matrix.
+void GL_APIENTRY uniform1fv(GLint location, GLsizei count, const GLfloat* values) {
+    glUniform1fv(location, count, values);
+}
+void GL_APIENTRY uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z) {
+    glUniform3f(location, x, y, z);
+}
+void GL_APIENTRY uniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
+                                  const GLfloat* values) {
+    glUniformMatrix4fv(location, count, transpose, values);
+}
 void GL_APIENTRY generateMipmap(GLenum target) { glGenerateMipmap(target); }
 
 void GL_APIENTRY deleteFramebuffers(GLsizei n, const GLuint* framebuffers) {
@@ -179,6 +190,9 @@ const NamedEntry kEntries[] = {
     {"glUniform1iARB", reinterpret_cast<void*>(uniform1i)},
     {"glUniform1fARB", reinterpret_cast<void*>(uniform1f)},
     {"glUniform2fARB", reinterpret_cast<void*>(uniform2f)},
+    {"glUniform1fvARB", reinterpret_cast<void*>(uniform1fv)},
+    {"glUniform3fARB", reinterpret_cast<void*>(uniform3f)},
+    {"glUniformMatrix4fvARB", reinterpret_cast<void*>(uniformMatrix4fv)},
     {"glGenerateMipmapEXT", reinterpret_cast<void*>(generateMipmap)},
     {"glDeleteFramebuffersEXT", reinterpret_cast<void*>(deleteFramebuffers)},
 };

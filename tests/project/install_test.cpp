@@ -22,10 +22,25 @@ constexpr double kStartTimeout = 20.0;
 constexpr double kExitTimeout = 10.0;
 constexpr double kRunTimeout = 60.0;
 
-const char* const kShaderFiles[] = {"VertexShader.glsl",           "FragmentShader.glsl",
-                                    "StoreDepthVertexShader.glsl", "StoreDepthFragmentShader.glsl",
-                                    "BlurVertexShader.glsl",       "BlurFragmentShader.glsl",
-                                    "MapRangeFragmentShader.glsl", "MapViewFragmentShader.glsl"};
+const char* const kShaderFiles[] = {"VertexShader.glsl",
+                                    "FragmentShader.glsl",
+                                    "StoreDepthVertexShader.glsl",
+                                    "StoreDepthFragmentShader.glsl",
+                                    "BlurVertexShader.glsl",
+                                    "BlurFragmentShader.glsl",
+                                    "MapRangeFragmentShader.glsl",
+                                    "MapViewFragmentShader.glsl",
+                                    "TechniqueStoreFragmentShader.glsl",
+                                    "TechniqueBlurFragmentShader.glsl",
+                                    "TechniqueFragmentShader.glsl",
+                                    "HardLookup.glsl",
+                                    "PcfLookup.glsl",
+                                    "EsmLookup.glsl",
+                                    "EvsmLookup.glsl",
+                                    "MsmLookup.glsl",
+                                    "TruthVertexShader.glsl",
+                                    "TruthFragmentShader.glsl",
+                                    "ErrorViewFragmentShader.glsl"};
 
 struct InstallTest : testing::Test {
     std::string folder = makeScratchFolder();

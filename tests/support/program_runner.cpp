@@ -88,9 +88,12 @@ std::vector<std::string> folderNames(const std::string& folder) {
 std::string buildFolder() { return VELMORA_BUILD_FOLDER; }
 
 void copyShaderFiles(const std::string& folder) {
-    for (const char* name : {"VertexShader", "FragmentShader", "StoreDepthVertexShader",
-                             "StoreDepthFragmentShader", "BlurVertexShader", "BlurFragmentShader",
-                             "MapRangeFragmentShader", "MapViewFragmentShader"}) {
+    for (const char* name :
+         {"VertexShader", "FragmentShader", "StoreDepthVertexShader", "StoreDepthFragmentShader",
+          "BlurVertexShader", "BlurFragmentShader", "MapRangeFragmentShader",
+          "MapViewFragmentShader", "TechniqueStoreFragmentShader", "TechniqueBlurFragmentShader",
+          "TechniqueFragmentShader", "HardLookup", "PcfLookup", "EsmLookup", "EvsmLookup",
+          "MsmLookup", "TruthVertexShader", "TruthFragmentShader", "ErrorViewFragmentShader"}) {
         const std::string file = std::string(name) + ".glsl";
         fs::copy_file(fs::path(buildFolder()) / file, fs::path(folder) / file,
                       fs::copy_options::overwrite_existing);

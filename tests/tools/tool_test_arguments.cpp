@@ -1,3 +1,4 @@
+#include "command_line/technique_options.h"
 #include "command_line/tool_options.h"
 #include "explore/explorer_keys.h"
 #include "program_runner.h"
@@ -94,6 +95,12 @@ const RefusedArguments kRefusedArguments[] = {
      {"--probe", "300,200", "--out", "-"},
      "standard output"},
     {"stray argument", {"picture.png"}, "picture.png"},
+    {"unknown technique", {"--technique", "soft"}, "hard, pcf, vsm, esm, evsm, msm"},
+    {"no taps", {"--taps", "0"}, "from 1 to 32"},
+    {"exponent past a float's range", {"--exponent", "90"}, "from 1 to 85"},
+    {"one evsm exponent", {"--exponents", "40"}, "P,N"},
+    {"unknown truth", {"--truth", "exact"}, "filtered or area"},
+    {"negative light radius", {"--light-radius", "-1"}, "from 0 to 10"},
     {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
     {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
 };
@@ -136,6 +143,7 @@ TEST(SnapshotHelp, DescribesTheOptions) {
     }
     // Every parameter's option, values and default, as the explorer's help gives them.
     EXPECT_NE(output.find(parameterUsage()), std::string::npos) << output;
+    EXPECT_NE(output.find(techniqueUsage()), std::string::npos) << output;
     EXPECT_TRUE(folderNames(folder).empty());
     removeScratchFolder(folder);
 }
@@ -150,6 +158,7 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"unknown bound", {"--bound", "soft"}, "chebyshev, chebyshev-far, bleed-free, crease-free"},
     {"bound without a name", {"--bound"}, "--bound"},
     {"blur between the steps", {"--blur", "0.7"}, "0, 0.5, 1, 1.5, 2, 3"},
+    {"unknown technique", {"--technique", "soft"}, "hard, pcf, vsm, esm, evsm, msm"},
     {"map of another shape", {"--map", "512x512"}, "256x192, 512x384, 1024x768, 2048x1536"},
     {"snapshot option", {"--frames", "2"}, "--frames"},
     {"snapshot's camera", {"--orbit", "30,40,80"}, "--orbit"},

@@ -783,6 +783,21 @@ const ParameterKeys kParameterKeys[] = {
      "frame",
      ", inset variance",
      {"--inset", "variance"}},
+    // The technique stays when 0 puts the parameters back.
+    {"technique on",
+     {"K"},
+     "crease-free, esm, c 80",
+     {"--technique", "esm"},
+     "frame",
+     ", esm, c 80",
+     {"--technique", "esm"}},
+    {"technique back round the list",
+     {"k", "k", "k"},
+     "crease-free, msm, moment bias 0.00001",
+     {"--technique", "msm"},
+     "frame",
+     ", msm, moment bias 0.00001",
+     {"--technique", "msm"}},
 };
 
 struct ExploreParametersTest : ExploreTest, testing::WithParamInterface<ParameterKeys> {};
@@ -1708,12 +1723,14 @@ TEST_P(PanelSliderTest, DraggedToEitherEndItNamesThatStep) {
     if (HasFatalFailure()) return;
     waitForTitle("paused");
     restingButtons();
+    // The technique's list, a frame of the same width, stands above the sliders.
     std::vector<SliderFrame> sliders;
     grabUntil([&](const RgbPicture& p) {
         sliders = sliderFrames(p, panel());
-        return sliders.size() == kShadowParameterCount;
+        return sliders.size() == kShadowParameterCount + 1;
     });
-    ASSERT_EQ(sliders.size(), kShadowParameterCount) << "the sliders are not found";
+    ASSERT_EQ(sliders.size(), kShadowParameterCount + 1) << "the sliders are not found";
+    sliders.erase(sliders.begin());
     const SliderFrame slider = sliders[GetParam()];
     const size_t last = live.steps.size() - 1;
     const std::vector<size_t> ends =

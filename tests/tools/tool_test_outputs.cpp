@@ -837,6 +837,9 @@ const BrokenShader kBrokenShaders[] = {
      "creaseBound",
      "creaseBounds",
      {"--crease-bound", "0.25"}},
+    // A technique's lookup, which the tools append to their camera pass's text.
+    {"technique's compile error", "MsmLookup.glsl", "this is not GLSL;\n",
+     "a technique's or the truth's shader program"},
 };
 
 // The shader file a row writes.

@@ -14,6 +14,7 @@
 #include "bench/camera_variants.h"
 #include "bench/gl_errors.h"
 #include "bench/soak.h"
+#include "bench/technique_rates.h"
 #include "bench/view_rates.h"
 #include "command_line/exit_status.h"
 #include "output/output_file.h"
@@ -216,6 +217,13 @@ int main(int argc, char** argv) {
             return kFailed;
         }
         return withStandardOutputWritten(runViewRates(options.viewRounds));
+    }
+    if (options.techniques) {
+        if (!openDemoWindow("velmora-bench", argv[0]) || !preparePipelineViews("velmora-bench")) {
+            return kFailed;
+        }
+        return withStandardOutputWritten(runTechniqueRates(
+            options.techniqueRounds, techniqueCases(options.allTechniques, options.technique)));
     }
     if (!initializeBenchmark(options)) return kBadArguments;
     if (!openDemoWindow("velmora-bench", argv[0], ShaderForm::demo)) return kFailed;

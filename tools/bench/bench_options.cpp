@@ -1,6 +1,7 @@
 #include "bench/bench_options.h"
 
 #include "bench/soak.h"
+#include "bench/technique_rates.h"
 #include "bench/view_rates.h"
 #include "command_line/tool_options.h"
 #include "command_line/whole_number.h"
@@ -231,6 +232,27 @@ bool parseViewOptions(int argc, char** argv, BenchOptions* options) {
     return false;
 }
 
+bool parseTechniqueRateOptions(int argc, char** argv, BenchOptions* options) {
+    options->techniques = true;
+    options->techniqueRounds = kDefaultTechniqueRounds;
+    int i = 2;
+    if (i < argc && argv[i][0] != '-') {
+        if (!parseWholeNumber(argv[i], 1, 1000, &options->techniqueRounds)) i = argc + 1;
+        ++i;
+    }
+    if (i + 1 < argc && std::strcmp(argv[i], "--technique") == 0 &&
+        parseShadowTechnique(argv[i + 1], &options->technique)) {
+        options->allTechniques = false;
+        i += 2;
+    }
+    if (i == argc) return true;
+    std::fprintf(stderr,
+                 "velmora-bench: usage: velmora-bench --techniques [ROUNDS] [--technique NAME], "
+                 "ROUNDS a whole number from 1 to 1000 (default %d), NAME one of %s.\n",
+                 kDefaultTechniqueRounds, shadowTechniqueNames().c_str());
+    return false;
+}
+
 }  // namespace
 
 bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
@@ -242,6 +264,9 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions* options) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "--views") == 0) {
         return parseViewOptions(argc, argv, options);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--techniques") == 0) {
+        return parseTechniqueRateOptions(argc, argv, options);
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -271,6 +296,7 @@ void printBenchHelp() {
         "Usage: velmora-bench [--rounds N] [Google Benchmark flags]\n"
         "       velmora-bench --soak [FRAMES]\n"
         "       velmora-bench --views [ROUNDS]\n"
+        "       velmora-bench --techniques [ROUNDS] [--technique NAME]\n"
         "Run from the folder that holds the shader files, on an X display.\n"
         "\n"
         "Times the demo's frame at two light angles against the pass floor (the same frame\n"
@@ -286,6 +312,9 @@ void printBenchHelp() {
         "                   with the panel hidden and shown, %.0f s a case, ROUNDS rounds\n"
         "                   (default %d) interleaved: the panel's cost in each view, and\n"
         "                   each view's rate against the frame view's\n"
+        "  --techniques [ROUNDS] [--technique NAME]  times the demo's frame drawn with\n"
+        "                   each shadow technique at its defaults (or vsm and NAME alone),\n"
+        "                   ROUNDS rounds (default %d), against vsm's, the demo's own\n"
         "  --help           this text\n"
         "\n"
         "Google Benchmark's flags are accepted as well; --benchmark_repetitions=%d is the\n"
@@ -300,6 +329,6 @@ void printBenchHelp() {
         "fails; a character device (/dev/null, a terminal) or /dev/stdout is written in\n"
         "place, and a FIFO, socket or folder refused. Google Benchmark's flags:\n",
         kDefaultRounds, kDefaultSoakFrames, kViewCaseSeconds, kDefaultViewRounds,
-        kDefaultRepetitions, kMaximumRepetitions);
+        kDefaultTechniqueRounds, kDefaultRepetitions, kMaximumRepetitions);
     benchmark::PrintDefaultHelp();
 }

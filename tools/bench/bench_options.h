@@ -4,6 +4,8 @@
 // before handing them on, from the command line and from the environment, as the library
 // meets some values it cannot use with an exception or with its help text and status 0.
 
+#include "settings/shadow_technique.h"
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,11 @@ struct BenchOptions {
     int soakFrames = 0;
     bool views = false;
     int viewRounds = 0;
+    // --techniques [ROUNDS] [--technique NAME]: every technique, or vsm and the one named.
+    bool techniques = false;
+    int techniqueRounds = 0;
+    bool allTechniques = true;
+    ShadowTechnique technique = ShadowTechnique::vsm;
     int rounds = kDefaultRounds;
     // For Google Benchmark: the program's name, the default repetitions, then the flags of
     // the environment and of the command line, so that the user's override the default.

@@ -4,6 +4,7 @@
 // camera that orbits the scene, and a panel that shows and changes all of it.
 
 #include "command_line/exit_status.h"
+#include "command_line/technique_options.h"
 #include "command_line/tool_options.h"
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
@@ -39,6 +40,7 @@ void printUsage(FILE* stream) {
         "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
         "                       [--warp K] [--map WxH] [--bound NAME] [--crease-texels T]\n"
         "                       [--crease-units D] [--crease-bound S] [--no-panel]\n"
+        "                       [--technique NAME] [technique settings]\n"
         "Draws the demo's frame in a window you can drive. Run it from the folder\n"
         "that holds the shader files.\n"
         "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
@@ -48,8 +50,11 @@ void printUsage(FILE* stream) {
         "The shadow's parameters to start with, each at the demo's value unless given,\n"
         "as velmora-snapshot takes them:\n"
         "%s"
+        "The shadow technique and its settings to start with, as velmora-snapshot takes them:\n"
+        "%s"
         "%s",
-        INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(), explorerKeysText().c_str());
+        INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(), techniqueUsage().c_str(),
+        explorerKeysText().c_str());
 }
 
 struct ExploreOptions {
@@ -57,6 +62,7 @@ struct ExploreOptions {
     int elapsedMilliseconds = 0;
     PipelineView view = PipelineView::frame;
     ShadowParameters parameters = demoShadowParameters();
+    TechniqueSettings technique;
     bool panelShown = true;
 };
 
@@ -74,7 +80,8 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             continue;
         }
         ToolOption option;
-        if (!readToolOption(kTool, argc, argv, &i, withParameterOptions({"--time", "--view"}),
+        if (!readToolOption(kTool, argc, argv, &i,
+                            withTechniqueOptions(withParameterOptions({"--time", "--view"})),
                             &option)) {
             return false;
         }
@@ -91,6 +98,8 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             }
         } else if (isParameterOption(option)) {
             if (!parseParameterOption(kTool, option, &options->parameters)) return false;
+        } else if (isTechniqueOption(option)) {
+            if (!parseTechniqueOption(kTool, option, &options->technique)) return false;
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'; --help lists the options.\n", kTool,
                          argument.c_str());
@@ -122,6 +131,9 @@ std::string shadowTitle() {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
     if (explorer.lightDrawn) text += ", light drawn";
+    if (!(explorer.technique == TechniqueSettings{})) {
+        text += ", " + techniqueSummary(explorer.technique);
+    }
     return text;
 }
 
@@ -275,6 +287,10 @@ void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
             break;
         case KeyAction::demoParameters:
             explorer.parameters = demoShadowParameters();
+            break;
+        case KeyAction::stepTechnique:
+            explorer.technique.technique =
+                steppedTechnique(explorer.technique.technique, place == 0 ? -1 : 1);
             break;
         case KeyAction::split:
             explorer.split = !explorer.split;
@@ -440,6 +456,7 @@ int main(int argc, char** argv) {
     explorer.panelShown = options.panelShown;
     startPanel();
     explorer.parameters = options.parameters;
+    explorer.technique = options.technique;
     explorer.startLight.paused = options.paused;
     explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
     explorer.light = explorer.startLight;

@@ -60,6 +60,11 @@ std::vector<ExplorerKey> allKeys() {
     keys.insert(keys.end(), parameters.begin(), parameters.end());
     const std::vector<ExplorerKey> rest = {
         {"`0`", "every parameter back to the demo's value", A::demoParameters, "0", {}},
+        {"`k` `K`",
+         "the shadow technique a step back or on, round hard, pcf, vsm, esm, evsm, msm",
+         A::stepTechnique,
+         "kK",
+         {}},
         {"`v`",
          "split the view: the left half at the demo's parameters, the right at these",
          A::split,

@@ -12,6 +12,7 @@ enum class KeyAction {
     changeSpeed,    // the first key halves, the second doubles
     stepParameter,  // the parameter's keys, from its table
     demoParameters,
+    stepTechnique,  // the first key back, the second on
     split,
     inset,
     drawLight,

@@ -7,6 +7,7 @@
 #include "pipeline_views/view_layout.h"
 #include "settings/orbit_camera.h"
 #include "settings/shadow_parameters.h"
+#include "settings/shadow_technique.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -19,6 +20,8 @@
 struct Explorer {
     PipelineView view = PipelineView::frame;
     ShadowParameters parameters = demoShadowParameters();
+    // The shadow technique the camera views draw with, and the truth they are judged by.
+    TechniqueSettings technique;
     // v: the frame split between the demo's parameters and these; i: the map view last shown
     // (blurred at first) inset in a corner of the camera views.
     bool split = false;
@@ -67,6 +70,7 @@ inline ViewLayout explorerLayout(const Explorer& explorer) {
     ViewLayout layout;
     layout.view = explorer.view;
     layout.parameters = explorer.parameters;
+    layout.technique = explorer.technique;
     layout.split = explorer.split;
     layout.inset = explorer.inset;
     layout.insetView = explorer.insetView;

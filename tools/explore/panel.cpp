@@ -98,11 +98,21 @@ bool viewSection(Explorer* explorer) {
                 changed = true;
             }
         }
+        for (PipelineView view : {PipelineView::truth, PipelineView::error}) {
+            if (ImGui::Selectable(pipelineViewName(view), view == explorer->view)) {
+                showView(explorer, view);
+                changed = true;
+            }
+        }
         ImGui::EndCombo();
     }
     const std::string legend = pipelineViewLegend(explorer->view);
     ImGui::TextWrapped("%s", legend.c_str());
     showLegendBesideWindow(legend);
+    if (explorer->view == PipelineView::error) {
+        ImGui::TextWrapped("%s",
+                           errorCountsLine(lastErrorCounts(), explorer->technique.truth).c_str());
+    }
     return changed;
 }
 
@@ -111,6 +121,18 @@ bool viewSection(Explorer* explorer) {
 bool shadowSection(Explorer* explorer) {
     bool changed = false;
     heading("Shadow");
+    // The technique the camera views draw with (k, K).
+    ImGui::SetNextItemWidth(-100.0f);
+    if (ImGui::BeginCombo("technique", shadowTechniqueName(explorer->technique.technique))) {
+        for (ShadowTechnique technique : kShadowTechniques) {
+            if (ImGui::Selectable(shadowTechniqueName(technique),
+                                  technique == explorer->technique.technique)) {
+                explorer->technique.technique = technique;
+                changed = true;
+            }
+        }
+        ImGui::EndCombo();
+    }
     const ShadowParameters demo = demoShadowParameters();
     for (const LiveParameter& live : liveParameters()) {
         const size_t at = static_cast<size_t>(live.parameter);

@@ -4,7 +4,8 @@ std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
     std::string command = std::string(snapshotProgram()) + " --time " +
                           std::to_string(explorer.lightMilliseconds) + " --view " +
-                          pipelineViewName(explorer.view) + parameterOptions(explorer.parameters);
+                          pipelineViewName(explorer.view) + parameterOptions(explorer.parameters) +
+                          techniqueOptions(explorer.technique);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
     if (explorer.windowWidth != kWindowWidth || explorer.windowHeight != kWindowHeight ||
         isMapView(explorer.view)) {

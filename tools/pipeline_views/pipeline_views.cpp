@@ -28,8 +28,11 @@ struct NamedView {
 const NamedView kViews[] = {
     {"frame", PipelineView::frame},           {"moments", PipelineView::moments},
     {"blurred", PipelineView::blurred},       {"variance", PipelineView::variance},
-    {"visibility", PipelineView::visibility},
+    {"visibility", PipelineView::visibility}, {"truth", PipelineView::truth},
+    {"error", PipelineView::error},
 };
+
+ErrorCounts errorCounts;
 
 // Paints the pixels where the back buffer's depth is still the cleared 1, where the camera
 // pass drew nothing: a quad over the viewport, held at depth 1, passes the depth test there
@@ -122,7 +125,8 @@ const char* pipelineViewName(PipelineView view) {
 }
 
 bool isMapView(PipelineView view) {
-    return view != PipelineView::frame && view != PipelineView::visibility;
+    return view == PipelineView::moments || view == PipelineView::blurred ||
+           view == PipelineView::variance;
 }
 
 bool prepareLightingForView(PipelineView view) {
@@ -132,10 +136,17 @@ bool prepareLightingForView(PipelineView view) {
 }
 
 bool preparePipelineViews(const char* toolName) {
-    if (buildMapViewPrograms()) return true;
+    if (!buildMapViewPrograms()) {
+        std::fprintf(stderr,
+                     "%s: a map view's shader program failed to compile or link (its log is "
+                     "above); nothing is drawn.\n",
+                     toolName);
+        return false;
+    }
+    if (buildTechniquePrograms()) return true;
     std::fprintf(stderr,
-                 "%s: a map view's shader program failed to compile or link (its log is "
-                 "above); nothing is drawn.\n",
+                 "%s: a technique's or the truth's shader program failed to compile or link (its "
+                 "log is above); nothing is drawn.\n",
                  toolName);
     return false;
 }
@@ -151,8 +162,23 @@ void drawMapViewUnswapped(PipelineView view, std::int64_t lightMilliseconds,
 
 void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
                                std::int64_t lightMilliseconds, const CameraView& camera) {
+    drawPipelineViewUnswapped(view, parameters, TechniqueSettings{}, lightMilliseconds, camera);
+}
+
+void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
+                               const TechniqueSettings& technique, std::int64_t lightMilliseconds,
+                               const CameraView& camera) {
     const ShadowPasses passes = useShadowParameters(parameters);
-    if (isMapView(view)) {
+    if (view == PipelineView::truth) {
+        drawTruthInto(0, technique, parameters, lightMilliseconds, camera);
+        paintSky(kNothingSeenColour);
+    } else if (view == PipelineView::error) {
+        errorCounts = drawErrorViewUnswapped(technique, parameters, lightMilliseconds, camera);
+    } else if (!isMapView(view) && technique.technique != ShadowTechnique::vsm) {
+        const bool alone = view == PipelineView::visibility;
+        drawTechniqueFrameInto(0, technique, parameters, lightMilliseconds, camera, alone);
+        if (alone) paintSky(kNothingSeenColour);
+    } else if (isMapView(view)) {
         drawMapViewUnswapped(
             view, lightMilliseconds, passes,
             {0, 0, camera.viewportWidth, camera.viewportHeight, 0, camera.covered});
@@ -160,6 +186,8 @@ void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parame
         drawViewFrame(view, lightMilliseconds, camera, passes);
     }
 }
+
+ErrorCounts lastErrorCounts() { return errorCounts; }
 
 RgbPicture renderMapTexels(PipelineView view, const ShadowParameters& parameters,
                            std::int64_t lightMilliseconds, int frames) {
@@ -194,6 +222,17 @@ std::string pipelineViewLegend(PipelineView view) {
                    "ambient. Near black is shadow, or the ground outside the spot's cone, lit by "
                    "the ambient alone; the lightest greys are faces turned to the light in full "
                    "light. White is the clear colour, where the camera sees past the ground.";
+        case PipelineView::truth:
+            return "The ray-traced truth: the light each point gets, traced against the scene's "
+                   "own ground, cubes and sphere. Filtered, the share of the technique's map "
+                   "footprint whose light rays reach the point's own plane, what a perfect "
+                   "filtered shadow map gives; area, the share of a disk light the point sees. "
+                   "White is 1, black 0; pale blue is where the camera sees nothing.";
+        case PipelineView::error:
+            return "The technique's shadow term less the truth: orange where it lets through "
+                   "more light than the truth (bleeding, leaks), magenta where less (false "
+                   "shadow, acne), stronger with the difference; within 0.05, and where the "
+                   "truth does not count a pixel, the truth's own grey.";
         case PipelineView::visibility:
             return "The lighting shader's shadow term alone, as it weighs the light: white is "
                    "1, fully lit, black 0, full shadow, and the greys between are the "

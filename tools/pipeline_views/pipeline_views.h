@@ -6,6 +6,9 @@
 #include "output/png_file.h"
 #include "pipeline_views/map_view_programs.h"
 #include "settings/shadow_parameters.h"
+#include "settings/shadow_technique.h"
+
+#include "techniques/technique_passes.h"
 
 #include "app/frame.h"
 #include "gpu/gpu.h"
@@ -19,9 +22,12 @@ enum class PipelineView {
     blurred,     // the same after both blur passes
     variance,    // the blurred moments' variance
     visibility,  // the camera's view of the lighting shader's shadow term alone
+    truth,       // the ray-traced light the camera's points get, filtered or from a disk light
+    error,       // the technique's shadow term less the truth, coloured
 };
 
-// Every view, in the order of their names and keys.
+// The views with keys of their own, in the order of their names and keys; the truth and error
+// views, which trace rays for seconds a frame on a software renderer, are named alone.
 inline constexpr PipelineView kPipelineViews[] = {PipelineView::frame, PipelineView::moments,
                                                   PipelineView::blurred, PipelineView::variance,
                                                   PipelineView::visibility};
@@ -43,9 +49,10 @@ bool isMapView(PipelineView view);
 // changed, if the shader has no switch for it.
 bool prepareLightingForView(PipelineView view);
 
-// Builds what the map views draw with on the GPU: their shader files, which the demo does not
-// read. False, with a message on standard error that starts with toolName, if a program failed
-// to compile or link; ends the process, as the demo does, if a file cannot be read.
+// Builds what the map views, the other techniques and the truth draw with on the GPU: their
+// shader files, which the demo does not read. False, with a message on standard error that
+// starts with toolName, if a program failed to compile or link; ends the process, as the demo
+// does, if a file cannot be read.
 bool preparePipelineViews(const char* toolName);
 
 // One frame of a prepared view with those parameters and the light at lightMilliseconds, into
@@ -54,6 +61,16 @@ bool preparePipelineViews(const char* toolName);
 // drawn on the GPU from the map's passes alone, with no camera pass.
 void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
                                std::int64_t lightMilliseconds, const CameraView& camera);
+
+// The same drawn with a technique: the frame, visibility, truth and error views read it; the map
+// views show the demo's moments whatever it is. The error view's counts are kept for
+// lastErrorCounts.
+void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parameters,
+                               const TechniqueSettings& technique, std::int64_t lightMilliseconds,
+                               const CameraView& camera);
+
+// The counts of the error view last drawn.
+ErrorCounts lastErrorCounts();
 
 // A map view alone, over the place: the passes up to the map it shows with the light at
 // lightMilliseconds, and the map drawn there. The parameters' uniforms and targets must be in

@@ -151,7 +151,8 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     const ShadowParameters demo = demoShadowParameters();
     drawPipelineViewUnswapped(layout.view, demo, lightMilliseconds, camera);
     if (half > 0) copyLeftHalf(half, height);
-    drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
+    drawPipelineViewUnswapped(layout.view, layout.parameters, layout.technique, lightMilliseconds,
+                              camera);
     beginWindowDrawing(camera);
     if (half > 0) drawLeftHalf();
     // The dividing line, one pixel wide, on the right half's first column.
@@ -163,8 +164,12 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     const std::string demoLabel = splitLabel(demo, true);
     drawLabel(half - kLabelPadding - labelWidth(demoLabel), top, demoLabel);
     int bottom = top;
-    for (const std::string& line : wrappedLabel(splitLabel(layout.parameters, false),
-                                                camera.viewportWidth - half - 2 * kLabelPadding)) {
+    std::string label = splitLabel(layout.parameters, false);
+    if (!(layout.technique == TechniqueSettings{})) {
+        label += ", " + techniqueSummary(layout.technique);
+    }
+    for (const std::string& line :
+         wrappedLabel(label, camera.viewportWidth - half - 2 * kLabelPadding)) {
         drawLabel(half + kLabelPadding, bottom, line);
         bottom -= kLabelHeight;
     }
@@ -331,7 +336,8 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     if (layout.split) {
         drawSplit(layout, lightMilliseconds, camera);
     } else {
-        drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
+        drawPipelineViewUnswapped(layout.view, layout.parameters, layout.technique,
+                                  lightMilliseconds, camera);
     }
     if (showsLight(layout)) drawLight(camera);
     if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);

@@ -14,6 +14,8 @@
 struct ViewLayout {
     PipelineView view = PipelineView::frame;
     ShadowParameters parameters = demoShadowParameters();
+    // The technique the camera views draw with, and the truth they are judged by.
+    TechniqueSettings technique;
     // The left half drawn with the demo's parameters, the right with the current ones, each
     // labelled with them.
     bool split = false;

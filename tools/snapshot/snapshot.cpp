@@ -1,10 +1,12 @@
-// velmora-snapshot [--time MS] [--frames N] [--view NAME] [parameters] [--orbit AZ,EL,DIST]
+// velmora-snapshot [--time MS] [--frames N] [--view NAME] [parameters] [--technique NAME]
+// [technique settings] [--orbit AZ,EL,DIST]
 // [--size WxH] [--split] [--inset NAME] [--show-light] [--probe X,Y] [--out FILE.png]: renders
 // the demo's frames with the clock stopped at MS and saves the last one, or a view inside its
 // shadow pipeline, as a PNG, to standard output for "-"; with the explorer's settings, the
 // picture its window shows; with a probe, the line the explorer prints for it.
 
 #include "command_line/exit_status.h"
+#include "command_line/technique_options.h"
 #include "command_line/tool_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
@@ -54,7 +56,9 @@ void printUsage(FILE* stream) {
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
         "                        [--crease-texels T] [--crease-units D] [--crease-bound S]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
-        "                        [--show-light] [--probe X,Y]\n"
+        "                        [--show-light] [--probe X,Y] [--technique NAME]\n"
+        "                        [--bias B] [--taps N] [--exponent C] [--exponents P,N]\n"
+        "                        [--moment-bias A] [--truth NAME] [--light-radius R]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
@@ -67,9 +71,14 @@ void printUsage(FILE* stream) {
         "  variance    the blurred map's variance, black where it is 0\n"
         "  visibility  the camera's view of the shadow term alone: lit white, shadow\n"
         "              black, and pale blue where it sees nothing; %d x %d\n"
+        "  truth       the light each point gets, ray-traced against the scene (--truth)\n"
+        "  error       the technique's shadow term less the truth: orange too light,\n"
+        "              magenta too dark, grey within 0.05; the counts are printed\n"
         "The shadow's parameters, each at the demo's value unless given:\n"
         "%s"
         "  (plain is chebyshev's old name.)\n"
+        "The shadow technique, which the frame, visibility, truth and error views draw:\n"
+        "%s"
         "As velmora-explore shows the scene:\n"
         "  --orbit AZ,EL,DIST  the camera at AZ degrees round the scene's centre, EL degrees\n"
         "                      above it (%.0f to %.0f) and DIST units from it (%.0f to %.0f)\n"
@@ -84,8 +93,8 @@ void printUsage(FILE* stream) {
         "                      frame, and what the lighting shader computed there printed\n"
         "                      as one line on standard output\n",
         INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
-        kWindowWidth, kWindowHeight, parameterUsage().c_str(), kOrbitLowestDegrees,
-        kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
+        kWindowWidth, kWindowHeight, parameterUsage().c_str(), techniqueUsage().c_str(),
+        kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
 }
 
 bool parseView(const ToolOption& option, PipelineView* view) {
@@ -98,8 +107,8 @@ bool parseView(const ToolOption& option, PipelineView* view) {
 // Fills options from the command line; false, with the message printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
-    const std::vector<std::string> valueOptions = withParameterOptions(
-        {"--time", "--frames", "--view", "--out", "--orbit", "--size", "--inset", "--probe"});
+    const std::vector<std::string> valueOptions = withTechniqueOptions(withParameterOptions(
+        {"--time", "--frames", "--view", "--out", "--orbit", "--size", "--inset", "--probe"}));
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -119,6 +128,8 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
             if (!parseView(option, &options->layout.view)) return false;
         } else if (isParameterOption(option)) {
             if (!parseParameterOption(kTool, option, &options->layout.parameters)) return false;
+        } else if (isTechniqueOption(option)) {
+            if (!parseTechniqueOption(kTool, option, &options->layout.technique)) return false;
         } else if (option.name == "--orbit") {
             if (!parseOrbit(value, &options->orbit)) {
                 std::fprintf(stderr,
@@ -273,6 +284,10 @@ int main(int argc, char** argv) {
                                    : renderMapTexels(options.layout.view, options.layout.parameters,
                                                      options.elapsedMilliseconds, options.frames);
     if (options.layout.probe && !printProbe(options)) return kFailed;
+    if (options.layout.view == PipelineView::error) {
+        std::printf("%s\n",
+                    errorCountsLine(lastErrorCounts(), options.layout.technique.truth).c_str());
+    }
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.
     const GLenum error = glGetError();
