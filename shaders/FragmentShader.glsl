@@ -33,7 +33,7 @@ const float bleedCutoff = 0.1;    // live
 const bool creaseTest = true;     // live
 const float creaseTexels = 3.0;   // live
 const float creaseUnits = 2.5;    // live
-const float creaseBound = 0.4;    // live
+const float creaseBound = 0.1;    // live
 
 // The light's planes, its view's height at unit depth, 2 tan(22.5 degrees), and the exponential
 // channel's range and strength, as the program and the moment store have them.

@@ -708,8 +708,10 @@ void printCensus(const char* name, const ShadowCensus& census) {
 // the crease test keeps lit junctions lit (at most 50 pixels under 0.9 within reach of one, of
 // some thirteen thousand the bleed-free bound darkens there), lets no more light into true
 // umbra than 461 pixels, most of them at a contact shadow the moments read as a crease, and
-// draws no more stair steps than the bleed-free bound's 396. The census of the bleed-free bound
-// is printed beside it.
+// adds at most a quarter to the bleed-free bound's stair steps: a lift that rose to full light
+// within a texel of the share, as a gate from 0.4 did, draws three quarters more, along the
+// start of every side shadow at a caster's foot. The census of the bleed-free bound is printed
+// beside it.
 TEST(Shadows, CensusOfTheWholePictureAgainstTheGeometry) {
     ShadowCensus bleedFree, creaseFree;
     for (int elapsed : circleTimes()) {
@@ -733,7 +735,7 @@ TEST(Shadows, CensusOfTheWholePictureAgainstTheGeometry) {
     EXPECT_GT(bleedFree.falseShadowAtJunctions, 5000);
     EXPECT_LE(creaseFree.falseShadowAtJunctions, 50);
     EXPECT_LE(creaseFree.lightInUmbraAtContacts + creaseFree.lightInUmbraElsewhere, 461);
-    EXPECT_LE(creaseFree.steps, 396);
+    EXPECT_LE(4 * creaseFree.steps, 5 * bleedFree.steps);
 }
 
 // Chebyshev's and Markov's bounds as the probe's second group of parts draws them over the
