@@ -29,11 +29,12 @@ const float bleedCutoff = 0.1;    // live
 
 // The crease test, on in the demo (see creaseLift): the implied occluder's distance, in
 // receiver texels of light depth and at least in world units, within which the lift is full
-// (it ends at twice that), and the bound at which the lift begins (it is full at a half).
+// (it ends at twice that), and the bound at which the lift begins (it is full at a half): the
+// cut's own value, so that the lifted bound rises from where the cut ends without a step.
 const bool creaseTest = true;     // live
 const float creaseTexels = 3.0;   // live
 const float creaseUnits = 2.5;    // live
-const float creaseBound = 0.4;    // live
+const float creaseBound = 0.1;    // live
 
 // The light's planes, its view's height at unit depth, 2 tan(22.5 degrees), and the exponential
 // channel's range and strength, as the program and the moment store have them.
@@ -127,11 +128,12 @@ float receiverDepthPerTexel(float cosine)
 // the side of the junction decides: with two depths Chebyshev's bound is exactly 1 - p, the
 // share at the point's depth, which is a half or more on the open side of a straight junction,
 // where the light sees the point, and less behind the caster, whose own texel holds it. The
-// lift is full from a bound of a half and fades in over a little under a texel of the
-// footprint's rise below it. It fails where a point behind a caster's foot also has light in
-// its footprint (the start of a side shadow at a cube's base), which reads as the open side
-// and is lifted; deep in a contact shadow the bound stays under the gate. The README's
-// "Creases" has the rest.
+// lift is full from a bound of a half and fades in from the cut's end, some three texels of the
+// footprint's rise below it, so that the lifted bound climbs at about twice the bound's own
+// rate instead of jumping to full light within a texel. It fails where a point behind a
+// caster's foot also has light in its footprint (the start of a side shadow at a cube's base),
+// which reads as the open side and is lifted: that penumbra's lit half is drawn steeper; deep
+// in a contact shadow the bound stays under the gate. The README's "Creases" has the rest.
 float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
 {
     float distance = depth - moments.x;

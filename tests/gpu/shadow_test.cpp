@@ -546,6 +546,198 @@ std::function<double(int, int)> termOf(const Picture& shadowTerm) {
     return [&shadowTerm](int x, int y) { return shadowTerm.at(x, y)[0]; };
 }
 
+// What the scene's geometry says of the light on each surface, texel by texel of the map: the
+// light's ray through a texel's centre meets the surface from its outer side inside the spot,
+// and there lies lit or in shadow; or it meets no part of it the light can see. Where another
+// object covers the surface the ray is stopped before it, which is umbra to the surface, and the
+// light is that of the object's point in its place: a crease's other face, lit or not.
+enum class FaceLabel : unsigned char { none, lit, umbra, coveredLit, coveredUmbra };
+struct FaceLabels {
+    std::vector<FaceLabel> bySurface;  // kSphereSurface + 1 maps of the map's texels
+
+    FaceLabel at(int surface, int i, int j) const {
+        if (i < kEdgeMargin || j < kEdgeMargin || i >= kShadowMapWidth - kEdgeMargin ||
+            j >= kShadowMapHeight - kEdgeMargin)
+            return FaceLabel::none;
+        return bySurface[(static_cast<size_t>(surface) * kShadowMapHeight + j) * kShadowMapWidth +
+                         i];
+    }
+    // The lighting pass keeps three texels along the map's edges dark.
+    static constexpr int kEdgeMargin = 3;
+};
+
+FaceLabels faceLabelsAt(int elapsedMilliseconds) {
+    const LightView view = lightViewAt(elapsedMilliseconds);
+    FaceLabels labels;
+    labels.bySurface.resize(static_cast<size_t>(kSphereSurface + 1) * kShadowMapWidth *
+                            kShadowMapHeight);
+    size_t index = 0;
+    for (int surface = 0; surface <= kSphereSurface; ++surface) {
+        for (int j = 0; j < kShadowMapHeight; ++j) {
+            for (int i = 0; i < kShadowMapWidth; ++i, ++index) {
+                if (outsideTheSpot(i + 0.5, j + 0.5)) continue;
+                const Vec3 ray = lightRayThrough(i + 0.5, j + 0.5, view);
+                SurfacePoint q;
+                if (!rayMeetsSurface(view.position, ray, surface, &q.point)) continue;
+                q.normal = surface == 0 ? Vec3{0, 1, 0} : objectNormalAt(q.point);
+                const bool covered = coveringSurfaceAlong(view.position, ray, q.point, &q);
+                const bool shadowed = objectBetweenLightAnd(q.point, q.normal, view.position);
+                labels.bySurface[index] =
+                    covered ? (shadowed ? FaceLabel::coveredUmbra : FaceLabel::coveredLit)
+                            : (shadowed ? FaceLabel::umbra : FaceLabel::lit);
+            }
+        }
+    }
+    return labels;
+}
+
+// The census of a shadow term over every pixel of the picture, against the scene's geometry. A
+// pixel is judged where its face is turned to the light by more than 10 degrees and the light's
+// label of its own point, lit or in shadow, is the label of its face 2, 4 and 8 texels of the map
+// away along both axes and both diagonals (a covered texel is umbra, and lit where the object's
+// point in its place is): far enough from every edge that the filter's
+// footprint, 8 texels either side, holds the light the label says, so a lit pixel should read
+// full light and one in shadow none. The counts are kept apart within kJunctionReach of a
+// junction (a crease, or a caster's contact with its receiver) and elsewhere. A stair step is a
+// pixel of any surface whose term lies more than 0.2 from each of its four neighbours', as no
+// penumbra a few texels wide drawn a pixel or more to the texel has.
+struct ShadowCensus {
+    int lit = 0, umbra = 0;
+    int falseShadowAtJunctions = 0, falseShadowElsewhere = 0;
+    int lightInUmbraAtContacts = 0, lightInUmbraElsewhere = 0;
+    int steps = 0;
+};
+
+FaceLabel faceLabelOfPixel(const SurfacePoint& seen, const FaceLabels& labels,
+                           int elapsedMilliseconds) {
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
+    if (dot(seen.normal, normalized(light - seen.point)) < std::sin(10 * 3.14159265358979 / 180))
+        return FaceLabel::none;
+    double texelX = 0, texelY = 0;
+    if (!shadowMapTexelOf(seen.point, elapsedMilliseconds, &texelX, &texelY) ||
+        outsideTheSpot(texelX, texelY))
+        return FaceLabel::none;
+    const FaceLabel own =
+        objectBetweenLightAnd(seen.point, seen.normal, light) ? FaceLabel::umbra : FaceLabel::lit;
+    for (int reach : {2, 4, 8}) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int i = static_cast<int>(std::floor(texelX + dx * reach));
+                const int j = static_cast<int>(std::floor(texelY + dy * reach));
+                const FaceLabel there = labels.at(seen.surface, i, j);
+                const bool same = own == FaceLabel::lit
+                                      ? there == FaceLabel::lit || there == FaceLabel::coveredLit
+                                      : there == FaceLabel::umbra ||
+                                            there == FaceLabel::coveredLit ||
+                                            there == FaceLabel::coveredUmbra;
+                if (!same) return FaceLabel::none;
+            }
+        }
+    }
+    return own;
+}
+
+// The pixels a census judges at one angle, and what the geometry says of each.
+struct CensusPixels {
+    std::vector<SurfacePoint> seen;  // every pixel's, surface -1 where none
+    std::vector<FaceLabel> labels;
+};
+
+CensusPixels censusPixelsAt(int elapsedMilliseconds) {
+    const FaceLabels faces = faceLabelsAt(elapsedMilliseconds);
+    CensusPixels pixels;
+    pixels.seen.resize(static_cast<size_t>(kWindowWidth) * kWindowHeight);
+    pixels.labels.assign(pixels.seen.size(), FaceLabel::none);
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
+            SurfacePoint& point = pixels.seen[y * kWindowWidth + x];
+            if (!surfaceSeenAtPixel(x, y, &point)) continue;
+            pixels.labels[y * kWindowWidth + x] =
+                faceLabelOfPixel(point, faces, elapsedMilliseconds);
+        }
+    }
+    return pixels;
+}
+
+ShadowCensus censusOf(const CensusPixels& pixels, const Picture& shadowTerm) {
+    ShadowCensus census;
+    for (int y = 1; y + 1 < kWindowHeight; ++y) {
+        for (int x = 1; x + 1 < kWindowWidth; ++x) {
+            const size_t index = static_cast<size_t>(y) * kWindowWidth + x;
+            const SurfacePoint& point = pixels.seen[index];
+            if (point.surface < 0) continue;
+            const double term = shadowTerm.at(x, y)[0];
+            auto stepFrom = [&](int dx, int dy) {
+                return std::abs(term - shadowTerm.at(x + dx, y + dy)[0]) > 0.2;
+            };
+            census.steps += stepFrom(1, 0) && stepFrom(-1, 0) && stepFrom(0, 1) && stepFrom(0, -1);
+            const bool atJunction = distanceToJunction(point.point) < kJunctionReach;
+            if (pixels.labels[index] == FaceLabel::lit) {
+                ++census.lit;
+                if (term < 0.9)
+                    ++(atJunction ? census.falseShadowAtJunctions : census.falseShadowElsewhere);
+            } else if (pixels.labels[index] == FaceLabel::umbra) {
+                ++census.umbra;
+                if (term > 0.1)
+                    ++(atJunction ? census.lightInUmbraAtContacts : census.lightInUmbraElsewhere);
+            }
+        }
+    }
+    return census;
+}
+
+void addCensus(ShadowCensus* sum, const ShadowCensus& add) {
+    sum->lit += add.lit;
+    sum->umbra += add.umbra;
+    sum->falseShadowAtJunctions += add.falseShadowAtJunctions;
+    sum->falseShadowElsewhere += add.falseShadowElsewhere;
+    sum->lightInUmbraAtContacts += add.lightInUmbraAtContacts;
+    sum->lightInUmbraElsewhere += add.lightInUmbraElsewhere;
+    sum->steps += add.steps;
+}
+
+void printCensus(const char* name, const ShadowCensus& census) {
+    std::printf(
+        "  %-11s %6d lit, false shadow %4d at junctions + %4d elsewhere; %6d umbra, light in "
+        "umbra %4d at contacts + %4d elsewhere; %4d stair steps\n",
+        name, census.lit, census.falseShadowAtJunctions, census.falseShadowElsewhere, census.umbra,
+        census.lightInUmbraAtContacts, census.lightInUmbraElsewhere, census.steps);
+}
+
+// The demo's shadow term over the whole picture at 24 angles, against the scene's geometry:
+// the crease test keeps lit junctions lit (at most 50 pixels under 0.9 within reach of one, of
+// some thirteen thousand the bleed-free bound darkens there), lets no more light into true
+// umbra than 461 pixels, most of them at a contact shadow the moments read as a crease, and
+// adds at most a quarter to the bleed-free bound's stair steps: a lift that rose to full light
+// within a texel of the share, as a gate from 0.4 did, draws three quarters more, along the
+// start of every side shadow at a caster's foot. The census of the bleed-free bound is printed
+// beside it.
+TEST(Shadows, CensusOfTheWholePictureAgainstTheGeometry) {
+    ShadowCensus bleedFree, creaseFree;
+    for (int elapsed : circleTimes()) {
+        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
+        const CensusPixels pixels = censusPixelsAt(elapsed);
+        const ShadowCensus before =
+            censusOf(pixels, shadowTermWith(ShadowBound::bleedFree, elapsed));
+        const ShadowCensus after =
+            censusOf(pixels, shadowTermWith(ShadowBound::creaseFree, elapsed));
+        std::printf("  %5d ms:\n", elapsed);
+        printCensus("bleed-free", before);
+        printCensus("crease-free", after);
+        addCensus(&bleedFree, before);
+        addCensus(&creaseFree, after);
+    }
+    std::printf("  all 24 angles:\n");
+    printCensus("bleed-free", bleedFree);
+    printCensus("crease-free", creaseFree);
+    EXPECT_GT(creaseFree.lit, 100000);
+    EXPECT_GT(creaseFree.umbra, 50000);
+    EXPECT_GT(bleedFree.falseShadowAtJunctions, 5000);
+    EXPECT_LE(creaseFree.falseShadowAtJunctions, 50);
+    EXPECT_LE(creaseFree.lightInUmbraAtContacts + creaseFree.lightInUmbraElsewhere, 461);
+    EXPECT_LE(4 * creaseFree.steps, 5 * bleedFree.steps);
+}
+
 // Chebyshev's and Markov's bounds as the probe's second group of parts draws them over the
 // whole window, in the red and green of 8-bit levels, with every parameter at the demo's value.
 Picture boundsDrawnAt(int elapsedMilliseconds) {

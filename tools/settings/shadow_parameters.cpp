@@ -111,8 +111,8 @@ const std::vector<LiveParameter>& liveParameters() {
          "S",
          'g',
          'G',
-         {{"0.25", 0.25}, {"0.3", 0.3}, {"0.35", 0.35}, {"0.4", 0.4}, {"0.45", 0.45}},
-         3,
+         {{"0.1", 0.1}, {"0.25", 0.25}, {"0.3", 0.3}, {"0.35", 0.35}, {"0.4", 0.4}, {"0.45", 0.45}},
+         0,
          false,
          "the bound at which the crease test's lift begins, full where the bound sees half the "
          "footprint lit"},
