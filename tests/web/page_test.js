@@ -643,10 +643,12 @@ async function probeCase(browser, base) {
 }
 
 // The panel's sliders are the rows of Dear ImGui's dark frame colour, over the panel's opaque
-// background, that span most of the panel's width but not all of it, as the view's list does;
+// background, that span most of the panel's width but not all of it, as the view's list does,
+// and end on the background, where the technique's list, as wide, ends on its arrow's button;
 // the first is the blur's. A click at its right end sets the blur's last step, 3.
 function sliderRows(picture, [left, top, width, height]) {
     const frame = [0.16, 0.29, 0.48].map((c) => 255 * (0.54 * c + 0.46 * 0.06));
+    const background = 255 * 0.06;
     const rows = [];
     for (let y = top; y < Math.min(top + height, picture.height); ++y) {
         let first = -1;
@@ -661,7 +663,12 @@ function sliderRows(picture, [left, top, width, height]) {
             }
         }
         const span = last - first + 1;
-        if (count > 0 && span >= width * 0.5 && span <= width * 0.85) rows.push({y, first, last});
+        const after = 3 * (y * picture.width + last + 1);
+        const endsOnBackground =
+            [0, 1, 2].every((c) => Math.abs(picture.rgb[after + c] - background) <= 3);
+        if (count > 0 && span >= width * 0.5 && span <= width * 0.85 && endsOnBackground) {
+            rows.push({y, first, last});
+        }
     }
     return rows;
 }
