@@ -287,14 +287,15 @@ TranslatedShader translateShader(const std::string& desktopText, bool vertexShad
             body += "\n";
             continue;
         }
-        body +=
-            renameWords(withoutInitialiser(line, &translated.initialisers), vertexShader, samplers);
-        // Each sampler's border switch, declared on the sampler's line.
+        // Each sampler's border switch, declared on the sampler's line, before it, as a
+        // comment may end the line.
         const LeadingWords words = leadingWords(line);
         if (words.first == "uniform" && words.second == "sampler2D") {
-            body += " uniform bool velmoraBorder_" +
-                    words.third.substr(0, wordEnd(words.third, 0)) + ";";
+            body += "uniform bool velmoraBorder_" + words.third.substr(0, wordEnd(words.third, 0)) +
+                    "; ";
         }
+        body +=
+            renameWords(withoutInitialiser(line, &translated.initialisers), vertexShader, samplers);
         body += "\n";
     }
     translated.text = std::string(vertexShader ? kVertexHeader : kFragmentHeader) + kBorderHelpers +

@@ -34,10 +34,17 @@ const kViewBounds = {
     variance: {differing: 400, psnr: 38},
 };
 
-// Without the blur the shadows' edges are the map's texels, stairs whose every step turns a
-// run of pixels where the two drivers round a texel's edge otherwise: held to what they give
-// here, with a margin.
+// Without the blur, and in the hard and pcf techniques, which compare depths texel by texel,
+// the shadows' edges are the map's texels, stairs whose every step turns a run of pixels where
+// the two drivers round a texel's edge otherwise: held to what they give here, with a margin.
 const kUnblurredBound = {differing: 500, psnr: 44};
+
+// The error view turns a pixel from the truth's grey to orange or magenta where the technique's
+// term and the truth's part by more than 0.05, so that the two drivers' rounding there turns
+// whole pixels: held to what they give here, with a margin.
+const kErrorViewBound = {differing: 800, psnr: 42};
+const kOptionBounds = {'blur=0': kUnblurredBound, 'technique=hard': kUnblurredBound,
+                       'technique=pcf': kUnblurredBound, 'view=error': kErrorViewBound};
 
 // The light's time steps 1/48 of its turn, rounded as the explorer rounds steps that stay
 // within the turn.
@@ -48,8 +55,9 @@ const steppedTime = (start, steps) => start + Math.round((steps * kTurnMilliseco
 const kTimes = Array.from({length: 9}, (_, i) => Math.round((i * kTurnMilliseconds) / 9));
 const kViews = ['frame', 'moments', 'blurred', 'variance', 'visibility'];
 
-// Each of the laboratory's parameters away from the demo's value, and each bound, given in
-// the address, against the snapshot with the same options.
+// Each of the laboratory's parameters away from the demo's value, each bound, each technique
+// beside the demo's and the views that judge it, given in the address, against the snapshot
+// with the same options.
 const kOptionCases = [
     ['blur=0', '--blur 0'],
     ['blur=2', '--blur 2'],
@@ -64,10 +72,17 @@ const kOptionCases = [
     ['crease-texels=6', '--crease-texels 6'],
     ['crease-units=1.25', '--crease-units 1.25'],
     ['crease-bound=0.25', '--crease-bound 0.25'],
+    ['technique=hard', '--technique hard'],
+    ['technique=pcf', '--technique pcf'],
+    ['technique=esm', '--technique esm'],
+    ['technique=evsm', '--technique evsm'],
+    ['technique=msm', '--technique msm'],
+    ['view=truth', '--view truth'],
+    ['view=error', '--view error'],
 ].map(([address, snapshot]) => ({name: 'option-' + address.replace('=', '-'),
                                   address: 'time=3100&' + address,
                                   snapshot: '--time 3100 ' + snapshot,
-                                  bound: address === 'blur=0' ? kUnblurredBound : undefined}));
+                                  bound: kOptionBounds[address]}));
 
 // The light drawn: at 1 s it stands in the camera's view, near the canvas's top edge.
 const kLightTime = 1000;
@@ -643,10 +658,12 @@ async function probeCase(browser, base) {
 }
 
 // The panel's sliders are the rows of Dear ImGui's dark frame colour, over the panel's opaque
-// background, that span most of the panel's width but not all of it, as the view's list does;
+// background, that span most of the panel's width but not all of it, as the view's list does,
+// and end on the background, where the technique's list, as wide, ends on its arrow's button;
 // the first is the blur's. A click at its right end sets the blur's last step, 3.
 function sliderRows(picture, [left, top, width, height]) {
     const frame = [0.16, 0.29, 0.48].map((c) => 255 * (0.54 * c + 0.46 * 0.06));
+    const background = 255 * 0.06;
     const rows = [];
     for (let y = top; y < Math.min(top + height, picture.height); ++y) {
         let first = -1;
@@ -661,7 +678,12 @@ function sliderRows(picture, [left, top, width, height]) {
             }
         }
         const span = last - first + 1;
-        if (count > 0 && span >= width * 0.5 && span <= width * 0.85) rows.push({y, first, last});
+        const after = 3 * (y * picture.width + last + 1);
+        const endsOnBackground =
+            [0, 1, 2].every((c) => Math.abs(picture.rgb[after + c] - background) <= 3);
+        if (count > 0 && span >= width * 0.5 && span <= width * 0.85 && endsOnBackground) {
+            rows.push({y, first, last});
+        }
     }
     return rows;
 }
