@@ -152,7 +152,10 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"blur between the steps", {"--blur", "0.7"}, "0, 0.5, 1, 1.5, 2, 3"},
     {"map of another shape", {"--map", "512x512"}, "256x192, 512x384, 1024x768, 2048x1536"},
     {"snapshot option", {"--frames", "2"}, "--frames"},
-    {"snapshot's camera", {"--orbit", "30,40,80"}, "--orbit"},
+    {"camera below its lowest", {"--orbit", "30,5,80"}, "--orbit"},
+    {"scene of no width", {"--size", "0x600"}, "--size"},
+    {"inset of a camera view", {"--inset", "frame"}, "--inset"},
+    {"probe outside the scene", {"--size", "800x600", "--probe", "800,10"}, "--probe"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };
 

@@ -34,6 +34,9 @@ constexpr double kWindowTimeout = 30.0;
 // How long a key or a resize may take to show in the window.
 constexpr double kShowTimeout = 15.0;
 
+// The panel's column beside the scene, in pixels.
+constexpr int kPanelColumn = 340;
+
 // A paused light at a time when the cubes' and the sphere's shadows fall across the view.
 constexpr int kPausedTime = 3100;
 // The light's turn: 4 pi seconds.
@@ -139,6 +142,19 @@ double framesPerSecondInTitle(const std::string& title) {
     char* parsed = nullptr;
     const double figure = std::strtod(title.c_str() + start + 2, &parsed);
     return parsed == title.c_str() + end ? figure : -1;
+}
+
+// The scene at the window's lower-left corner, width pixels wide: the window's height is the
+// scene's, so its rows are the window's.
+RgbPicture sceneOf(const RgbPicture& window, int width) {
+    RgbPicture scene;
+    scene.width = std::min(width, window.width);
+    scene.height = window.height;
+    for (int y = 0; y < window.height; ++y) {
+        const auto row = window.rgb.begin() + 3 * static_cast<std::ptrdiff_t>(y) * window.width;
+        scene.rgb.insert(scene.rgb.end(), row, row + 3 * scene.width);
+    }
+    return scene;
 }
 
 struct ExploreTest : testing::Test {
@@ -507,7 +523,7 @@ TEST_F(ExploreTest, ADragOutOfTheWindowEndsCleanly) {
     waitForTitle("paused");
     const std::string id = std::to_string(window);
     const std::string outside =
-        std::to_string(kWindowWidth + 20) + " " + std::to_string(kWindowHeight + 20);
+        std::to_string(kWindowWidth + kPanelColumn + 20) + " " + std::to_string(kWindowHeight + 20);
     ASSERT_EQ(xdotool("mousemove --window " + id + " 500 400 mousedown 1 mousemove --window " + id +
                       " " + outside + " mouseup 1 click 4 click 5 click 4"),
               0);
@@ -842,6 +858,75 @@ TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// The snapshot's options for what the scene shows, each given to the explorer at its start: the
+// explorer's scene beside its panel is the snapshot of the same options to the bit, and the
+// command p prints draws it again, so that either tool's command starts the other in the same
+// state.
+struct StartingState {
+    const char* what;
+    std::vector<std::string> options;
+    int sceneWidth = kWindowWidth;
+    int sceneHeight = kWindowHeight;
+    int time = kPausedTime;
+    const char* view = "frame";
+};
+
+std::ostream& operator<<(std::ostream& out, const StartingState& state) {
+    return out << state.what;
+}
+
+const StartingState kStartingStates[] = {
+    {"split at blur 2", {"--split", "--blur", "2"}},
+    {"orbit", {"--orbit", "30,40,80"}},
+    {"size", {"--size", "800x600"}, 800, 600},
+    {"probe", {"--probe", "600,500"}},
+    {"light drawn", {"--show-light"}, kWindowWidth, kWindowHeight, 1000},
+    {"inset of the variance", {"--inset", "variance"}},
+    {"blurred view in a scene of its own size",
+     {"--view", "blurred", "--size", "700x500", "--map", "256x192"},
+     700,
+     500,
+     kPausedTime,
+     "blurred"},
+    {"everything at once",
+     {"--size", "900x640", "--orbit", "-20,30,60", "--split", "--show-light", "--inset", "moments",
+      "--probe", "100,600", "--bound", "bleed-free"},
+     900,
+     640,
+     1000},
+};
+
+struct ExploreStartingStateTest : ExploreTest, testing::WithParamInterface<StartingState> {};
+
+TEST_P(ExploreStartingStateTest, StartsInTheSnapshotsState) {
+    const StartingState& state = GetParam();
+    const std::string time = std::to_string(state.time);
+    std::vector<std::string> options = {"--time", time};
+    options.insert(options.end(), state.options.begin(), state.options.end());
+    const RgbPicture expected = snapshot(options);
+    ASSERT_EQ(expected.width, state.sceneWidth);
+    ASSERT_EQ(expected.height, state.sceneHeight);
+    start(options);
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        return p.width > state.sceneWidth &&
+               differingPixels(sceneOf(p, state.sceneWidth), expected) == 0;
+    });
+    EXPECT_GT(shown.width, state.sceneWidth) << "no panel beside the scene";
+    EXPECT_EQ(shown.height, state.sceneHeight);
+    const RgbPicture scene = sceneOf(shown, state.sceneWidth);
+    EXPECT_EQ(differingPixels(scene, expected), 0u) << state.what;
+    std::string command;
+    expectSavedAndRedrawn(*this, state.view, state.time, scene, &command);
+    std::printf("  %s: %s\n", state.what, command.c_str());
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, ExploreStartingStateTest, testing::ValuesIn(kStartingStates),
+                         caseName<StartingState>);
+
 // A time when the light stands in the camera's view, near the window's top edge: its marker
 // is whole and its cone's lines cross the scene.
 constexpr int kLightInViewTime = 1000;
@@ -1172,48 +1257,37 @@ struct PanelTest : ExploreTest {
     }
 };
 
-// The panel covers a rectangle of the window and leaves every pixel outside it as the frame
-// without it, the snapshot's of that moment, in the frame and in a view that draws the
-// shadow term alone as in one that draws the map: it puts back all the GL state it changes.
-// The panel fits the legend of each view, and keeps within the window, also one shorter than
-// the panel; p saves the scene without it. F1 hides it, the whole window then the
-// snapshot's, and shows it again.
-TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
+// The panel lies in a column right of the scene, as tall as the window, and the scene keeps
+// the window's lower-left corner, each pixel at the window coordinates it has in the snapshot:
+// in every view the scene is the snapshot's frame to the bit beside the panel, so the panel
+// puts back all the GL state it changes, and p saves that scene. F1 hides the panel and the
+// window shrinks to the scene, the snapshot's whole, and F1 shows it again beside it. In a
+// window shorter than the panel's contents the panel keeps within the window, and scrolls.
+TEST_F(PanelTest, TheSceneBesideThePanelIsTheSnapshotInEveryView) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    // Views whose legends differ in length.
-    const ViewKey views[] = {kViewKeys[0], kViewKeys[1], kViewKeys[2]};
-    int heightBefore = 0;
-    int tallest = 0;
-    for (const ViewKey& view : views) {
+    for (const ViewKey& view : kViewKeys) {
         SCOPED_TRACE(view.view);
         press(view.key);
         waitForTitle(std::string("explorer: ") + view.view);
         const RgbPicture expected = shownAs(view, snapshot({"--time", time, "--view", view.view}));
-        PanelRectangle covered;
-        const auto panelAndFrame = [&](const RgbPicture& p) {
-            covered = panel();
-            return covered.width > 0 && differingPixels(p, expected, covered, false) == 0 &&
-                   differingPixels(p, expected, covered, true) * 2 >
-                       static_cast<size_t>(covered.width) * covered.height;
+        PanelRectangle placed;
+        const auto besidePanel = [&](const RgbPicture& p) {
+            placed = panel();
+            return p.width > kWindowWidth && p.height == kWindowHeight && placed.width > 0 &&
+                   differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
         };
-        const RgbPicture shown = grabUntil(panelAndFrame);
-        ASSERT_GT(covered.width, 0) << explorer.output;
-        EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u)
-            << "outside the panel at " << covered.left << "," << covered.top << ", "
-            << covered.width << " x " << covered.height;
-        EXPECT_GT(differingPixels(shown, expected, covered, true) * 2,
-                  static_cast<size_t>(covered.width) * covered.height)
-            << "the panel is not drawn";
-        EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
-        EXPECT_GE(covered.height, 100);
-        EXPECT_LE(covered.top + covered.height, kWindowHeight);
-        // The panel fits the legend of its view, whose length differs from view to view.
-        EXPECT_NE(covered.height, heightBefore);
-        heightBefore = covered.height;
-        tallest = std::max(tallest, covered.height);
+        const RgbPicture shown = grabUntil(besidePanel);
+        ASSERT_GT(shown.width, kWindowWidth) << "no column for the panel";
+        EXPECT_EQ(shown.height, kWindowHeight);
+        EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u)
+            << "the scene beside the panel";
+        EXPECT_EQ(placed.left, kWindowWidth) << explorer.output;
+        EXPECT_EQ(placed.top, 0);
+        EXPECT_EQ(placed.left + placed.width, shown.width);
+        EXPECT_EQ(placed.height, kWindowHeight);
 
         press("p");
         const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";
@@ -1227,30 +1301,29 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
         press("F1");
         expectShown(expected, "the panel hidden");
         press("F1");
-        const RgbPicture again = grabUntil(panelAndFrame);
-        EXPECT_TRUE(panelAndFrame(again)) << "F1 did not show the panel again";
+        const RgbPicture again = grabUntil(besidePanel);
+        EXPECT_TRUE(besidePanel(again)) << "F1 did not show the panel again beside the scene";
     }
 
-    // A window shorter than the panel is tall: the panel keeps within it, and scrolls.
     press("1");
     waitForTitle("explorer: frame");
-    const int shortHeight = tallest * 2 / 3;
+    const int shortHeight = 300;
     const std::string size = std::to_string(kWindowWidth) + "x" + std::to_string(shortHeight);
-    SCOPED_TRACE("a window of " + size);
-    ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " " +
-                      std::to_string(kWindowWidth) + " " + std::to_string(shortHeight)),
-              0);
+    SCOPED_TRACE("a scene of " + size);
+    ASSERT_EQ(
+        xdotool("windowsize --sync " + std::to_string(window) + " " +
+                std::to_string(kWindowWidth + kPanelColumn) + " " + std::to_string(shortHeight)),
+        0);
     const RgbPicture expected = snapshot({"--time", time, "--size", size});
-    PanelRectangle covered;
+    PanelRectangle placed;
     const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
-        covered = panel();
-        return covered.width > 0 && differingPixels(p, expected, covered, false) == 0;
+        placed = panel();
+        return placed.height == shortHeight &&
+               differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
     });
-    ASSERT_GT(covered.width, 0) << explorer.output;
-    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u);
-    EXPECT_LE(covered.top + covered.height, shortHeight)
-        << "the panel at " << covered.top << ", " << covered.height << " pixels tall";
-    EXPECT_GE(covered.height, shortHeight / 2);
+    EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.height, shortHeight) << "the panel runs past the window";
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -1288,7 +1361,8 @@ TEST_F(PanelTest, LeavesNothingChangedForTheFramesAfterIt) {
 // The panel's buttons do what the keys do, and what the mouse does on the panel stays
 // there: its Run and Pause button lets the light run and stops it, a drag that starts on the
 // panel does not turn the scene, and its copy button prints the snapshot command of the
-// frame, which draws what the window shows outside the panel. While the light runs, the
+// frame and puts it on the X11 clipboard for another program to paste, and the command draws
+// the scene the window shows beside the panel. While the light runs, the
 // panel is mostly its picture put back between redraws: it stays in place, its top (the view
 // and its legend) as the paused panel shows it.
 TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
@@ -1330,15 +1404,20 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
     const size_t end = explorer.output.find('\n', at);
     ASSERT_NE(end, std::string::npos) << explorer.output;
     const std::string line = explorer.output.substr(at, end - at);
+    // Another program pastes the same command from the X11 clipboard, which the explorer
+    // serves while it runs.
+    std::string pasted;
+    EXPECT_EQ(runProgram(VELMORA_CLIPBOARD_READER, {}, folder, &pasted, kRunTimeout), 0);
+    EXPECT_EQ(pasted, line) << "what the clipboard holds";
     std::vector<std::string> args;
     for (size_t start = line.find(' ') + 1; start != 0; start = line.find(' ', start) + 1) {
         args.push_back(line.substr(start, line.find(' ', start) - start));
     }
     const RgbPicture expected = snapshot(args);
-    const PanelRectangle covered = panel();
-    const RgbPicture shown = grabUntil(
-        [&](const RgbPicture& p) { return differingPixels(p, expected, covered, false) == 0; });
-    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u)
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        return differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
+    });
+    EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u)
         << "the scene moved, or the command does not draw it: " << line;
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
@@ -1347,12 +1426,13 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
 }  // namespace
 
 // A right click on the panel is the panel's and pins nothing; on the scene it pins the probe,
-// whose parts the panel then shows, lines of its own that make it taller.
+// whose parts the panel then shows, lines of its own that change the panel's pixels.
 TEST_F(PanelTest, ARightClickOnThePanelPinsNoProbe) {
     start({"--time", std::to_string(kPausedTime)});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    restingButtons();
+    RgbPicture unpinned;
+    restingButtons(&unpinned);
     const PanelRectangle before = panel();
     ASSERT_GT(before.width, 0) << explorer.output;
     pointerAt({before.left + before.width / 2, before.top + before.height / 2});
@@ -1364,16 +1444,16 @@ TEST_F(PanelTest, ARightClickOnThePanelPinsNoProbe) {
     EXPECT_TRUE(waitForOutput(explorer, "probe 600,500: d ", kShowTimeout)) << explorer.output;
     EXPECT_EQ(explorer.output.find("probe "), explorer.output.find("probe 600,500: "))
         << explorer.output;
-    PanelRectangle after = before;
-    grabUntil([&](const RgbPicture&) {
-        after = panel();
-        return after.height > before.height;
-    });
-    EXPECT_GT(after.height, before.height) << explorer.output;
+    // The pointer rests where it did for the picture without the probe.
+    pointerAt({kWindowWidth - 10, kWindowHeight - 10});
+    if (HasFatalFailure()) return;
+    const RgbPicture pinned = grabUntil(
+        [&](const RgbPicture& p) { return differingPixels(p, unpinned, before, true) > 200; });
+    EXPECT_GT(differingPixels(pinned, unpinned, before, true), 200u) << "no probe in the panel";
 }
 
-// The split view's labels can be read with the panel shown: the demo's half's label lies in
-// the sky between the panel and the dividing line, and the other half's, with every parameter
+// The split view's labels can be read with the panel shown beside the scene: the demo's half's
+// label lies in the sky left of the dividing line, and the other half's, with every parameter
 // changed but one, breaks onto a second line rather than run off the window.
 TEST_F(PanelTest, TheSplitsLabelsShowBesideThePanel) {
     start({"--time", std::to_string(kPausedTime), "--blur", "0.5", "--cut", "0.05", "--warp", "20",
@@ -1405,7 +1485,8 @@ TEST_F(PanelTest, TheSplitsLabelsShowBesideThePanel) {
         return black;
     };
     const int secondTop = kFirstTop + kLineRows;
-    EXPECT_GT(blackIn(covered.left + covered.width, half - 1, kFirstTop, secondTop), 10 * kLineRows)
+    EXPECT_GE(covered.left, kWindowWidth) << "the panel lies over the scene";
+    EXPECT_GT(blackIn(0, half - 1, kFirstTop, secondTop), 10 * kLineRows)
         << "no label of the demo's half beside the panel";
     EXPECT_GT(blackIn(half + 1, kWindowWidth, secondTop + 2, secondTop + kLineRows - 2),
               10 * kLineRows)

@@ -5,6 +5,7 @@
 
 #include "command_line/exit_status.h"
 #include "command_line/tool_options.h"
+#include "command_line/view_options.h"
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
@@ -19,6 +20,7 @@
 
 #include <GL/freeglut.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -34,31 +36,34 @@ void printUsage(FILE* stream) {
         stream,
         "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
         "                       [--warp K] [--map WxH] [--bound NAME] [--crease-texels T]\n"
-        "                       [--crease-units D] [--crease-bound S] [--no-panel]\n"
-        "Draws the demo's frame in a window you can drive. Run it from the folder\n"
-        "that holds the shader files.\n"
+        "                       [--crease-units D] [--crease-bound S] [--orbit AZ,EL,DIST]\n"
+        "                       [--size WxH] [--split] [--inset NAME] [--show-light]\n"
+        "                       [--probe X,Y] [--no-panel]\n"
+        "Draws the demo's frame in a window you can drive, the panel in a column right of\n"
+        "the scene. Run it from the folder that holds the shader files.\n"
         "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
         "                0 to %d; the title gives it within the light's turn\n"
         "  --view NAME   start with that view: %s\n"
-        "  --no-panel    start with the panel hidden\n"
+        "  --no-panel    start with the panel hidden, the window the scene's size\n"
         "The shadow's parameters to start with, each at the demo's value unless given,\n"
         "as velmora-snapshot takes them:\n"
         "%s"
+        "And what else the scene shows, as velmora-snapshot takes it:\n"
+        "%s"
         "%s",
-        INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(), explorerKeysText().c_str());
+        INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(), viewOptionsUsage().c_str(),
+        explorerKeysText().c_str());
 }
 
 struct ExploreOptions {
-    bool paused = false;
-    int elapsedMilliseconds = 0;
-    PipelineView view = PipelineView::frame;
-    ShadowParameters parameters = demoShadowParameters();
+    ViewOptions view;
     bool panelShown = true;
 };
 
 // Fills options from the command line; false, with one line printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly) {
+    const std::vector<std::string> valueOptions = withViewOptions({});
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -70,30 +75,16 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             continue;
         }
         ToolOption option;
-        if (!readToolOption(kTool, argc, argv, &i, withParameterOptions({"--time", "--view"}),
-                            &option)) {
-            return false;
-        }
-        if (option.name == "--time") {
-            if (!parseToolCount(kTool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
-                return false;
-            }
-            options->paused = true;
-        } else if (option.name == "--view") {
-            if (!parsePipelineView(option.value, &options->view)) {
-                std::fprintf(stderr, "%s: there is no view '%s'; the views are %s.\n", kTool,
-                             option.value.c_str(), pipelineViewNames().c_str());
-                return false;
-            }
-        } else if (isParameterOption(option)) {
-            if (!parseParameterOption(kTool, option, &options->parameters)) return false;
-        } else {
+        if (!readToolOption(kTool, argc, argv, &i, valueOptions, &option)) return false;
+        bool known = false;
+        if (!readViewOption(kTool, option, &options->view, &known)) return false;
+        if (!known) {
             std::fprintf(stderr, "%s: unknown argument '%s'; --help lists the options.\n", kTool,
                          argument.c_str());
             return false;
         }
     }
-    return true;
+    return finishViewOptions(kTool, &options->view);
 }
 
 // GLUT's callbacks take no argument, so the record is the program's one variable.
@@ -138,9 +129,9 @@ std::string explorerTitle(std::int64_t lightMilliseconds) {
 
 // Where the panel lies, for whoever drives the explorer, from the window's top-left corner.
 void printPanelRectangle() {
-    const PixelRectangle panel = panelCover(explorer);
-    std::printf("Panel at %d,%d, %d x %d pixels\n", panel.left,
-                explorer.windowHeight - panel.bottom - panel.height, panel.width, panel.height);
+    const PanelRectangle panel = drawnPanel();
+    std::printf("Panel at %d,%d, %d x %d pixels\n", panel.left, panel.top, panel.width,
+                panel.height);
 }
 
 // The scene as the window shows it, saved in the working folder under a name that says
@@ -149,7 +140,7 @@ void saveScene(std::int64_t lightMilliseconds) {
     const std::string name = std::string("velmora-explore-") + pipelineViewName(explorer.view) +
                              "-" + std::to_string(lightMilliseconds) + ".png";
     std::string reason;
-    if (writePng(name, readWindowPicture(explorer.windowWidth, explorer.windowHeight), &reason)) {
+    if (writePng(name, readWindowPicture(explorer.sceneWidth, explorer.sceneHeight), &reason)) {
         std::printf("Saved %s\nTo draw it again: %s --out %s\n", name.c_str(),
                     snapshotCommand(explorer).c_str(), name.c_str());
     } else {
@@ -158,13 +149,13 @@ void saveScene(std::int64_t lightMilliseconds) {
 }
 
 CameraView explorerCamera() {
-    return orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
+    return orbitCameraView(explorer.orbit, explorer.sceneWidth, explorer.sceneHeight);
 }
 
 // The probe's parts in the frame about to be drawn, and its line the first time.
 void probeFrame(const ViewLayout& layout, std::int64_t lightMilliseconds,
                 const CameraView& camera) {
-    if (!probeShadowTerms(probedParameters(layout, explorer.windowWidth), lightMilliseconds, camera,
+    if (!probeShadowTerms(probedParameters(layout, explorer.sceneWidth), lightMilliseconds, camera,
                           explorer.probePixel, &explorer.probeTerms)) {
         std::printf("The lighting shader has no probe.\n");
         explorer.probe = false;
@@ -185,7 +176,7 @@ void pinProbe(int x, int y) {
             "view.\n");
         return;
     }
-    if (x < 0 || y < 0 || x >= explorer.windowWidth || y >= explorer.windowHeight) return;
+    if (x < 0 || y < 0 || x >= explorer.sceneWidth || y >= explorer.sceneHeight) return;
     const bool onMarker = explorer.probe &&
                           std::abs(x - explorer.probePixel.x) <= kProbeMarkerReach &&
                           std::abs(y - explorer.probePixel.y) <= kProbeMarkerReach;
@@ -213,22 +204,13 @@ void drawExplorerFrame() {
     if (explorer.probe && (explorer.probeToPrint || probeShown)) {
         probeFrame(layout, lightMilliseconds, camera);
     }
-    // The panel is opaque: the scene under it is left unshaded, but for a scene to be saved.
-    CameraView shaded = camera;
-    if (!explorer.saveRequested) shaded.covered = panelCover(explorer);
-    drawViewLayoutUnswapped(layout, lightMilliseconds, shaded);
+    drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
     // Saved as the scene stands, before anything is drawn over it.
     if (explorer.saveRequested) {
         explorer.saveRequested = false;
         saveScene(lightMilliseconds);
     }
     if (drawPanel(&explorer)) printPanelRectangle();
-    if (!panelCovers(explorer, shaded.covered)) {
-        // The panel shrank and would show the scene's unshaded hole: this frame is drawn
-        // again, whole, before any is shown.
-        glutPostRedisplay();
-        return;
-    }
     glutSwapBuffers();
     if (explorer.light.paused) {
         // The figure stays for the title of the next run; its period starts again then.
@@ -281,7 +263,7 @@ void onExplorerKey(unsigned char key, int, int) {
             break;
         case 'r':
         case 'R':
-            explorer.orbit = demoOrbit();
+            explorer.orbit = explorer.startOrbit;
             explorer.light = explorer.startLight;
             explorer.light.anchorReading = explorerClock(&explorer);
             break;
@@ -305,9 +287,15 @@ void onExplorerKey(unsigned char key, int, int) {
 
 void onKeyRelease(unsigned char key, int, int) { panelSeesKeyRelease(key); }
 
+// The scene keeps its size: the window takes the panel's column on or off beside it.
+void showOrHidePanel() {
+    explorer.panelShown = !explorer.panelShown;
+    glutReshapeWindow(explorerWindowWidth(explorer), explorer.sceneHeight);
+}
+
 void onSpecialKey(int key, int, int) {
     glutPostRedisplay();
-    if (key == GLUT_KEY_F1) explorer.panelShown = !explorer.panelShown;
+    if (key == GLUT_KEY_F1) showOrHidePanel();
     if (panelTakesSpecialKey(explorer, key)) return;
     if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, explorerClock(&explorer));
     if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, explorerClock(&explorer));
@@ -365,12 +353,18 @@ void onDrag(int x, int y) {
 
 void onPointer(int x, int y) { panelSeesPointer(explorer, x, y); }
 
+// The scene fills what the window has beside the panel's column, at least a pixel wide.
 void onReshape(int width, int height) {
     glutPostRedisplay();
     explorer.windowWidth = width;
     explorer.windowHeight = height;
-    // A pixel the window no longer has holds no probe.
-    if (explorer.probePixel.x >= width || explorer.probePixel.y >= height) explorer.probe = false;
+    explorer.sceneWidth = std::max(1, width - (explorer.panelShown ? kPanelColumnWidth : 0));
+    explorer.sceneHeight = height;
+    // A pixel the scene no longer has holds no probe.
+    if (explorer.probePixel.x >= explorer.sceneWidth ||
+        explorer.probePixel.y >= explorer.sceneHeight) {
+        explorer.probe = false;
+    }
 }
 
 }  // namespace
@@ -386,19 +380,39 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
-    if (!prepareLightingForView(options.view)) {
+    if (!prepareLightingForView(options.view.layout.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "
                      "shadow term alone.\n",
-                     kTool, pipelineViewName(options.view));
+                     kTool, pipelineViewName(options.view.layout.view));
         return kFailed;
     }
-    explorer.view = options.view;
+    const ViewOptions& shown = options.view;
+    explorer.sceneWidth = shown.sceneWidth;
+    explorer.sceneHeight = shown.sceneHeight;
     explorer.panelShown = options.panelShown;
+    if (!sizeDemoWindow(explorerWindowWidth(explorer), explorer.sceneHeight)) {
+        std::fprintf(stderr, "%s: the window did not take the size %dx%d.\n", kTool,
+                     explorerWindowWidth(explorer), explorer.sceneHeight);
+        return kFailed;
+    }
+    explorer.windowWidth = explorerWindowWidth(explorer);
+    explorer.windowHeight = explorer.sceneHeight;
+    const ViewLayout& layout = shown.layout;
+    explorer.view = layout.view;
+    explorer.parameters = layout.parameters;
+    explorer.split = layout.split;
+    explorer.inset = layout.inset;
+    if (layout.inset) explorer.insetView = layout.insetView;
+    explorer.lightDrawn = layout.light;
+    explorer.probe = layout.probe;
+    explorer.probePixel = layout.probePixel;
+    explorer.probeToPrint = layout.probe;
+    explorer.orbit = shown.orbit;
+    explorer.startOrbit = shown.orbit;
     startPanel();
-    explorer.parameters = options.parameters;
-    explorer.startLight.paused = options.paused;
-    explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
+    explorer.startLight.paused = shown.timeGiven;
+    explorer.startLight.anchorMilliseconds = shown.elapsedMilliseconds;
     explorer.light = explorer.startLight;
     explorer.light.anchorReading = explorerClock(&explorer);
 

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <string>
 
+// The width of the panel's column beside the scene, in pixels.
+constexpr int kPanelColumnWidth = 340;
+
 // What the learner has chosen, and what the frames need to follow the window and the clock:
 // the explorer's one record, which its keys, its mouse and its frames read and write.
 struct Explorer {
@@ -29,7 +32,13 @@ struct Explorer {
     LightClock light;
     LightClock startLight;  // what r goes back to
     Orbit orbit = demoOrbit();
-    int windowWidth = kWindowWidth;
+    Orbit startOrbit = demoOrbit();  // what r goes back to
+    // The scene's size, at the window's lower-left corner, so that each scene pixel has the
+    // window coordinates it has in velmora-snapshot's frame; the panel's column lies to its
+    // right while the panel is shown. The window's size as GLUT last reported it.
+    int sceneWidth = kWindowWidth;
+    int sceneHeight = kWindowHeight;
+    int windowWidth = kWindowWidth + kPanelColumnWidth;
     int windowHeight = kWindowHeight;
     // A left drag orbits the camera; with shift held at the press it turns the light round
     // its circle, from where the light stood and the pointer's angle round the circle's axis
@@ -48,13 +57,18 @@ struct Explorer {
     // The light's time of the frame last drawn, which the title shows.
     std::int64_t lightMilliseconds = 0;
     bool panelShown = true;
-    // A right click's probe: the window pixel it is pinned at, what the lighting shader
+    // A right click's probe: the scene pixel it is pinned at, what the lighting shader
     // computed there in the frame last drawn, and whether that line is still to be printed.
     bool probe = false;
     ProbePixel probePixel;
     ShadowProbe probeTerms;
     bool probeToPrint = false;
 };
+
+// The window's width that holds the scene and, while it is shown, the panel's column.
+inline int explorerWindowWidth(const Explorer& explorer) {
+    return explorer.sceneWidth + (explorer.panelShown ? kPanelColumnWidth : 0);
+}
 
 // The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
 std::int64_t explorerClock(Explorer* state);

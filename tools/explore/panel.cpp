@@ -1,5 +1,6 @@
 #include "explore/panel.h"
 
+#include "explore/clipboard.h"
 #include "explore/panel_page.h"
 #include "explore/snapshot_command.h"
 #include "settings/shadow_parameters.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-// The panel's place: the scene's top-left corner, where the sky and the near ground are.
-constexpr float kPanelLeft = 10.0f;
-constexpr float kPanelTop = 10.0f;
-constexpr float kPanelWidth = 340.0f;
-
 constexpr int kEscape = 27;
 // Dear ImGui's left, right and middle buttons.
 constexpr int kPanelButtons = 3;
@@ -38,14 +34,19 @@ struct PanelButtons {
 PanelButtons buttons;
 
 // The rectangle last printed, in whole pixels; none while hidden.
-struct PanelRectangle {
-    int left = -1;
-    int top = -1;
-    int width = 0;
-    int height = 0;
+PanelRectangle drawnRectangle;
+
+// The scene's width and the window's size the panel was last placed for: it starts at the top
+// of its column, as tall as the window, and goes back there when any changes, as when F1 has
+// just shown it and the window has yet to widen. In between it stays where the learner moved
+// it.
+struct PanelPlacement {
+    int sceneWidth = -1;
+    int windowWidth = -1;
+    int windowHeight = -1;
 };
 
-PanelRectangle drawnRectangle;
+PanelPlacement placedFor;
 
 // While the light runs, the panel's figures change with every frame. Drawn anew twice a second
 // they read as well, and in between the panel's last picture is put back, one quad: drawn
@@ -151,6 +152,14 @@ bool lightSection(Explorer* explorer) {
         pauseOrResumeLight(explorer);
         changed = true;
     }
+    // Typed and taken with Enter, or a millisecond on and back with the buttons: the light
+    // then stands paused there.
+    int typed = static_cast<int>(explorer->lightMilliseconds);
+    ImGui::SetNextItemWidth(-100.0f);
+    if (ImGui::InputInt("time, ms", &typed, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue)) {
+        turnLight(&explorer->light, std::max(typed, 0), 0.0);
+        changed = true;
+    }
     if (ImGui::Button("Slower <")) {
         doubleLightSpeed(explorer, -1);
         changed = true;
@@ -206,8 +215,11 @@ void commandSection(const Explorer& explorer) {
     const std::string command = snapshotCommand(explorer);
     ImGui::TextWrapped("%s", command.c_str());
     if (ImGui::Button("Copy", ImVec2(-1.0f, 0.0f))) {
-        ImGui::SetClipboardText(command.c_str());
         std::printf("%s\n", command.c_str());
+        std::string reason;
+        if (!copyToClipboard(command, &reason)) {
+            std::printf("The command is not on the clipboard: %s.\n", reason.c_str());
+        }
     }
 }
 
@@ -224,6 +236,20 @@ bool keepRectangle(ImVec2 position, ImVec2 size) {
     }
     drawnRectangle = shown;
     return true;
+}
+
+// The panel's column beside the scene, cleared to the panel's background: the scene's passes
+// clear the whole window, and the panel may have been moved off the column or collapsed.
+void clearColumn(const Explorer& explorer) {
+    const int width = explorer.windowWidth - explorer.sceneWidth;
+    if (width <= 0) return;
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(explorer.sceneWidth, 0, width, explorer.windowHeight);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
 }
 
 // The panel over the frame in the back buffer. Its background is a clear of its rectangle,
@@ -354,20 +380,7 @@ void startPanel() {
     ImGui_ImplOpenGL2_Init();
 }
 
-PixelRectangle panelCover(const Explorer& explorer) {
-    const PanelRectangle& panel = drawnRectangle;
-    if (!explorer.panelShown || panel.width <= 0 || panel.height <= 0) return {};
-    return {panel.left, explorer.windowHeight - panel.top - panel.height, panel.width,
-            panel.height};
-}
-
-bool panelCovers(const Explorer& explorer, const PixelRectangle& rectangle) {
-    if (rectangle.width <= 0 || rectangle.height <= 0) return true;
-    const PixelRectangle panel = panelCover(explorer);
-    return panel.left <= rectangle.left && panel.bottom <= rectangle.bottom &&
-           panel.left + panel.width >= rectangle.left + rectangle.width &&
-           panel.bottom + panel.height >= rectangle.bottom + rectangle.height;
-}
+PanelRectangle drawnPanel() { return drawnRectangle; }
 
 bool panelPictureHolds(const Explorer& explorer) {
     return explorer.panelShown && !picture.stale && !explorer.light.paused &&
@@ -382,6 +395,7 @@ bool drawPanel(Explorer* explorer) {
         picture.stale = true;
         return false;
     }
+    clearColumn(*explorer);
     if (panelPictureHolds(*explorer)) {
         putBackPicture();
         return false;
@@ -395,17 +409,20 @@ bool drawPanel(Explorer* explorer) {
     ImGui_ImplGLUT_NewFrame();
     for (bool& pressed : buttons.pressedSinceFrame) pressed = false;
 
-    ImGui::SetNextWindowPos(ImVec2(kPanelLeft, kPanelTop));
-    // As tall as what it holds, within the window and its margin: in a window too short for
-    // it, the panel scrolls, and its lower controls stay within reach.
-    const float tallest =
-        std::max(static_cast<float>(explorer->windowHeight) - 2.0f * kPanelTop, 0.0f);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kPanelWidth, 0.0f), ImVec2(kPanelWidth, tallest));
-    const ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground;
-    ImGui::Begin("Velmora explorer", nullptr, flags);
+    // The column's width and the window's height: what the panel holds beyond them scrolls,
+    // and its lower controls stay within reach. Its title bar moves it and collapses it.
+    if (placedFor.sceneWidth != explorer->sceneWidth ||
+        placedFor.windowWidth != explorer->windowWidth ||
+        placedFor.windowHeight != explorer->windowHeight) {
+        placedFor = {explorer->sceneWidth, explorer->windowWidth, explorer->windowHeight};
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(explorer->sceneWidth), 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelColumnWidth),
+                                        static_cast<float>(explorer->windowHeight)));
+        ImGui::SetNextWindowCollapsed(false);
+    }
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBackground;
+    ImGui::Begin("Velmora explorer (F1 hides)", nullptr, flags);
     // A paused explorer draws only when asked: the panel asks again after input, while its
     // controls are in use, when they changed something, and when its size changed.
     bool drawAgain = viewSection(explorer) || afterInput;
@@ -414,6 +431,8 @@ bool drawPanel(Explorer* explorer) {
     frameSection(*explorer);
     probeSection(*explorer);
     commandSection(*explorer);
+    // Dragging the title bar or collapsing the panel uses no item, nor do its scrollbars.
+    drawAgain = drawAgain || (ImGui::IsWindowFocused() && ImGui::GetIO().MouseDown[0]);
     const bool moved = keepRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize());
     drawAgain = moved || drawAgain;
     drawAgain = drawAgain || ImGui::IsAnyItemActive();

@@ -6,10 +6,10 @@ std::string snapshotCommand(const Explorer& explorer) {
                           " --view " + pipelineViewName(explorer.view) +
                           parameterOptions(explorer.parameters);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
-    if (explorer.windowWidth != kWindowWidth || explorer.windowHeight != kWindowHeight ||
+    if (explorer.sceneWidth != kWindowWidth || explorer.sceneHeight != kWindowHeight ||
         isMapView(explorer.view)) {
-        command += " --size " + std::to_string(explorer.windowWidth) + "x" +
-                   std::to_string(explorer.windowHeight);
+        command += " --size " + std::to_string(explorer.sceneWidth) + "x" +
+                   std::to_string(explorer.sceneHeight);
     }
     if (layout.split) command += " --split";
     if (showsLight(layout)) command += " --show-light";

@@ -1,0 +1,45 @@
+#pragma once
+
+// The options that set what a tool shows of the scene, which velmora-snapshot and
+// velmora-explore both take with the same names and values, so that the command either prints
+// starts the other in the same state: the light's time, the view and the shadow's parameters,
+// the camera, the scene's size, the split, the inset, the light drawn and the probe.
+
+#include "command_line/tool_options.h"
+#include "pipeline_views/view_layout.h"
+#include "settings/orbit_camera.h"
+
+#include "app/frame.h"
+
+#include <string>
+#include <vector>
+
+// The largest scene side --size takes.
+constexpr int kLargestSceneSide = 8192;
+
+struct ViewOptions {
+    int elapsedMilliseconds = 0;
+    bool timeGiven = false;
+    ViewLayout layout;
+    Orbit orbit = demoOrbit();
+    int sceneWidth = kWindowWidth;
+    int sceneHeight = kWindowHeight;
+    bool sized = false;
+    // --probe's value, read once the scene's size is known.
+    std::string probeText;
+};
+
+// The value options among them after the tool's own, the live parameters' included.
+std::vector<std::string> withViewOptions(std::vector<std::string> toolOptions);
+
+// Reads the option into options if it is one of them, setting *known; false, with the message
+// printed, if its value is wrong.
+bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions* options,
+                    bool* known);
+
+// Reads the probe's pixel once every option is in; false, with the message printed, if it
+// lies outside the scene.
+bool finishViewOptions(const char* toolName, ViewOptions* options);
+
+// The usage's lines for --orbit, --size, --split, --inset, --show-light and --probe.
+std::string viewOptionsUsage();
