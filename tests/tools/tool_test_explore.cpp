@@ -1423,6 +1423,32 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// The time field right under the Run button: typed over, it pauses the light at that
+// millisecond, the scene then the snapshot of that time.
+TEST_F(PanelTest, ItsTimeFieldSetsTheLightToTheMillisecond) {
+    start({});
+    if (HasFatalFailure()) return;
+    waitForTitle("running");
+    const std::vector<Point> buttons = restingButtons();
+    ASSERT_EQ(buttons.size(), 2u) << "the Run and Copy buttons are not found";
+    // A button's and a field's height and the space between them, in Dear ImGui's default
+    // style for its 13-pixel font.
+    constexpr int kRowStep = 19 + 4;
+    const PanelRectangle placed = panel();
+    pointerAt({placed.left + 60, buttons[0].y + kRowStep});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 1"), 0);
+    ASSERT_EQ(xdotool("type --delay 30 2000"), 0);
+    waitForTitle(lightAtText(2000) + ", paused");
+    const RgbPicture expected = snapshot({"--time", "2000"});
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        return differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
+    });
+    EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u);
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
 }  // namespace
 
 // A right click on the panel is the panel's and pins nothing; on the scene it pins the probe,

@@ -152,11 +152,12 @@ bool lightSection(Explorer* explorer) {
         pauseOrResumeLight(explorer);
         changed = true;
     }
-    // Typed and taken with Enter, or a millisecond on and back with the buttons: the light
-    // then stands paused there.
+    // Typed over, all of it selected at the click, or a millisecond on and back with the
+    // buttons: the light stands paused at each figure as it is typed. (Dear ImGui 1.86 never
+    // sees a key that is pressed and let go between two frames as down, Enter among them.)
     int typed = static_cast<int>(explorer->lightMilliseconds);
     ImGui::SetNextItemWidth(-100.0f);
-    if (ImGui::InputInt("time, ms", &typed, 1, 100, ImGuiInputTextFlags_EnterReturnsTrue)) {
+    if (ImGui::InputInt("time, ms", &typed, 1, 100, ImGuiInputTextFlags_AutoSelectAll)) {
         turnLight(&explorer->light, std::max(typed, 0), 0.0);
         changed = true;
     }
