@@ -32,19 +32,6 @@ void drawPassesUnswapped(const CameraView& camera, const ShadowPasses& passes) {
     renderCameraPassUnswapped(camera, passes.map);
 }
 
-// Puts the depth buffer at the near plane over the rectangle, where every fragment of the
-// scene then fails the depth test before its shader runs: on a software renderer, the
-// lighting shader is most of the pass's cost.
-void holdOutOfTheDepthTest(const PixelRectangle& rectangle) {
-    if (rectangle.width <= 0 || rectangle.height <= 0) return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rectangle.left, rectangle.bottom, rectangle.width, rectangle.height);
-    glClearDepth(0.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1.0);
-    glDisable(GL_SCISSOR_TEST);
-}
-
 // The name freeglut gives the program in its messages: argv[0], if there is one.
 const char* glutProgramName = nullptr;
 
@@ -121,7 +108,6 @@ void renderCameraPassInto(GLuint framebuffer, const CameraView& camera, ShadowMa
     glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    holdOutOfTheDepthTest(camera.covered);
     setLightingProgramInputs(map);
     setPerspectiveView(camera.eye[0], camera.eye[1], camera.eye[2], cameraTarget[0],
                        cameraTarget[1], cameraTarget[2], camera.perspective);

@@ -149,6 +149,14 @@ void drawViewportQuad() {
     glEnable(GL_DEPTH_TEST);
 }
 
+// A rectangle of pixels from the framebuffer's lower-left corner; empty when either side is 0.
+struct PixelRectangle {
+    int left = 0;
+    int bottom = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // The whole less the hole, as at most four rectangles that do not overlap: the strips left
 // and right of the hole at the whole's height, and between them those below and above it.
 std::vector<PixelRectangle> stripsAround(const PixelRectangle& whole, const PixelRectangle& hole) {
@@ -299,13 +307,7 @@ void drawMapView(bool variance, ShadowMapSize map, const MapViewPlace& place) {
     glEntryPoints.glUniform1fARB(m.viewPixelsPerTexelLoc, static_cast<float>(placement.scale));
     glEntryPoints.glUniform1iARB(m.viewShowVarianceLoc, variance ? 1 : 0);
     glViewport(placement.left, placement.bottom, placement.width, placement.height);
-    // Nothing under what covers the place afterwards.
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRectangle& strip : stripsAround(drawn, place.covered)) {
-        glScissor(strip.left, strip.bottom, strip.width, strip.height);
-        drawViewportQuad();
-    }
-    glDisable(GL_SCISSOR_TEST);
+    drawViewportQuad();
 
     glBindTexture(GL_TEXTURE_2D, 0);
     restoreMomentFilters(filters);

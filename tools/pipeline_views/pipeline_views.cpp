@@ -152,9 +152,8 @@ void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parame
                                std::int64_t lightMilliseconds, const CameraView& camera) {
     const ShadowPasses passes = useShadowParameters(parameters);
     if (isMapView(view)) {
-        drawMapViewUnswapped(
-            view, lightMilliseconds, passes,
-            {0, 0, camera.viewportWidth, camera.viewportHeight, 0, camera.covered});
+        drawMapViewUnswapped(view, lightMilliseconds, passes,
+                             {0, 0, camera.viewportWidth, camera.viewportHeight});
     } else {
         drawViewFrame(view, lightMilliseconds, camera, passes);
     }
