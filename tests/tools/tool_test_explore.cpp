@@ -309,15 +309,15 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     press("Right");
     waitForTitle(lightAtText(kPausedTime + kStepMilliseconds));
     expectShown(snapshot({"--time", stepped}), "a step on");
-    press("b");
+    press("B");
     waitForTitle("chebyshev");
     expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "Chebyshev's bound alone");
-    press("B");
+    press("b");
     waitForTitle("crease-free");
-    press("B");
+    press("b");
     waitForTitle("bleed-free");
     expectShown(snapshot({"--time", stepped, "--bound", "bleed-free"}), "the bleed-free bound");
-    press("b");
+    press("B");
     waitForTitle("crease-free");
     press("Left");
     waitForTitle(lightAtText(kPausedTime));
@@ -762,8 +762,8 @@ const ParameterKeys kParameterKeys[] = {
      {"g", "g", "g"},
      "crease-free, crease-bound 0.25",
      {"--crease-bound", "0.25"}},
-    {"bound back", {"B"}, "speed 1, bleed-free", {"--bound", "bleed-free"}},
-    {"bound on round the list", {"b"}, "speed 1, chebyshev", {"--bound", "chebyshev"}},
+    {"bound back", {"b"}, "speed 1, bleed-free", {"--bound", "bleed-free"}},
+    {"bound on round the list", {"B"}, "speed 1, chebyshev", {"--bound", "chebyshev"}},
     {"blurred view of a 1024x768 map",
      {"3", "M"},
      "blurred, light",

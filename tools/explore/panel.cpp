@@ -7,6 +7,8 @@
 
 #include "gpu/gpu.h"
 #include "scene/viewpoints.h"
+#include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <GL/freeglut.h>
 #include <imgui.h>
@@ -17,8 +19,13 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The depth the spot's ring stands at in the light's map, as a fraction of its far plane.
+constexpr float kSpotRingDepth = kSpotMaskDepth / kLightFarPlane;
 
 constexpr int kEscape = 27;
 // Dear ImGui's left, right and middle buttons.
@@ -106,36 +113,120 @@ bool viewSection(Explorer* explorer) {
     return changed;
 }
 
-// The shadow's live parameters, each a slider over its steps with the demo's value marked,
-// the demo's values all at once, and the split and the inset that set them beside the demo's.
-bool shadowSection(Explorer* explorer) {
+// Why a parameter changes nothing in what the explorer shows, or nothing: the map views show
+// the light's map, which the lighting's bound, cut and crease test never see, and the crease
+// test's thresholds count only in the bound that has it.
+const char* idleReason(const Explorer& explorer, ShadowParameter parameter) {
+    const bool lighting =
+        parameter == ShadowParameter::bound || parameter == ShadowParameter::cut ||
+        parameter == ShadowParameter::creaseTexels || parameter == ShadowParameter::creaseUnits ||
+        parameter == ShadowParameter::creaseBound;
+    if (lighting && isMapView(explorer.view)) return "the map views show none of it";
+    const bool crease = parameter == ShadowParameter::creaseTexels ||
+                        parameter == ShadowParameter::creaseUnits ||
+                        parameter == ShadowParameter::creaseBound;
+    if (crease && shadowBound(explorer.parameters) != ShadowBound::creaseFree) {
+        return "only the crease-free bound has it";
+    }
+    return nullptr;
+}
+
+// A parameter's value and the demo's beside it: "1  (demo)", "2  (demo 1)".
+std::string shownValue(const Explorer& explorer, const LiveParameter& live) {
+    const size_t at = static_cast<size_t>(live.parameter);
+    const size_t step = explorer.parameters.steps[at];
+    return std::string(live.steps[step].name) +
+           (step == live.demoStep ? "  (demo)"
+                                  : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
+}
+
+// One live parameter: the bound a list of its names, the demo's marked in the list, every
+// other a slider over its steps with the demo's value beside its own; greyed where it changes
+// nothing shown.
+bool parameterControl(Explorer* explorer, const LiveParameter& live, bool idle) {
+    const size_t at = static_cast<size_t>(live.parameter);
     bool changed = false;
-    heading("Shadow");
-    const ShadowParameters demo = demoShadowParameters();
-    for (const LiveParameter& live : liveParameters()) {
-        const size_t at = static_cast<size_t>(live.parameter);
-        int step = static_cast<int>(explorer->parameters.steps[at]);
+    if (idle) ImGui::BeginDisabled();
+    // Room beside the control for the longest label, "crease-texels".
+    ImGui::SetNextItemWidth(-100.0f);
+    if (live.parameter == ShadowParameter::bound) {
+        const size_t current = explorer->parameters.steps[at];
         const std::string shown =
-            std::string(live.steps[static_cast<size_t>(step)].name) +
-            (explorer->parameters.steps[at] == demo.steps[at]
-                 ? "  (demo)"
-                 : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
-        // Room beside the slider for the longest label, "crease-texels".
-        ImGui::SetNextItemWidth(-100.0f);
+            std::string(live.steps[current].name) + (current == live.demoStep ? "  (demo)" : "");
+        if (ImGui::BeginCombo(live.label, shown.c_str())) {
+            for (size_t step = 0; step < live.steps.size(); ++step) {
+                const std::string name =
+                    std::string(live.steps[step].name) + (step == live.demoStep ? "  (demo)" : "");
+                if (ImGui::Selectable(name.c_str(), step == explorer->parameters.steps[at])) {
+                    explorer->parameters.steps[at] = step;
+                    changed = true;
+                }
+            }
+            ImGui::EndCombo();
+        }
+    } else {
+        int step = static_cast<int>(explorer->parameters.steps[at]);
+        const std::string shown = shownValue(*explorer, live);
         if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
                              shown.c_str(), ImGuiSliderFlags_NoInput)) {
             explorer->parameters.steps[at] = static_cast<size_t>(step);
             changed = true;
         }
     }
-    if (!farEdgeMendApplies(explorer->parameters)) ImGui::TextWrapped("%s", kFarEdgeMendNote);
+    if (idle) ImGui::EndDisabled();
+    return changed;
+}
+
+// Under the parameters, for each reason some are greyed, which they are and why: "cut, bound:
+// the map views show none of it".
+void idleNotes(const Explorer& explorer) {
+    std::vector<std::pair<std::string, std::string>> notes;
+    for (const LiveParameter& live : liveParameters()) {
+        const char* reason = idleReason(explorer, live.parameter);
+        if (!reason) continue;
+        if (notes.empty() || notes.back().second != reason) {
+            notes.push_back({live.label, reason});
+        } else {
+            notes.back().first += std::string(", ") + live.label;
+        }
+    }
+    for (const auto& [labels, reason] : notes) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextWrapped("Greyed, %s: %s.", labels.c_str(), reason.c_str());
+        ImGui::PopStyleColor();
+    }
+}
+
+// A checkbox that a map view greys, with what it draws in its label.
+bool cameraViewCheckbox(const Explorer& explorer, const char* label, bool* value) {
+    const bool idle = isMapView(explorer.view);
+    if (idle) ImGui::BeginDisabled();
+    const bool changed = ImGui::Checkbox(label, value);
+    if (idle) ImGui::EndDisabled();
+    return changed;
+}
+
+// The shadow's live parameters with the demo's values all at once, and the split and the inset
+// that set them beside the demo's.
+bool shadowSection(Explorer* explorer) {
+    bool changed = false;
+    heading("Shadow");
+    for (const LiveParameter& live : liveParameters()) {
+        const bool idle = idleReason(*explorer, live.parameter) != nullptr;
+        changed = parameterControl(explorer, live, idle) || changed;
+    }
+    idleNotes(*explorer);
+    // The note is the warp's: at the full warp the mend is on wherever the bound has it.
+    if (warpPowers(explorer->parameters) < kWarpPowers) {
+        ImGui::TextWrapped("%s", kFarEdgeMendNote);
+    }
     if (ImGui::Button("Demo's values (0)")) {
-        explorer->parameters = demo;
+        explorer->parameters = demoShadowParameters();
         changed = true;
     }
     changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
     ImGui::SameLine();
-    changed = ImGui::Checkbox("inset (i)", &explorer->inset) || changed;
+    changed = cameraViewCheckbox(*explorer, "inset (i)", &explorer->inset) || changed;
     return changed;
 }
 
@@ -171,7 +262,12 @@ bool lightSection(Explorer* explorer) {
         changed = true;
     }
     ImGui::SameLine();
-    changed = ImGui::Checkbox("drawn (l)", &explorer->lightDrawn) || changed;
+    changed = cameraViewCheckbox(*explorer, "drawn (l)", &explorer->lightDrawn) || changed;
+    if (isMapView(explorer->view)) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextWrapped("Greyed, inset and drawn: a map view shows neither.");
+        ImGui::PopStyleColor();
+    }
     return changed;
 }
 
@@ -203,8 +299,19 @@ void probeSection(const Explorer& explorer) {
         ImGui::Text("nothing drawn there");
         return;
     }
-    ImGui::Text("d %.5f  mean %.5f", p.depth, p.mean);
-    ImGui::Text("variance %.3g  far share %.3g", p.variance, p.farShare);
+    if (p.depth == 0.0f) {
+        ImGui::TextWrapped("outside the light's view: the ambient alone");
+    } else if (p.mean <= kSpotRingDepth * 1.001f) {
+        ImGui::TextWrapped("outside the spot: the map holds the spot's ring there");
+    } else if (p.mean < 2.0f * kSpotRingDepth) {
+        ImGui::TextWrapped("at the spot's rim: the filter takes in the spot's ring");
+    }
+    // The far-plane fractions the bounds read, and the same in world units from the light.
+    ImGui::Text("d %.5f (%.2f units)", p.depth, p.depth * kLightFarPlane);
+    ImGui::Text("mean %.5f (%.2f units)", p.mean, p.mean * kLightFarPlane);
+    ImGui::Text("variance %.3g (\xcf\x83 %.3g units)", p.variance,
+                std::sqrt(std::max(p.variance, 0.0f)) * kLightFarPlane);
+    ImGui::Text("far share %.3g", p.farShare);
     ImGui::Text("Chebyshev %.4f  Markov %.4f", p.chebyshev, p.markov);
     ImGui::Text("crease lift %.4f  bound %.4f", p.lift, p.bound);
     ImGui::Text("cut %.2f  visibility %.4f", p.cut, p.visibility);
