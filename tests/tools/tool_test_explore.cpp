@@ -44,12 +44,21 @@ constexpr double kTurnMilliseconds = 4000.0 * 3.14159265358979323846;
 // One step of the arrow keys: 1/48 of the light's turn, to the nearest millisecond.
 const int kStepMilliseconds = static_cast<int>(std::lround(kTurnMilliseconds / 48.0));
 
-// The time of the light's place steps of 1/48 of its turn from a time, within the turn and to
-// the nearest millisecond.
-int steppedWithinTurn(int milliseconds, int steps) {
-    const double within =
-        std::fmod(milliseconds + steps * kTurnMilliseconds / 48.0, kTurnMilliseconds);
-    return static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
+// A time on the demo's clock to the nearest millisecond, one before 0 put whole turns on.
+int onTheClock(double milliseconds) {
+    if (milliseconds < 0) {
+        milliseconds += std::ceil(-milliseconds / kTurnMilliseconds) * kTurnMilliseconds;
+    }
+    return static_cast<int>(std::lround(milliseconds));
+}
+
+// The time of the light's place steps of 1/48 of its turn from a time on the demo's clock, by
+// the steps to that place nearest to it, from 24 back to 23 on: whole turns of steps leave the
+// time as it is.
+int steppedOnTheClock(int milliseconds, int steps) {
+    steps = ((steps % 48) + 48 + 24) % 48 - 24;
+    if (steps == 0) return milliseconds;
+    return onTheClock(milliseconds + steps * kTurnMilliseconds / 48.0);
 }
 
 std::string commandOutput(const std::string& command) {
@@ -439,41 +448,46 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
     // An arrow key pauses the running light, then steps it.
     press("Right");
     const std::string stepped = waitForTitle("paused");
-    EXPECT_GE(lightInTitle(stepped), 0.0) << stepped;
-    EXPECT_LT(lightInTitle(stepped), kTurnMilliseconds / 1000) << stepped;
+    EXPECT_GE(lightInTitle(stepped), lightInTitle(resumed) - kTurnMilliseconds / 1000) << stepped;
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
-// The title gives the light's time within its turn, and the frame is drawn at that time: 20 s
-// is past the first turn, and the window shows the snapshot of the time the title names.
-// Steps of the arrow keys go back past the start of the turn to its end, never below 0, and
-// 48 of them, or any whole turns back and forth, come back to the same frame.
-TEST_F(ExploreTest, DrawsTheTimeItShowsWithinTheTurnAndStepsBackToIt) {
+// --time is the demo's clock, as the snapshot takes it, past one turn too: 20 s is shown as
+// 20.000 s and drawn as the snapshot draws 20,000 ms. 48 steps of the arrow keys, or any whole
+// turns back and forth, come back to the same frame. From a time less than a step in, a step
+// back goes on from the same place a turn later, never below 0.
+TEST_F(ExploreTest, DrawsTheDemosClockPastATurnAndStepsBackToIt) {
     const int startTime = 20000;
-    const int within = steppedWithinTurn(startTime, 0);
     start({"--time", std::to_string(startTime), "--no-panel"});
     if (HasFatalFailure()) return;
-    waitForTitle(lightAtText(within) + ", paused");
-    const RgbPicture frame = snapshot({"--time", std::to_string(within)});
-    expectShown(frame, "the time within the turn");
+    waitForTitle(lightAtText(startTime) + ", paused");
+    const RgbPicture frame = snapshot({"--time", std::to_string(startTime)});
+    expectShown(frame, "20 s on the demo's clock");
 
-    const int backSteps = static_cast<int>(within / (kTurnMilliseconds / 48)) + 1;
-    pressTimes("Left", backSteps);
-    const int wrapped = steppedWithinTurn(within, -backSteps);
-    ASSERT_GT(wrapped, within);
-    const std::string shown = waitForTitle(lightAtText(wrapped) + ", paused");
-    EXPECT_GE(lightInTitle(shown), 0.0) << shown;
-    expectShown(snapshot({"--time", std::to_string(wrapped)}), "steps back past the turn's start");
-
-    pressTimes("Left", 48 - backSteps);
-    waitForTitle(lightAtText(within) + ", paused");
+    pressTimes("Left", 3);
+    waitForTitle(lightAtText(steppedOnTheClock(startTime, -3)) + ", paused");
+    pressTimes("Left", 45);
+    waitForTitle(lightAtText(startTime) + ", paused");
     expectShown(frame, "48 steps back");
     pressTimes("Right", 48 + 5);
-    waitForTitle(lightAtText(steppedWithinTurn(within, 5)) + ", paused");
+    waitForTitle(lightAtText(steppedOnTheClock(startTime, 5)) + ", paused");
     pressTimes("Left", 5);
-    waitForTitle(lightAtText(within) + ", paused");
+    waitForTitle(lightAtText(startTime) + ", paused");
     expectShown(frame, "a turn and five steps on, and five back");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+
+    const int early = 100;
+    start({"--time", std::to_string(early), "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle(lightAtText(early) + ", paused");
+    press("Left");
+    const int wrapped = steppedOnTheClock(early, -1);
+    ASSERT_GT(wrapped, early);
+    const std::string shown = waitForTitle(lightAtText(wrapped) + ", paused");
+    EXPECT_GE(lightInTitle(shown), 0.0) << shown;
+    expectShown(snapshot({"--time", std::to_string(wrapped)}), "a step back past 0");
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -1077,9 +1091,8 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
         const double turn =
             groundAngleAt(drag.toX, drag.toY) - groundAngleAt(drag.fromX, drag.fromY);
         ASSERT_GT(std::fabs(turn), 0.3);
-        // The turn's milliseconds added before the time is rounded within the turn.
-        const double within = std::fmod(at + turn * 2000.0, kTurnMilliseconds);
-        at = static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
+        // The turn's milliseconds added before the time is rounded.
+        at = onTheClock(at + turn * 2000.0);
         ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(drag.fromX) + " " +
                           std::to_string(drag.fromY) + " keydown shift mousedown 1 mousemove " +
                           "--window " + id + " " + std::to_string((drag.fromX + drag.toX) / 2) +
@@ -1093,7 +1106,7 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
         pressTimes("Left", 48);
         waitForTitle(lightAtText(at) + ", paused");
         pressTimes("Right", 3);
-        waitForTitle(lightAtText(steppedWithinTurn(at, 3)) + ", paused");
+        waitForTitle(lightAtText(steppedOnTheClock(at, 3)) + ", paused");
         pressTimes("Left", 3);
         waitForTitle(lightAtText(at) + ", paused");
         expectShown(turned, "a turn of steps back, three on and three back");

@@ -42,7 +42,7 @@ void printUsage(FILE* stream) {
         "Draws the demo's frame in a window you can drive, the panel in a column right of\n"
         "the scene. Run it from the folder that holds the shader files.\n"
         "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
-        "                0 to %d; the title gives it within the light's turn\n"
+        "                0 to %d, on the demo's clock as velmora-snapshot takes it\n"
         "  --view NAME   start with that view: %s\n"
         "  --no-panel    start with the panel hidden, the window the scene's size\n"
         "The shadow's parameters to start with, each at the demo's value unless given,\n"
