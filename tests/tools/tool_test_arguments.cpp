@@ -156,6 +156,8 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"scene of no width", {"--size", "0x600"}, "--size"},
     {"inset of a camera view", {"--inset", "frame"}, "--inset"},
     {"probe outside the scene", {"--size", "800x600", "--probe", "800,10"}, "--probe"},
+    {"seam outside the scene", {"--size", "800x600", "--seam", "801"}, "--seam"},
+    {"reference of no parameter", {"--reference", "blur=2,colour=red"}, "--reference"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };
 

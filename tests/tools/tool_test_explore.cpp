@@ -895,6 +895,8 @@ const StartingState kStartingStates[] = {
     {"size", {"--size", "800x600"}, 800, 600},
     {"probe", {"--probe", "600,500"}},
     {"light drawn", {"--show-light"}, kWindowWidth, kWindowHeight, 1000},
+    {"split at a seam against a held reference",
+     {"--split", "--seam", "300", "--reference", "blur=2,bound=bleed-free", "--cut", "0.3"}},
     {"inset of the variance", {"--inset", "variance"}},
     {"blurred view in a scene of its own size",
      {"--view", "blurred", "--size", "700x500", "--map", "256x192"},
@@ -940,6 +942,36 @@ TEST_P(ExploreStartingStateTest, StartsInTheSnapshotsState) {
 
 INSTANTIATE_TEST_SUITE_P(Explorer, ExploreStartingStateTest, testing::ValuesIn(kStartingStates),
                          caseName<StartingState>);
+
+// k holds the current parameters for the split's left part, and a left drag that starts on
+// the seam moves it rather than the camera: the scene is then the snapshot of that --seam and
+// --reference, which p's command names and draws again; K gives the left part the demo's
+// parameters back.
+TEST_F(ExploreTest, TheSeamIsDraggedAndTheReferenceHeld) {
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time, "--no-panel", "--split"});
+    if (HasFatalFailure()) return;
+    waitForTitle("split");
+    for (const char* key : {"bracketright", "bracketright", "k", "C"}) press(key);
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 512 400 mousedown 1 mousemove --window " + id +
+                      " 400 420 mousemove --window " + id + " 300 440 mouseup 1"),
+              0);
+    waitForTitle("blur 2, cut 0.2, split at 300 from held blur 2");
+    const std::vector<std::string> split = {"--time", time,      "--blur", "2",  "--cut",
+                                            "0.2",    "--split", "--seam", "300"};
+    std::vector<std::string> held = split;
+    held.insert(held.end(), {"--reference", "blur=2"});
+    const RgbPicture expected = snapshot(held);
+    expectShown(expected, "the seam dragged and blur 2 held");
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kPausedTime, expected, &command);
+    EXPECT_NE(command.find(" --seam 300 --reference blur=2"), std::string::npos) << command;
+    press("K");
+    expectShown(snapshot(split), "the demo's parameters left of the seam again");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
 
 // A time when the light stands in the camera's view, near the window's top edge: its marker
 // is whole and its cone's lines cross the scene.

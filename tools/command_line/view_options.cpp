@@ -44,10 +44,53 @@ bool readInset(const char* toolName, const ToolOption& option, ViewLayout* layou
     return true;
 }
 
+bool readSeam(const char* toolName, const ToolOption& option, ViewLayout* layout) {
+    return parseToolCount(toolName, option, 0, "pixels", &layout->seam);
+}
+
+// NAME=VALUE,... in the parameters' option names, each read as its option would be.
+bool readReference(const char* toolName, const ToolOption& option, ViewLayout* layout) {
+    ShadowParameters reference = demoShadowParameters();
+    size_t start = 0;
+    while (start <= option.value.size()) {
+        size_t end = option.value.find(',', start);
+        if (end == std::string::npos) end = option.value.size();
+        const std::string pair = option.value.substr(start, end - start);
+        const size_t equals = pair.find('=');
+        const ToolOption parameter{"--" + pair.substr(0, equals),
+                                   equals == std::string::npos ? "" : pair.substr(equals + 1)};
+        if (equals == std::string::npos || !isParameterOption(parameter)) {
+            std::fprintf(stderr,
+                         "%s: --reference takes NAME=VALUE,... with the parameters' option "
+                         "names, as in blur=2,bound=bleed-free; '%s' is not that.\n",
+                         toolName, pair.c_str());
+            return false;
+        }
+        if (!parseParameterOption(toolName, parameter, &reference)) return false;
+        start = end + 1;
+    }
+    layout->reference = reference;
+    return true;
+}
+
 }  // namespace
 
+std::string referenceText(const ShadowParameters& parameters) {
+    std::string text;
+    const ShadowParameters demo = demoShadowParameters();
+    for (const LiveParameter& live : liveParameters()) {
+        if (parameterValue(parameters, live.parameter) == parameterValue(demo, live.parameter)) {
+            continue;
+        }
+        if (!text.empty()) text += ",";
+        text += std::string(live.option + 2) + "=" + parameterValueName(parameters, live.parameter);
+    }
+    return text;
+}
+
 std::vector<std::string> withViewOptions(std::vector<std::string> toolOptions) {
-    for (const char* name : {"--time", "--view", "--orbit", "--size", "--inset", "--probe"}) {
+    for (const char* name :
+         {"--time", "--view", "--orbit", "--size", "--seam", "--reference", "--inset", "--probe"}) {
         toolOptions.push_back(name);
     }
     return withParameterOptions(toolOptions);
@@ -68,6 +111,8 @@ bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions*
     if (option.name == "--orbit") return readOrbit(toolName, option, &options->orbit);
     if (option.name == "--size") return readSize(toolName, option, options);
     if (option.name == "--inset") return readInset(toolName, option, &layout);
+    if (option.name == "--seam") return readSeam(toolName, option, &layout);
+    if (option.name == "--reference") return readReference(toolName, option, &layout);
     if (option.name == "--split" && flag) {
         layout.split = true;
     } else if (option.name == "--show-light" && flag) {
@@ -82,6 +127,11 @@ bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions*
 }
 
 bool finishViewOptions(const char* toolName, ViewOptions* options) {
+    if (options->layout.seam > options->sceneWidth) {
+        std::fprintf(stderr, "%s: --seam takes a pixel of the scene's width, from 0 to %d.\n",
+                     toolName, options->sceneWidth);
+        return false;
+    }
     if (!options->layout.probe ||
         parseProbePixel(options->probeText, options->sceneWidth, options->sceneHeight,
                         &options->layout.probePixel)) {
@@ -104,6 +154,10 @@ std::string viewOptionsUsage() {
         "  --size WxH          the scene's size, each side from 1 to %d (default %dx%d); a\n"
         "                      map view is drawn fitted into it\n"
         "  --split             the left half at the demo's parameters, the right at these\n"
+        "  --seam X            the split's seam X pixels from the scene's left edge\n"
+        "                      (default the middle)\n"
+        "  --reference NAME=VALUE,...  the split's left part at these parameters, in their\n"
+        "                      options' names, rather than the demo's: blur=2,bound=bleed-free\n"
         "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n"
         "  --show-light        the light drawn in the frame or visibility view: a marker\n"
         "                      where it stands and its spot's cone as lines\n"

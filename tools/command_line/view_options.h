@@ -29,6 +29,10 @@ struct ViewOptions {
     std::string probeText;
 };
 
+// The parameters as --reference gives them: each away from the demo's value as NAME=VALUE in
+// its option's name, "blur=2,bound=bleed-free"; empty at the demo's values.
+std::string referenceText(const ShadowParameters& parameters);
+
 // The value options among them after the tool's own, the live parameters' included.
 std::vector<std::string> withViewOptions(std::vector<std::string> toolOptions);
 
@@ -41,5 +45,6 @@ bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions*
 // lies outside the scene.
 bool finishViewOptions(const char* toolName, ViewOptions* options);
 
-// The usage's lines for --orbit, --size, --split, --inset, --show-light and --probe.
+// The usage's lines for --orbit, --size, --split, --seam, --reference, --inset, --show-light
+// and --probe.
 std::string viewOptionsUsage();

@@ -105,6 +105,10 @@ std::string shadowTitle() {
                 parameterValueName(explorer.parameters, live.parameter);
     }
     if (explorer.split) text += ", split";
+    if (explorer.split && explorer.seam >= 0) text += " at " + std::to_string(explorer.seam);
+    if (explorer.split && explorer.reference != demoShadowParameters()) {
+        text += " from held " + changedParametersText(explorer.reference);
+    }
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
@@ -252,6 +256,12 @@ void onExplorerKey(unsigned char key, int, int) {
         case 'v':
             explorer.split = !explorer.split;
             break;
+        case 'k':
+            explorer.reference = explorer.parameters;
+            break;
+        case 'K':
+            explorer.reference = demoShadowParameters();
+            break;
         case 'i':
             explorer.inset = !explorer.inset;
             break;
@@ -301,6 +311,9 @@ void onSpecialKey(int key, int, int) {
     if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, explorerClock(&explorer));
 }
 
+// How far from the seam a press takes hold of it, in pixels.
+constexpr int kSeamReach = 4;
+
 // GLUT reports the wheel as buttons 3 and 4 when it does not call the wheel callback.
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
@@ -317,6 +330,11 @@ void onMouse(int button, int state, int x, int y) {
     if (button == GLUT_RIGHT_BUTTON) {
         if (state == GLUT_DOWN) pinProbe(x, y);
     } else if (button == GLUT_LEFT_BUTTON) {
+        // A press on the split's seam, or a few pixels either side of it, drags the seam.
+        const int seam = splitSeam(explorerLayout(explorer), explorer.sceneWidth);
+        explorer.draggingSeam = state == GLUT_DOWN && explorer.split &&
+                                std::abs(x - seam) <= kSeamReach && y < explorer.sceneHeight;
+        if (explorer.draggingSeam) return;
         explorer.dragging = state == GLUT_DOWN;
         explorer.draggingLight = explorer.dragging && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
         explorer.dragX = x;
@@ -340,6 +358,10 @@ void onMouseWheel(int, int direction, int x, int y) {
 void onDrag(int x, int y) {
     glutPostRedisplay();
     panelSeesPointer(explorer, x, y);
+    if (explorer.draggingSeam) {
+        explorer.seam = std::clamp(x, 0, explorer.sceneWidth);
+        return;
+    }
     if (!explorer.dragging) return;
     if (explorer.draggingLight) {
         turnLight(&explorer.light, explorer.dragLightMilliseconds,
@@ -402,6 +424,8 @@ int main(int argc, char** argv) {
     explorer.view = layout.view;
     explorer.parameters = layout.parameters;
     explorer.split = layout.split;
+    explorer.seam = layout.seam;
+    explorer.reference = layout.reference;
     explorer.inset = layout.inset;
     if (layout.inset) explorer.insetView = layout.insetView;
     explorer.lightDrawn = layout.light;

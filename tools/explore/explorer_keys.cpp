@@ -42,7 +42,11 @@ std::vector<ExplorerKey> allKeys() {
     keys.insert(keys.end(), parameters.begin(), parameters.end());
     const std::vector<ExplorerKey> rest = {
         {"`0`", "every parameter back to the demo's value"},
-        {"`v`", "split the view: the left half at the demo's parameters, the right at these"},
+        {"`v`",
+         "split the view at its seam: the left part at the held parameters (the demo's until "
+         "`k`), the right at these"},
+        {"`k` `K`", "hold these parameters for the split's left part; the demo's again"},
+        {"left drag on the seam", "move the split's seam"},
         {"`i`", "inset the map view last shown (blurred at first) in the frame's corner"},
         {"`l`",
          "draw the light in the frame and visibility views: a marker where it stands, and "

@@ -26,6 +26,11 @@ struct Explorer {
     // (blurred at first) inset in a corner of the camera views.
     bool split = false;
     bool inset = false;
+    // The split's seam, in scene pixels from the left (-1 for the middle), dragged with the
+    // mouse; and its left part's parameters, held with k, the demo's to begin with.
+    int seam = -1;
+    ShadowParameters reference = demoShadowParameters();
+    bool draggingSeam = false;
     PipelineView insetView = PipelineView::blurred;
     // l: the light and its spot's cone drawn in the camera views.
     bool lightDrawn = false;
@@ -84,6 +89,8 @@ inline ViewLayout explorerLayout(const Explorer& explorer) {
     layout.view = explorer.view;
     layout.parameters = explorer.parameters;
     layout.split = explorer.split;
+    layout.seam = explorer.seam;
+    layout.reference = explorer.reference;
     layout.inset = explorer.inset;
     layout.insetView = explorer.insetView;
     layout.light = explorer.lightDrawn;

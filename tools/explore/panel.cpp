@@ -227,6 +227,15 @@ bool shadowSection(Explorer* explorer) {
     changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
     ImGui::SameLine();
     changed = cameraViewCheckbox(*explorer, "inset (i)", &explorer->inset) || changed;
+    ImGui::SameLine();
+    if (ImGui::Button("Hold (k)")) {
+        explorer->reference = explorer->parameters;
+        changed = true;
+    }
+    if (explorer->split) {
+        const std::string held = splitLabel(explorer->reference, true);
+        ImGui::TextWrapped("left of the seam: %s", held.c_str());
+    }
     return changed;
 }
 

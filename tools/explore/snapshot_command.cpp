@@ -1,5 +1,7 @@
 #include "explore/snapshot_command.h"
 
+#include "command_line/view_options.h"
+
 std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
     std::string command = "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) +
@@ -12,6 +14,9 @@ std::string snapshotCommand(const Explorer& explorer) {
                    std::to_string(explorer.sceneHeight);
     }
     if (layout.split) command += " --split";
+    if (layout.split && layout.seam >= 0) command += " --seam " + std::to_string(layout.seam);
+    const std::string reference = referenceText(layout.reference);
+    if (layout.split && !reference.empty()) command += " --reference " + reference;
     if (showsLight(layout)) command += " --show-light";
     if (showsInset(layout))
         command += std::string(" --inset ") + pipelineViewName(layout.insetView);

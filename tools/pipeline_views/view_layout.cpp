@@ -135,10 +135,9 @@ void drawLeftHalf() {
 }
 
 void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
-    const int half = camera.viewportWidth / 2;
+    const int half = splitSeam(layout, camera.viewportWidth);
     const int height = camera.viewportHeight;
-    const ShadowParameters demo = demoShadowParameters();
-    drawPipelineViewUnswapped(layout.view, demo, lightMilliseconds, camera);
+    drawPipelineViewUnswapped(layout.view, layout.reference, lightMilliseconds, camera);
     if (half > 0) copyLeftHalf(half, height);
     drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
     beginWindowDrawing(camera);
@@ -146,11 +145,11 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     // The dividing line, one pixel wide, on the right half's first column.
     glColor3f(0.0f, 0.0f, 0.0f);
     fillRectangle(half, 0, 1, height);
-    // The demo's half is labelled at its top right, clear of the explorer's panel; the other
-    // half's label, one line or more, at its top left.
+    // The reference's part is labelled at its top right, by the seam; the other part's label,
+    // one line or more, at its top left.
     const int top = height - kLabelHeight - kLabelPadding;
-    const std::string demoLabel = splitLabel(demo, true);
-    drawLabel(half - kLabelPadding - labelWidth(demoLabel), top, demoLabel);
+    const std::string referenceLabel = splitLabel(layout.reference, true);
+    drawLabel(half - kLabelPadding - labelWidth(referenceLabel), top, referenceLabel);
     int bottom = top;
     for (const std::string& line : wrappedLabel(splitLabel(layout.parameters, false),
                                                 camera.viewportWidth - half - 2 * kLabelPadding)) {
@@ -301,8 +300,15 @@ void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
 
 bool showsLight(const ViewLayout& layout) { return layout.light && !isMapView(layout.view); }
 
+int splitSeam(const ViewLayout& layout, int sceneWidth) {
+    if (layout.seam < 0) return sceneWidth / 2;
+    return std::min(layout.seam, sceneWidth);
+}
+
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth) {
-    if (layout.split && layout.probePixel.x < windowWidth / 2) return demoShadowParameters();
+    if (layout.split && layout.probePixel.x < splitSeam(layout, windowWidth)) {
+        return layout.reference;
+    }
     return layout.parameters;
 }
 
@@ -327,8 +333,8 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     if (layout.probe && !isMapView(layout.view)) drawProbeMarker(layout.probePixel, camera);
 }
 
-std::string splitLabel(const ShadowParameters& parameters, bool demo) {
-    if (demo) return "demo's settings";
+std::string splitLabel(const ShadowParameters& parameters, bool reference) {
     const std::string changed = changedParametersText(parameters);
+    if (reference) return changed.empty() ? "demo's settings" : "held: " + changed;
     return "now: " + (changed.empty() ? std::string("the demo's settings") : changed);
 }

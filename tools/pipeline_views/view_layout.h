@@ -14,9 +14,12 @@
 struct ViewLayout {
     PipelineView view = PipelineView::frame;
     ShadowParameters parameters = demoShadowParameters();
-    // The left half drawn with the demo's parameters, the right with the current ones, each
-    // labelled with them.
+    // The scene split at the seam, seam pixels from its left edge (the middle for -1): the
+    // left part drawn with the reference's parameters, the demo's unless others are held, the
+    // right with the current ones, each labelled with them.
     bool split = false;
+    int seam = -1;
+    ShadowParameters reference = demoShadowParameters();
     // The map view insetView drawn in the lower-right corner of a camera view (the frame or
     // the visibility view), labelled with its name; a map view has none.
     bool inset = false;
@@ -29,8 +32,11 @@ struct ViewLayout {
     ProbePixel probePixel;
 };
 
-// The parameters the pixel the layout probes is drawn with: in the split view's left half the
-// demo's, anywhere else the layout's.
+// The seam's place in a scene that wide: the layout's, within the scene, or the middle.
+int splitSeam(const ViewLayout& layout, int sceneWidth);
+
+// The parameters the pixel the layout probes is drawn with: left of the split view's seam the
+// reference's, anywhere else the layout's.
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth);
 
 // The map view the layout insets, if it insets one.
@@ -56,6 +62,6 @@ InsetPlace insetPlace(int windowWidth, int windowHeight);
 void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
                              const CameraView& camera);
 
-// The labels' text: "demo's settings" for the left half; for the right, what differs from
-// them, "now: blur 2, cut 0.3", or "now: the demo's settings".
-std::string splitLabel(const ShadowParameters& parameters, bool demo);
+// The labels' text: for the reference, "demo's settings" or what differs from them, "held:
+// blur 2"; for the right part, "now: blur 2, cut 0.3", or "now: the demo's settings".
+std::string splitLabel(const ShadowParameters& parameters, bool reference);
