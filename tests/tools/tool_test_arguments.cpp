@@ -157,6 +157,7 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"inset of a camera view", {"--inset", "frame"}, "--inset"},
     {"probe outside the scene", {"--size", "800x600", "--probe", "800,10"}, "--probe"},
     {"seam outside the scene", {"--size", "800x600", "--seam", "801"}, "--seam"},
+    {"loupe of too great a zoom", {"--loupe", "100,100,32"}, "--loupe"},
     {"reference of no parameter", {"--reference", "blur=2,colour=red"}, "--reference"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };

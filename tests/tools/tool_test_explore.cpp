@@ -895,6 +895,13 @@ const StartingState kStartingStates[] = {
     {"size", {"--size", "800x600"}, 800, 600},
     {"probe", {"--probe", "600,500"}},
     {"light drawn", {"--show-light"}, kWindowWidth, kWindowHeight, 1000},
+    {"loupe", {"--loupe", "600,500,4"}},
+    {"loupe in a map view",
+     {"--view", "moments", "--loupe", "100,100,8", "--size", "1024x768"},
+     kWindowWidth,
+     kWindowHeight,
+     kPausedTime,
+     "moments"},
     {"split at a seam against a held reference",
      {"--split", "--seam", "300", "--reference", "blur=2,bound=bleed-free", "--cut", "0.3"}},
     {"inset of the variance", {"--inset", "variance"}},
@@ -1092,6 +1099,46 @@ TEST_F(ExploreTest, LDrawsTheLightAndItsConeWhereTheSceneHasThem) {
     EXPECT_NE(command.find(" --show-light"), std::string::npos) << command;
     press("l");
     expectShown(frame, "the frame again");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// z puts the magnifier under the pointer: a box in the scene's lower-left corner, in a black
+// frame a pixel wide, that shows the pixels round the pointer 4 times as large, each the
+// snapshot's pixel without the magnifier; the pointer moves it, and p's command, with --loupe,
+// draws it again to the bit; z again takes it away.
+TEST_F(ExploreTest, ZMagnifiesThePixelsUnderThePointer) {
+    const std::string time = std::to_string(kPausedTime);
+    const RgbPicture frame = snapshot({"--time", time});
+    start({"--time", time, "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 640 500"), 0);
+    press("z");
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 600 520"), 0);
+    waitForTitle("loupe 4x at 600,520");
+    const RgbPicture shown =
+        grabUntil([&](const RgbPicture& p) { return differingPixels(p, frame) > 1000; });
+    const LoupePlace place = loupePlace(kWindowWidth, kWindowHeight, {600, 520}, 4);
+    ASSERT_GT(place.sourceSide, 10);
+    size_t wrong = 0;
+    for (int y = 0; y < place.boxSide; ++y) {
+        for (int x = 0; x < place.boxSide; ++x) {
+            const unsigned char* magnified = pixelAt(shown, place.boxLeft + x, place.boxBottom + y);
+            const unsigned char* source =
+                pixelAt(frame, place.sourceLeft + x / 4, place.sourceBottom + y / 4);
+            wrong += !std::equal(magnified, magnified + 3, source);
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << "pixels of the box that are not the source's, 4 times as large";
+    const unsigned char* corner = pixelAt(shown, place.boxLeft - 1, place.boxBottom - 1);
+    EXPECT_TRUE(corner[0] == 0 && corner[1] == 0 && corner[2] == 0) << "no frame round the box";
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kPausedTime, shown, &command);
+    EXPECT_NE(command.find(" --loupe 600,520,4"), std::string::npos) << command;
+    press("z");
+    expectShown(frame, "the magnifier taken away");
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }

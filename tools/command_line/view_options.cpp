@@ -1,5 +1,7 @@
 #include "command_line/view_options.h"
 
+#include "command_line/whole_number.h"
+
 #include <cstdio>
 
 namespace {
@@ -73,7 +75,32 @@ bool readReference(const char* toolName, const ToolOption& option, ViewLayout* l
     return true;
 }
 
+// X,Y,ZOOM: a pixel of the scene and a whole zoom.
+bool readLoupe(const char* toolName, ViewOptions* options) {
+    ViewLayout& layout = options->layout;
+    if (!layout.loupe) return true;
+    const std::string& text = options->loupeText;
+    const size_t comma = text.rfind(',');
+    if (comma != std::string::npos &&
+        parseProbePixel(text.substr(0, comma), options->sceneWidth, options->sceneHeight,
+                        &layout.loupePixel) &&
+        parseWholeNumber(text.substr(comma + 1).c_str(), kLeastLoupeZoom, kGreatestLoupeZoom,
+                         &layout.loupeZoom)) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "%s: --loupe takes X,Y,ZOOM, a pixel of the %dx%d scene counted from its "
+                 "upper-left corner and a zoom from %d to %d; '%s' is not that.\n",
+                 toolName, options->sceneWidth, options->sceneHeight, kLeastLoupeZoom,
+                 kGreatestLoupeZoom, text.c_str());
+    return false;
+}
+
 }  // namespace
+
+std::string loupeText(const ViewLayout& layout) {
+    return probePixelText(layout.loupePixel) + "," + std::to_string(layout.loupeZoom);
+}
 
 std::string referenceText(const ShadowParameters& parameters) {
     std::string text;
@@ -89,8 +116,8 @@ std::string referenceText(const ShadowParameters& parameters) {
 }
 
 std::vector<std::string> withViewOptions(std::vector<std::string> toolOptions) {
-    for (const char* name :
-         {"--time", "--view", "--orbit", "--size", "--seam", "--reference", "--inset", "--probe"}) {
+    for (const char* name : {"--time", "--view", "--orbit", "--size", "--seam", "--reference",
+                             "--inset", "--probe", "--loupe"}) {
         toolOptions.push_back(name);
     }
     return withParameterOptions(toolOptions);
@@ -120,6 +147,9 @@ bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions*
     } else if (option.name == "--probe") {
         options->probeText = option.value;
         layout.probe = true;
+    } else if (option.name == "--loupe") {
+        options->loupeText = option.value;
+        layout.loupe = true;
     } else {
         *known = false;
     }
@@ -132,6 +162,7 @@ bool finishViewOptions(const char* toolName, ViewOptions* options) {
                      toolName, options->sceneWidth);
         return false;
     }
+    if (!readLoupe(toolName, options)) return false;
     if (!options->layout.probe ||
         parseProbePixel(options->probeText, options->sceneWidth, options->sceneHeight,
                         &options->layout.probePixel)) {
@@ -146,14 +177,15 @@ bool finishViewOptions(const char* toolName, ViewOptions* options) {
 }
 
 std::string viewOptionsUsage() {
-    char usage[1600];
+    char usage[2400];
     std::snprintf(
         usage, sizeof usage,
         "  --orbit AZ,EL,DIST  the camera at AZ degrees round the scene's centre, EL degrees\n"
         "                      above it (%.0f to %.0f) and DIST units from it (%.0f to %.0f)\n"
         "  --size WxH          the scene's size, each side from 1 to %d (default %dx%d); a\n"
         "                      map view is drawn fitted into it\n"
-        "  --split             the left half at the demo's parameters, the right at these\n"
+        "  --split             the scene split at its seam: the left part at the reference's\n"
+        "                      parameters (the demo's unless given), the right at these\n"
         "  --seam X            the split's seam X pixels from the scene's left edge\n"
         "                      (default the middle)\n"
         "  --reference NAME=VALUE,...  the split's left part at these parameters, in their\n"
@@ -164,8 +196,10 @@ std::string viewOptionsUsage() {
         "  --probe X,Y         a probe pinned at the scene's pixel X,Y, counted from its\n"
         "                      upper-left corner, x to the right and y down: marked in the\n"
         "                      frame, and what the lighting shader computed there printed\n"
-        "                      as one line on standard output\n",
+        "                      as one line on standard output\n"
+        "  --loupe X,Y,ZOOM    a magnifier in the scene's lower-left corner: the pixels round\n"
+        "                      X,Y, ZOOM (%d to %d) times as large, nearest-neighbour\n",
         kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest, kLargestSceneSide,
-        kWindowWidth, kWindowHeight);
+        kWindowWidth, kWindowHeight, kLeastLoupeZoom, kGreatestLoupeZoom);
     return usage;
 }

@@ -25,9 +25,13 @@ struct ViewOptions {
     int sceneWidth = kWindowWidth;
     int sceneHeight = kWindowHeight;
     bool sized = false;
-    // --probe's value, read once the scene's size is known.
+    // --probe's and --loupe's values, read once the scene's size is known.
     std::string probeText;
+    std::string loupeText;
 };
+
+// "X,Y,ZOOM" as --loupe takes it.
+std::string loupeText(const ViewLayout& layout);
 
 // The parameters as --reference gives them: each away from the demo's value as NAME=VALUE in
 // its option's name, "blur=2,bound=bleed-free"; empty at the demo's values.
@@ -45,6 +49,6 @@ bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions*
 // lies outside the scene.
 bool finishViewOptions(const char* toolName, ViewOptions* options);
 
-// The usage's lines for --orbit, --size, --split, --seam, --reference, --inset, --show-light
-// and --probe.
+// The usage's lines for --orbit, --size, --split, --seam, --reference, --inset, --show-light,
+// --probe and --loupe.
 std::string viewOptionsUsage();

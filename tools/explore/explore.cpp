@@ -113,6 +113,10 @@ std::string shadowTitle() {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
     if (explorer.lightDrawn) text += ", light drawn";
+    if (explorer.loupe) {
+        text += ", loupe " + std::to_string(explorer.loupeZoom) + "x at " +
+                probePixelText(explorer.loupePixel);
+    }
     return text;
 }
 
@@ -256,6 +260,10 @@ void onExplorerKey(unsigned char key, int, int) {
         case 'v':
             explorer.split = !explorer.split;
             break;
+        case 'z':
+            explorer.loupe = !explorer.loupe;
+            explorer.loupePixel = explorer.pointer;
+            break;
         case 'k':
             explorer.reference = explorer.parameters;
             break;
@@ -373,7 +381,16 @@ void onDrag(int x, int y) {
     explorer.dragY = y;
 }
 
-void onPointer(int x, int y) { panelSeesPointer(explorer, x, y); }
+// The pointer over the scene, which the magnifier follows.
+void onPointer(int x, int y) {
+    panelSeesPointer(explorer, x, y);
+    if (x < 0 || y < 0 || x >= explorer.sceneWidth || y >= explorer.sceneHeight) return;
+    explorer.pointer = {x, y};
+    if (explorer.loupe) {
+        explorer.loupePixel = explorer.pointer;
+        glutPostRedisplay();
+    }
+}
 
 // The scene fills what the window has beside the panel's column, at least a pixel wide.
 void onReshape(int width, int height) {
@@ -432,6 +449,9 @@ int main(int argc, char** argv) {
     explorer.probe = layout.probe;
     explorer.probePixel = layout.probePixel;
     explorer.probeToPrint = layout.probe;
+    explorer.loupe = layout.loupe;
+    explorer.loupePixel = layout.loupePixel;
+    explorer.loupeZoom = layout.loupeZoom;
     explorer.orbit = shown.orbit;
     explorer.startOrbit = shown.orbit;
     startPanel();

@@ -63,6 +63,9 @@ std::vector<ExplorerKey> allKeys() {
          "pin the probe at that pixel of the frame or visibility view, and print its line; "
          "on the probe's marker, take it away"},
         {"wheel, `+` `-`", "nearer, farther"},
+        {"`z`",
+         "a magnifier in the scene's lower-left corner: the pixels under the pointer, which it "
+         "follows, 4 times as large, nearest-neighbour; again, away"},
         {"F1", "hide or show the panel"},
         {"`h`", "list the keys"},
         {"Escape, `q`", "quit, with status 0"},

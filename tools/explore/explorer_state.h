@@ -68,6 +68,12 @@ struct Explorer {
     ProbePixel probePixel;
     ShadowProbe probeTerms;
     bool probeToPrint = false;
+    // z: the magnifier, on the scene pixel under the pointer, which it follows; and where the
+    // pointer was last seen over the scene.
+    bool loupe = false;
+    ProbePixel loupePixel;
+    int loupeZoom = 4;
+    ProbePixel pointer;
 };
 
 // The window's width that holds the scene and, while it is shown, the panel's column.
@@ -96,5 +102,8 @@ inline ViewLayout explorerLayout(const Explorer& explorer) {
     layout.light = explorer.lightDrawn;
     layout.probe = explorer.probe;
     layout.probePixel = explorer.probePixel;
+    layout.loupe = explorer.loupe;
+    layout.loupePixel = explorer.loupePixel;
+    layout.loupeZoom = explorer.loupeZoom;
     return layout;
 }

@@ -21,5 +21,6 @@ std::string snapshotCommand(const Explorer& explorer) {
     if (showsInset(layout))
         command += std::string(" --inset ") + pipelineViewName(layout.insetView);
     if (layout.probe) command += " --probe " + probePixelText(layout.probePixel);
+    if (layout.loupe) command += " --loupe " + loupeText(layout);
     return command;
 }

@@ -296,6 +296,53 @@ void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
     endWindowDrawing();
 }
 
+// The magnifier over everything else: the scene's pixels round its pixel copied and drawn
+// back larger, texel for a square of pixels, in a black frame.
+struct LoupeCopy {
+    GLuint texture = 0;
+    int side = 0;
+};
+
+LoupeCopy loupeCopy;
+
+void drawLoupe(const ViewLayout& layout, const CameraView& camera) {
+    const LoupePlace place = loupePlace(camera.viewportWidth, camera.viewportHeight,
+                                        layout.loupePixel, layout.loupeZoom);
+    if (place.sourceSide > camera.viewportWidth || place.sourceSide > camera.viewportHeight) return;
+    glEntryPoints.glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    if (loupeCopy.texture == 0) glGenTextures(1, &loupeCopy.texture);
+    glBindTexture(GL_TEXTURE_2D, loupeCopy.texture);
+    if (loupeCopy.side != place.sourceSide) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, place.sourceSide, place.sourceSide, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        loupeCopy.side = place.sourceSide;
+    }
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, place.sourceLeft, place.sourceBottom,
+                        place.sourceSide, place.sourceSide);
+    beginWindowDrawing(camera);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    fillRectangle(place.boxLeft - 1, place.boxBottom - 1, place.boxSide + 2, place.boxSide + 2);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    const int right = place.boxLeft + place.boxSide;
+    const int top = place.boxBottom + place.boxSide;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(place.boxLeft, place.boxBottom);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(right, place.boxBottom);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(right, top);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(place.boxLeft, top);
+    glEnd();
+    endWindowDrawing();
+}
+
 }  // namespace
 
 bool showsLight(const ViewLayout& layout) { return layout.light && !isMapView(layout.view); }
@@ -331,6 +378,7 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     if (showsLight(layout)) drawLight(camera);
     if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);
     if (layout.probe && !isMapView(layout.view)) drawProbeMarker(layout.probePixel, camera);
+    if (layout.loupe) drawLoupe(layout, camera);
 }
 
 std::string splitLabel(const ShadowParameters& parameters, bool reference) {

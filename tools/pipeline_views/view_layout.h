@@ -9,6 +9,7 @@
 
 #include "app/frame.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct ViewLayout {
@@ -30,7 +31,33 @@ struct ViewLayout {
     // A probe pinned at probePixel, marked in the camera views.
     bool probe = false;
     ProbePixel probePixel;
+    // A magnifier: the scene round loupePixel, loupeZoom times as large, nearest-neighbour, in
+    // a box at the scene's lower-left corner.
+    bool loupe = false;
+    ProbePixel loupePixel;
+    int loupeZoom = 4;
 };
+
+// The magnifier's zooms.
+constexpr int kLeastLoupeZoom = 2;
+constexpr int kGreatestLoupeZoom = 16;
+
+// Where the magnifier takes its pixels from and where it draws them, in a scene of that size,
+// from its lower-left corner: a square box a third of the scene's lesser side, rounded down to
+// whole zooms, a margin in from the lower-left corner, and the source, side / zoom pixels
+// square, centred on the pixel and kept within the scene.
+struct LoupePlace {
+    int boxLeft, boxBottom, boxSide;
+    int sourceLeft, sourceBottom, sourceSide;
+};
+inline LoupePlace loupePlace(int sceneWidth, int sceneHeight, ProbePixel pixel, int zoom) {
+    constexpr int kMargin = 8;
+    const int source = std::max(1, std::min(sceneWidth, sceneHeight) / 3 / zoom);
+    const int fromBottom = sceneHeight - 1 - pixel.y;
+    const int left = std::clamp(pixel.x - source / 2, 0, std::max(0, sceneWidth - source));
+    const int bottom = std::clamp(fromBottom - source / 2, 0, std::max(0, sceneHeight - source));
+    return {kMargin, kMargin, source * zoom, left, bottom, source};
+}
 
 // The seam's place in a scene that wide: the layout's, within the scene, or the middle.
 int splitSeam(const ViewLayout& layout, int sceneWidth);
