@@ -112,6 +112,10 @@ std::string shadowTitle() {
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
+    if (explorer.flipped) {
+        const std::string held = changedParametersText(explorer.reference);
+        text += ", flipped to held " + (held.empty() ? std::string("demo's") : held);
+    }
     if (explorer.lightDrawn) text += ", light drawn";
     if (explorer.loupe) {
         text += ", loupe " + std::to_string(explorer.loupeZoom) + "x at " +
@@ -269,6 +273,9 @@ void onExplorerKey(unsigned char key, int, int) {
             break;
         case 'K':
             explorer.reference = demoShadowParameters();
+            break;
+        case 'f':
+            explorer.flipped = !explorer.flipped;
             break;
         case 'i':
             explorer.inset = !explorer.inset;

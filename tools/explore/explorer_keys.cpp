@@ -47,6 +47,9 @@ std::vector<ExplorerKey> allKeys() {
          "`k`), the right at these"},
         {"`k` `K`", "hold these parameters for the split's left part; the demo's again"},
         {"left drag on the seam", "move the split's seam"},
+        {"`f`",
+         "flip: the held parameters on the whole frame in place of these, or these again, "
+         "to see the two in turn"},
         {"`i`", "inset the map view last shown (blurred at first) in the frame's corner"},
         {"`l`",
          "draw the light in the frame and visibility views: a marker where it stands, and "

@@ -31,6 +31,9 @@ struct Explorer {
     int seam = -1;
     ShadowParameters reference = demoShadowParameters();
     bool draggingSeam = false;
+    // f: the held parameters on the whole frame in place of the current ones, the split
+    // aside, to see the two in turn.
+    bool flipped = false;
     PipelineView insetView = PipelineView::blurred;
     // l: the light and its spot's cone drawn in the camera views.
     bool lightDrawn = false;
@@ -93,8 +96,8 @@ void doubleLightSpeed(Explorer* state, int doublings);
 inline ViewLayout explorerLayout(const Explorer& explorer) {
     ViewLayout layout;
     layout.view = explorer.view;
-    layout.parameters = explorer.parameters;
-    layout.split = explorer.split;
+    layout.parameters = explorer.flipped ? explorer.reference : explorer.parameters;
+    layout.split = explorer.split && !explorer.flipped;
     layout.seam = explorer.seam;
     layout.reference = explorer.reference;
     layout.inset = explorer.inset;

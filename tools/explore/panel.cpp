@@ -232,6 +232,8 @@ bool shadowSection(Explorer* explorer) {
         explorer->reference = explorer->parameters;
         changed = true;
     }
+    ImGui::SameLine();
+    changed = ImGui::Checkbox("flip (f)", &explorer->flipped) || changed;
     if (explorer->split) {
         const std::string held = splitLabel(explorer->reference, true);
         ImGui::TextWrapped("left of the seam: %s", held.c_str());

@@ -6,7 +6,7 @@ std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
     std::string command = "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) +
                           " --view " + pipelineViewName(explorer.view) +
-                          parameterOptions(explorer.parameters);
+                          parameterOptions(layout.parameters);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
     if (explorer.sceneWidth != kWindowWidth || explorer.sceneHeight != kWindowHeight ||
         isMapView(explorer.view)) {
