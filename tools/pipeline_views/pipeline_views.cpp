@@ -203,7 +203,9 @@ std::string pipelineViewLegend(PipelineView view) {
                           "a hair of each other, white from %.0f units on. Silhouettes against "
                           "the ground behind them show as bright rims, and the far ground, "
                           "which the light grazes, greys as its depth changes across the "
-                          "filter.",
+                          "filter. The thin grey frame at the map's edge is the blur's: its "
+                          "taps past the edge take in the blur target's border, 0, beside the "
+                          "spot's ring.",
                           kVarianceFullScale);
             return legend;
         case PipelineView::moments:
