@@ -1150,6 +1150,68 @@ TEST_F(ExploreTest, ZMagnifiesThePixelsUnderThePointer) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// Whether a pixel is one of the difference view's colours: pure blue where the shadow term
+// is lighter now, pure red where it is darker.
+bool isDifferenceColour(const unsigned char* rgb) {
+    return (rgb[0] == 0 && rgb[1] == 0 && rgb[2] >= 48) ||
+           (rgb[1] == 0 && rgb[2] == 0 && rgb[0] >= 48);
+}
+
+// The difference view against a held blur of 2 colours exactly the pixels where the
+// visibility views of the two differ, and none against the parameters themselves; the
+// explorer draws what the snapshot draws, and its command names the reference.
+TEST_F(ExploreTest, TheDifferenceViewColoursWhereTheHeldStateDiffers) {
+    const std::string time = std::to_string(kPausedTime);
+    const RgbPicture now = snapshot({"--time", time, "--view", "visibility"});
+    const RgbPicture held = snapshot({"--time", time, "--view", "visibility", "--blur", "2"});
+    const size_t expected = differingPixels(now, held);
+    ASSERT_GT(expected, 100u);
+    const RgbPicture difference =
+        snapshot({"--time", time, "--view", "difference", "--reference", "blur=2"});
+    // Below the labels, two lines from the top.
+    constexpr int kLabelRows = 2 * 20 + 8;
+    const auto coloured = [&](const RgbPicture& p, size_t* outsideLabels) {
+        size_t count = 0;
+        *outsideLabels = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (!isDifferenceColour(pixelAt(p, x, y))) continue;
+                ++count;
+                if (y < p.height - kLabelRows) ++*outsideLabels;
+            }
+        }
+        return count;
+    };
+    size_t below = 0;
+    coloured(difference, &below);
+    size_t differingBelow = 0;
+    for (int y = 0; y < now.height - kLabelRows; ++y) {
+        for (int x = 0; x < now.width; ++x) {
+            differingBelow +=
+                !std::equal(pixelAt(now, x, y), pixelAt(now, x, y) + 3, pixelAt(held, x, y));
+            if (isDifferenceColour(pixelAt(difference, x, y)) !=
+                !std::equal(pixelAt(now, x, y), pixelAt(now, x, y) + 3, pixelAt(held, x, y))) {
+                ADD_FAILURE() << "the pixel at " << x << ", " << y << " of the difference view";
+                return;
+            }
+        }
+    }
+    EXPECT_EQ(below, differingBelow);
+    size_t none = 0;
+    coloured(snapshot({"--time", time, "--view", "difference"}), &none);
+    EXPECT_EQ(none, 0u) << "colours against the parameters themselves";
+
+    start({"--time", time, "--no-panel", "--view", "difference", "--reference", "blur=2"});
+    if (HasFatalFailure()) return;
+    waitForTitle("difference");
+    expectShown(difference, "the difference view");
+    std::string command;
+    expectSavedAndRedrawn(*this, "difference", kPausedTime, difference, &command);
+    EXPECT_NE(command.find(" --reference blur=2"), std::string::npos) << command;
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
 // The angle round the light circle's axis of the ground point that the pointer at (x, y), from
 // the window's top-left corner, shows.
 double groundAngleAt(int x, int y) {

@@ -105,6 +105,12 @@ bool viewSection(Explorer* explorer) {
                 changed = true;
             }
         }
+        // Against the held parameters (k, Hold), the demo's until some are held.
+        if (ImGui::Selectable(pipelineViewName(PipelineView::difference),
+                              explorer->view == PipelineView::difference)) {
+            showView(explorer, PipelineView::difference);
+            changed = true;
+        }
         ImGui::EndCombo();
     }
     const std::string legend = pipelineViewLegend(explorer->view);

@@ -16,7 +16,8 @@ std::string snapshotCommand(const Explorer& explorer) {
     if (layout.split) command += " --split";
     if (layout.split && layout.seam >= 0) command += " --seam " + std::to_string(layout.seam);
     const std::string reference = referenceText(layout.reference);
-    if (layout.split && !reference.empty()) command += " --reference " + reference;
+    const bool comparing = layout.split || layout.view == PipelineView::difference;
+    if (comparing && !reference.empty()) command += " --reference " + reference;
     if (showsLight(layout)) command += " --show-light";
     if (showsInset(layout))
         command += std::string(" --inset ") + pipelineViewName(layout.insetView);

@@ -27,7 +27,7 @@ struct NamedView {
 const NamedView kViews[] = {
     {"frame", PipelineView::frame},           {"moments", PipelineView::moments},
     {"blurred", PipelineView::blurred},       {"variance", PipelineView::variance},
-    {"visibility", PipelineView::visibility},
+    {"visibility", PipelineView::visibility}, {"difference", PipelineView::difference},
 };
 
 // Paints the pixels where the back buffer's depth is still the cleared 1, where the camera
@@ -121,12 +121,13 @@ const char* pipelineViewName(PipelineView view) {
 }
 
 bool isMapView(PipelineView view) {
-    return view != PipelineView::frame && view != PipelineView::visibility;
+    return view != PipelineView::frame && view != PipelineView::visibility &&
+           view != PipelineView::difference;
 }
 
 bool prepareLightingForView(PipelineView view) {
     // Without the switch the shader draws the shaded frame, which every other view wants.
-    const bool alone = view == PipelineView::visibility;
+    const bool alone = view == PipelineView::visibility || view == PipelineView::difference;
     return setVisibilityOnly(alone) || !alone;
 }
 
@@ -192,6 +193,12 @@ std::string pipelineViewLegend(PipelineView view) {
                    "ambient. Near black is shadow, or the ground outside the spot's cone, lit by "
                    "the ambient alone; the lightest greys are faces turned to the light in full "
                    "light. White is the clear colour, where the camera sees past the ground.";
+        case PipelineView::difference:
+            return "The shadow term now against the held parameters' at each pixel: grey, "
+                   "dimmed, where the two agree; blue where it is lighter now, red where it is "
+                   "darker, brighter the more 8-bit levels apart, full from 12 on. The label "
+                   "counts the pixels that differ. Pale blue, dimmed, is where the camera sees "
+                   "nothing.";
         case PipelineView::visibility:
             return "The lighting shader's shadow term alone, as it weighs the light: white is "
                    "1, fully lit, black 0, full shadow, and the greys between are the "

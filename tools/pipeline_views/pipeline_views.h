@@ -19,9 +19,11 @@ enum class PipelineView {
     blurred,     // the same after both blur passes
     variance,    // the blurred moments' variance
     visibility,  // the camera's view of the lighting shader's shadow term alone
+    difference,  // the shadow term against the held parameters', false-coloured where it differs
 };
 
-// Every view, in the order of their names and keys.
+// Every view with a key, in the order of their names and keys; the difference view, which
+// needs a held state, is named alone.
 inline constexpr PipelineView kPipelineViews[] = {PipelineView::frame, PipelineView::moments,
                                                   PipelineView::blurred, PipelineView::variance,
                                                   PipelineView::visibility};
@@ -35,7 +37,8 @@ bool parsePipelineView(const std::string& name, PipelineView* view);
 // The name of a view, as the command line gives it.
 const char* pipelineViewName(PipelineView view);
 
-// Whether the view shows the shadow map's texels rather than the camera's view.
+// Whether the view shows the shadow map's texels rather than the camera's view: the frame, the
+// visibility and the difference views do not.
 bool isMapView(PipelineView view);
 
 // Makes the following frames draw what the view needs from the lighting shader: the shadow

@@ -159,6 +159,83 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     endWindowDrawing();
 }
 
+// The difference view's picture, texel for pixel.
+struct DifferencePicture {
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+};
+
+DifferencePicture differencePicture;
+
+// An 8-bit difference as a colour's strength: from a quarter for one level up to full at 12.
+unsigned char differenceStrength(int levels) {
+    return static_cast<unsigned char>(std::min(255, 48 + 17 * std::abs(levels)));
+}
+
+// The shadow term with the reference's parameters and the current ones, each read back, and
+// in their place the agreement dimmed and the differences in colour, counted in a label.
+void drawDifference(const ViewLayout& layout, std::int64_t lightMilliseconds,
+                    const CameraView& camera) {
+    const int width = camera.viewportWidth;
+    const int height = camera.viewportHeight;
+    drawPipelineViewUnswapped(PipelineView::visibility, layout.reference, lightMilliseconds,
+                              camera);
+    const RgbPicture held = readWindowPicture(width, height);
+    drawPipelineViewUnswapped(PipelineView::visibility, layout.parameters, lightMilliseconds,
+                              camera);
+    const RgbPicture now = readWindowPicture(width, height);
+    std::vector<unsigned char> rgba(4 * static_cast<size_t>(width) * height, 255);
+    size_t differing = 0;
+    int most = 0;
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        unsigned char* out = &rgba[4 * i];
+        // The term is grey: its red alone is compared; the sky is the same in both.
+        const int levels = now.rgb[3 * i] - held.rgb[3 * i];
+        if (levels == 0) {
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<unsigned char>(now.rgb[3 * i + c] / 4);
+            continue;
+        }
+        ++differing;
+        most = std::max(most, std::abs(levels));
+        out[0] = levels < 0 ? differenceStrength(levels) : 0;
+        out[1] = 0;
+        out[2] = levels > 0 ? differenceStrength(levels) : 0;
+    }
+    DifferencePicture& d = differencePicture;
+    glEntryPoints.glActiveTextureARB(GL_TEXTURE0_ARB);
+    if (d.texture == 0) glGenTextures(1, &d.texture);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    beginWindowDrawing(camera);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(0, 0);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(width, 0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(width, height);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(0, height);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    const std::string count =
+        std::to_string(differing) + " of " + std::to_string(static_cast<size_t>(width) * height) +
+        " pixels differ" + (most > 0 ? ", by up to " + std::to_string(most) + " levels" : "");
+    const int top = height - kLabelHeight - kLabelPadding;
+    drawLabel(
+        kLabelPadding, top,
+        splitLabel(layout.reference, true) + " against " + splitLabel(layout.parameters, false));
+    drawLabel(kLabelPadding, top - kLabelHeight, count);
+    endWindowDrawing();
+}
+
 // The map view's own passes run after the camera pass, which has read the map already.
 void drawInset(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
     const InsetPlace place = insetPlace(camera.viewportWidth, camera.viewportHeight);
@@ -370,7 +447,9 @@ InsetPlace insetPlace(int windowWidth, int windowHeight) {
 
 void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
                              const CameraView& camera) {
-    if (layout.split) {
+    if (layout.view == PipelineView::difference) {
+        drawDifference(layout, lightMilliseconds, camera);
+    } else if (layout.split) {
         drawSplit(layout, lightMilliseconds, camera);
     } else {
         drawPipelineViewUnswapped(layout.view, layout.parameters, lightMilliseconds, camera);
