@@ -9,6 +9,7 @@
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
+#include "explore/panel_page.h"
 #include "explore/snapshot_command.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
@@ -404,7 +405,7 @@ void onReshape(int width, int height) {
     glutPostRedisplay();
     explorer.windowWidth = width;
     explorer.windowHeight = height;
-    explorer.sceneWidth = std::max(1, width - (explorer.panelShown ? kPanelColumnWidth : 0));
+    explorer.sceneWidth = std::max(1, width - (explorer.panelShown ? panelColumnWidth() : 0));
     explorer.sceneHeight = height;
     // A pixel the scene no longer has holds no probe.
     if (explorer.probePixel.x >= explorer.sceneWidth ||
@@ -437,13 +438,15 @@ int main(int argc, char** argv) {
     explorer.sceneWidth = shown.sceneWidth;
     explorer.sceneHeight = shown.sceneHeight;
     explorer.panelShown = options.panelShown;
-    if (!sizeDemoWindow(explorerWindowWidth(explorer), explorer.sceneHeight)) {
+    // A page's canvas keeps the page's size, which the first reshape gives the scene.
+    if (windowTakesAskedSize() &&
+        !sizeDemoWindow(explorerWindowWidth(explorer), explorer.sceneHeight)) {
         std::fprintf(stderr, "%s: the window did not take the size %dx%d.\n", kTool,
                      explorerWindowWidth(explorer), explorer.sceneHeight);
         return kFailed;
     }
-    explorer.windowWidth = explorerWindowWidth(explorer);
-    explorer.windowHeight = explorer.sceneHeight;
+    explorer.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
+    explorer.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
     const ViewLayout& layout = shown.layout;
     explorer.view = layout.view;
     explorer.parameters = layout.parameters;

@@ -79,9 +79,11 @@ struct Explorer {
     ProbePixel pointer;
 };
 
-// The window's width that holds the scene and, while it is shown, the panel's column.
+// The window's width that holds the scene and, while it is shown, the panel's column
+// (explore/panel_page.h).
+int panelColumnWidth();
 inline int explorerWindowWidth(const Explorer& explorer) {
-    return explorer.sceneWidth + (explorer.panelShown ? kPanelColumnWidth : 0);
+    return explorer.sceneWidth + (explorer.panelShown ? panelColumnWidth() : 0);
 }
 
 // The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.

@@ -540,7 +540,10 @@ bool drawPanel(Explorer* explorer) {
         placedFor.windowWidth != explorer->windowWidth ||
         placedFor.windowHeight != explorer->windowHeight) {
         placedFor = {explorer->sceneWidth, explorer->windowWidth, explorer->windowHeight};
-        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(explorer->sceneWidth), 0.0f));
+        // In its column, or where a page's canvas keeps none, over the scene's right-hand side.
+        const int left =
+            std::max(0, std::min(explorer->sceneWidth, explorer->windowWidth - kPanelColumnWidth));
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), 0.0f));
         ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelColumnWidth),
                                         static_cast<float>(explorer->windowHeight)));
         ImGui::SetNextWindowCollapsed(false);
