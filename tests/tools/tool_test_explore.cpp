@@ -7,17 +7,23 @@
 #include "pipeline_views/view_layout.h"
 #include "program_runner.h"
 #include "scene_math.h"
+#include "settings/shadow_parameters.h"
+#include "settings/window_size.h"
 #include "test_case_names.h"
 
 #include "gpu/gpu.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -178,8 +184,13 @@ struct ExploreTest : testing::Test {
         removeScratchFolder(folder);
     }
 
-    void start(const std::vector<std::string>& args) {
-        explorer = startProgram(buildFolder() + "/velmora-explore", args, folder);
+    // In the test's folder or another; with standard error in explorer.output as well.
+    void start(const std::vector<std::string>& args, const std::string& in = "",
+               bool errorsToo = false) {
+        const std::string program = buildFolder() + "/velmora-explore";
+        std::vector<std::string> all = args;
+        if (errorsToo) all.insert(all.begin(), {"-c", "exec \"$0\" \"$@\" 2>&1", program});
+        explorer = startProgram(errorsToo ? "/bin/sh" : program, all, in.empty() ? folder : in);
         // By its process: the window of the test before may still be closing.
         const auto started = std::chrono::steady_clock::now();
         do {
@@ -494,11 +505,13 @@ TEST_F(ExploreTest, DrawsTheDemosClockPastATurnAndStepsBackToIt) {
 
 // --bound starts the explorer with that bound, as it does the snapshot. p saves what the
 // window shows, without anything over it, as velmora-explore-<view>-<ms>.png in the working
-// folder, replacing a file of that name.
+// folder, or, a file of that name there, as velmora-explore-<view>-<ms>-2.png, the older file
+// kept.
 TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
     const std::string time = std::to_string(kPausedTime);
-    const std::string frameFile = "velmora-explore-frame-" + time + ".png";
-    std::ofstream(folder + "/" + frameFile) << "an older file of that name\n";
+    const std::string older = "velmora-explore-frame-" + time + ".png";
+    const std::string frameFile = "velmora-explore-frame-" + time + "-2.png";
+    writeFile(folder + "/" + older, "an older file of that name\n");
     const RgbPicture plain = snapshot({"--time", time, "--bound", "plain"});
     start({"--time", time, "--bound", "plain", "--no-panel"});
     if (HasFatalFailure()) return;
@@ -524,6 +537,7 @@ TEST_F(ExploreTest, StartsWithTheBoundGivenAndSavesTheSceneItShows) {
     press("p");
     const std::string mapFile = "velmora-explore-moments-" + time + ".png";
     EXPECT_EQ(differingPixels(savedPicture(mapFile), shown), 0u) << mapFile;
+    EXPECT_EQ(readFile(folder + "/" + older), "an older file of that name\n");
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -703,7 +717,7 @@ RgbPicture runPrintedCommand(ExploreTest& test, const std::string& savedName,
     const size_t end = test.explorer.output.find('\n', at);
     *command = test.explorer.output.substr(at + said.size(), end - at - said.size());
     std::vector<std::string> words = commandWords(*command);
-    EXPECT_FALSE(words.empty() || words[0] != "velmora-snapshot") << *command;
+    EXPECT_FALSE(words.empty() || words[0] != "./velmora-snapshot") << *command;
     if (words.size() < 3) return {};
     words.erase(words.begin());
     words.resize(words.size() - 2);  // its own --out
@@ -1556,12 +1570,12 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
     ASSERT_EQ(buttons.size(), 2u);
     click(buttons[1]);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitForOutput(explorer, "velmora-snapshot --time ", kShowTimeout))
+    ASSERT_TRUE(waitForOutput(explorer, "./velmora-snapshot --time ", kShowTimeout))
         << explorer.output;
     EXPECT_NE(title().find("paused"), std::string::npos) << title();
 
-    // Printed by line, in one write.
-    const size_t at = explorer.output.rfind("velmora-snapshot --time ");
+    // Printed by line, in one write, as it runs in the build folder.
+    const size_t at = explorer.output.rfind("./velmora-snapshot --time ");
     const size_t end = explorer.output.find('\n', at);
     ASSERT_NE(end, std::string::npos) << explorer.output;
     const std::string line = explorer.output.substr(at, end - at);
@@ -1683,3 +1697,378 @@ TEST_F(PanelTest, TheSplitsLabelsShowBesideThePanel) {
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
+
+// The saves: p never replaces a file, says why when it cannot save, and saves the view each
+// press was made in.
+namespace {
+
+// The picture saved under name in the test's folder, once the explorer said it saved it.
+RgbPicture savedPicture(ExploreTest& test, const std::string& name) {
+    EXPECT_TRUE(waitForOutput(test.explorer, "Saved " + name + "\n", kShowTimeout))
+        << test.explorer.output;
+    RgbPicture picture;
+    std::string reason;
+    EXPECT_TRUE(readPng(test.folder + "/" + name, &picture, &reason)) << reason;
+    return picture;
+}
+
+// Every name from the view's and the moment's own up is held, by a FIFO, an older file, a link
+// to nowhere and a folder: p saves under the first free number, each press the next, the
+// printed command naming the file written and drawing it again, and leaves each of them as it
+// was, with no word of a refusal.
+TEST_F(ExploreTest, ASaveNeverReplacesWhatHoldsItsNameAndTakesTheFirstFreeNumber) {
+    const std::string time = std::to_string(kPausedTime);
+    const std::string stem = folder + "/velmora-explore-frame-" + time;
+    ASSERT_EQ(mkfifo((stem + ".png").c_str(), 0644), 0);
+    writeFile(stem + "-2.png", "an older file\n");
+    ASSERT_EQ(symlink("nowhere.png", (stem + "-3.png").c_str()), 0);
+    ASSERT_EQ(mkdir((stem + "-4.png").c_str(), 0755), 0);
+    const RgbPicture frame = snapshot({"--time", time});
+    start({"--time", time, "--no-panel"}, "", true);
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    expectShown(frame, "the frame");
+    for (const char* number : {"-5", "-6"}) {
+        const std::string name = "velmora-explore-frame-" + time + number + ".png";
+        SCOPED_TRACE(name);
+        press("p");
+        std::string command;
+        const RgbPicture redrawn = runPrintedCommand(*this, name, &command);
+        EXPECT_EQ(differingPixels(savedPicture(*this, name), frame), 0u);
+        EXPECT_EQ(differingPixels(redrawn, frame), 0u) << command;
+    }
+    struct stat status {};
+    ASSERT_EQ(lstat((stem + ".png").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(readFile(stem + "-2.png"), "an older file\n");
+    ASSERT_EQ(lstat((stem + "-3.png").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_NE(access((folder + "/nowhere.png").c_str(), F_OK), 0);
+    EXPECT_EQ(explorer.output.find("cannot save"), std::string::npos) << explorer.output;
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+    EXPECT_EQ(explorer.output.find("(- writes to standard output)"), std::string::npos)
+        << explorer.output;
+}
+
+// The working folder gone: p says which name it cannot save and why, in the explorer's words,
+// not the snapshot's hint about standard output, and the explorer goes on.
+TEST_F(ExploreTest, ASaveThatCannotBeMadeSaysWhyAndTheExplorerGoesOn) {
+    const std::string work = folder + "/work";
+    ASSERT_EQ(mkdir(work.c_str(), 0755), 0);
+    copyShaderFiles(work);
+    start({"--time", std::to_string(kPausedTime), "--no-panel"}, work, true);
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    std::filesystem::remove_all(work);
+    press("p");
+    const std::string said = "velmora-explore: cannot save velmora-explore-frame-" +
+                             std::to_string(kPausedTime) + ".png: No such file or directory.\n";
+    EXPECT_TRUE(waitForOutput(explorer, said, kShowTimeout)) << explorer.output;
+    press("1");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0) << explorer.output;
+    EXPECT_EQ(explorer.output.find("standard output"), std::string::npos) << explorer.output;
+}
+
+// p 2 p 3 p typed in one go, faster than the paused explorer draws: three saves, each of the
+// view the press was made in, each the snapshot's picture of that view.
+TEST_F(ExploreTest, EachPressOfPSavesTheViewItWasPressedIn) {
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time, "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key --delay 1 p 2 p 3 p"),
+              0);
+    for (const ViewKey& view : {kViewKeys[0], kViewKeys[2], kViewKeys[3]}) {
+        SCOPED_TRACE(view.view);
+        const std::string name = std::string("velmora-explore-") + view.view + "-" + time + ".png";
+        EXPECT_EQ(differingPixels(savedPicture(*this, name),
+                                  shownAs(view, snapshot({"--time", time, "--view", view.view}))),
+                  0u)
+            << name;
+    }
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+}  // namespace
+
+// The window's size: one made larger than the snapshot takes is made that size again, and the
+// command p prints for it runs.
+namespace {
+
+struct OversizedWindow {
+    const char* what;
+    int width;
+    int height;
+};
+
+std::ostream& operator<<(std::ostream& out, const OversizedWindow& size) {
+    return out << size.what;
+}
+
+const OversizedWindow kOversizedWindows[] = {
+    {"wider than the snapshot takes", kLargestWindowSide + 808, 600},
+    {"taller than the snapshot takes", 700, kLargestWindowSide + 808},
+};
+
+struct ExploreOversizedTest : ExploreTest, testing::WithParamInterface<OversizedWindow> {};
+
+// The window is kept to the largest side, the picture p saves is that size, and the command it
+// prints draws it again with the snapshot, status 0.
+TEST_P(ExploreOversizedTest, IsKeptToTheSnapshotsLargestSideAndItsCommandRuns) {
+    const OversizedWindow& size = GetParam();
+    const int width = std::min(size.width, kLargestWindowSide);
+    const int height = std::min(size.height, kLargestWindowSide);
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time, "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(xdotool("windowsize " + id + " " + std::to_string(size.width) + " " +
+                      std::to_string(size.height)),
+              0);
+    const std::string kept =
+        "Geometry: " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+    const auto started = std::chrono::steady_clock::now();
+    std::string geometry;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        geometry = commandOutput("xdotool getwindowgeometry " + id);
+    } while (geometry.find(kept) == std::string::npos && secondsSince(started) < kShowTimeout);
+    EXPECT_NE(geometry.find(kept), std::string::npos) << geometry;
+    press("p");
+    const std::string name = "velmora-explore-frame-" + time + ".png";
+    std::string command;
+    const RgbPicture redrawn = runPrintedCommand(*this, name, &command);
+    const std::string sizeOption = "--size " + std::to_string(width) + "x" + std::to_string(height);
+    EXPECT_NE(command.find(sizeOption), std::string::npos) << command;
+    EXPECT_EQ(redrawn.width, width);
+    EXPECT_EQ(redrawn.height, height);
+    const RgbPicture saved = savedPicture(*this, name);
+    EXPECT_EQ(saved.width, width);
+    EXPECT_EQ(saved.height, height);
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, ExploreOversizedTest, testing::ValuesIn(kOversizedWindows),
+                         caseName<OversizedWindow>);
+
+}  // namespace
+
+// The panel's sliders, each dragged with the pointer to either end, as a user drags it.
+namespace {
+
+// Dear ImGui's dark style for a frame: a slider's background at rest, under the pointer and in
+// use, each its blue over the panel's background at the style's alpha.
+constexpr double kFrameRest[3] = {0.16, 0.29, 0.48};
+constexpr double kFrameRestAlpha = 0.54;
+constexpr double kFrameHoveredAlpha = 0.40;
+constexpr double kFrameActiveAlpha = 0.67;
+
+enum class FrameState { rest, hovered, active };
+
+bool isFrameColour(const unsigned char* rgb, FrameState state) {
+    const double* colour = state == FrameState::rest ? kFrameRest : kButtonBlue;
+    const double alpha = state == FrameState::rest      ? kFrameRestAlpha
+                         : state == FrameState::hovered ? kFrameHoveredAlpha
+                                                        : kFrameActiveAlpha;
+    for (int c = 0; c < 3; ++c) {
+        const double level = 255.0 * (alpha * colour[c] + (1.0 - alpha) * kPanelBackground);
+        if (std::abs(rgb[c] - level) > 2.0) return false;
+    }
+    return true;
+}
+
+// A slider's frame in window pixels from the top left, its edges inclusive.
+struct SliderFrame {
+    int left;
+    int right;
+    int top;
+    int bottom;
+};
+
+// The panel's frames narrower than its width, from the top: bands of rows with many pixels of
+// a frame at rest. The view's list is as wide as the panel, and the check boxes are small.
+std::vector<SliderFrame> sliderFrames(const RgbPicture& picture, const PanelRectangle& panel) {
+    std::vector<SliderFrame> frames;
+    SliderFrame band{picture.width, -1, -1, -1};
+    const int bottom = std::min(panel.top + panel.height, picture.height);
+    for (int y = panel.top; y <= bottom; ++y) {
+        int count = 0;
+        int left = picture.width;
+        int right = -1;
+        for (int x = panel.left;
+             y < bottom && x < std::min(panel.left + panel.width, picture.width); ++x) {
+            if (!isFrameColour(pixelFromTop(picture, x, y), FrameState::rest)) continue;
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+        if (count >= 60) {
+            if (band.top < 0) band.top = y;
+            band.left = std::min(band.left, left);
+            band.right = std::max(band.right, right);
+            band.bottom = y;
+            continue;
+        }
+        if (band.top >= 0 && band.right - band.left < panel.width - 60) frames.push_back(band);
+        band = {picture.width, -1, -1, -1};
+    }
+    return frames;
+}
+
+struct PanelSliderTest : PanelTest, testing::WithParamInterface<size_t> {
+    // Waits until the pixel shows the frame in that state.
+    void waitForFrame(int x, int y, FrameState state, const char* what) {
+        const RgbPicture shown = grabUntil(
+            [&](const RgbPicture& p) { return isFrameColour(pixelFromTop(p, x, y), state); });
+        ASSERT_TRUE(isFrameColour(pixelFromTop(shown, x, y), state))
+            << "the slider at " << x << ", " << y << " never showed " << what << ending();
+    }
+
+    // Presses the slider where Dear ImGui has seen the pointer, and holds it while the pointer
+    // goes to x, level with it, until the title holds what done looks for; then lets it go.
+    void drag(const SliderFrame& slider, int x,
+              const std::function<bool(const std::string&)>& done) {
+        const int middleX = (slider.left + slider.right) / 2;
+        const int middleY = (slider.top + slider.bottom) / 2;
+        // Above the grab and the text: the frame's own colour at any step.
+        const int frameY = slider.top + 1;
+        pointerAt({middleX, middleY});
+        if (HasFatalFailure()) return;
+        waitForFrame(middleX, frameY, FrameState::hovered, "the pointer");
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(xdotool("mousedown 1"), 0);
+        waitForFrame(middleX, frameY, FrameState::active, "the press");
+        if (HasFatalFailure()) return;
+        pointerAt({x, middleY});
+        const auto started = std::chrono::steady_clock::now();
+        std::string shown = title();
+        while (!done(shown) && secondsSince(started) < kShowTimeout) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            shown = title();
+        }
+        EXPECT_TRUE(done(shown)) << "the title shows '" << shown << "'" << ending();
+        ASSERT_EQ(xdotool("mouseup 1"), 0);
+    }
+
+    // The bound is chosen from a list: the name at that place in it.
+    void choose(const SliderFrame& combo, size_t place,
+                const std::function<bool(const std::string&)>& done);
+};
+
+// Dear ImGui's list under a combo: its padding above the first name, and a name's height with
+// the space after it, in pixels, in the default style for its 13-pixel font.
+constexpr int kListPadding = 8;
+constexpr int kListRow = 13 + 4;
+
+// Opens the list of a combo where Dear ImGui has seen the pointer and clicks its name at that
+// place in the list, until the title holds what done looks for.
+void chooseFromList(PanelSliderTest& test, const SliderFrame& combo, size_t place,
+                    const std::function<bool(const std::string&)>& done) {
+    const int middleX = (combo.left + combo.right) / 2;
+    test.pointerAt({middleX, (combo.top + combo.bottom) / 2});
+    if (test.HasFatalFailure()) return;
+    test.waitForFrame(middleX, combo.top + 1, FrameState::hovered, "the pointer");
+    if (test.HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 1"), 0);
+    const int y = combo.bottom + 1 + kListPadding + static_cast<int>(place) * kListRow + 6;
+    test.pointerAt({middleX, y});
+    if (test.HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 1"), 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::string shown = test.title();
+    while (!done(shown) && secondsSince(started) < kShowTimeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shown = test.title();
+    }
+    EXPECT_TRUE(done(shown)) << "the title shows '" << shown << "'" << test.ending();
+}
+
+void PanelSliderTest::choose(const SliderFrame& combo, size_t place,
+                             const std::function<bool(const std::string&)>& done) {
+    chooseFromList(*this, combo, place, done);
+}
+
+// Whether text holds item as one of its comma-separated parts, at its end or before a comma.
+bool holdsPart(const std::string& text, const std::string& item) {
+    for (size_t at = text.find(item); at != std::string::npos; at = text.find(item, at + 1)) {
+        const size_t end = at + item.size();
+        if (end == text.size() || text[end] == ',') return true;
+    }
+    return false;
+}
+
+// A slider dragged to the window's left edge and past its right end: the title names the first step
+// and then the last, as does the command that p then prints (or, at the demo's step, leaves the
+// parameter out of both), and the explorer runs on to end with status 0. The end away from the
+// demo's step comes first, so that each drag changes the title.
+TEST_P(PanelSliderTest, DraggedToEitherEndItNamesThatStep) {
+    const LiveParameter& live = liveParameters()[GetParam()];
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    restingButtons();
+    // The parameters' controls come first, the light's time field after them.
+    std::vector<SliderFrame> sliders;
+    grabUntil([&](const RgbPicture& p) {
+        sliders = sliderFrames(p, panel());
+        return sliders.size() == kShadowParameterCount + 1;
+    });
+    ASSERT_EQ(sliders.size(), kShadowParameterCount + 1) << "the sliders are not found";
+    const SliderFrame slider = sliders[GetParam()];
+    const size_t last = live.steps.size() - 1;
+    const std::vector<size_t> ends =
+        live.demoStep == 0 ? std::vector<size_t>{last, 0} : std::vector<size_t>{0, last};
+    const bool bound = live.parameter == ShadowParameter::bound;
+    for (size_t saves = 0; saves < ends.size(); ++saves) {
+        const size_t end = ends[saves];
+        const std::string name = live.steps[end].name;
+        SCOPED_TRACE(std::string(live.label) + " at " + name);
+        const std::string part = std::string(" ") + live.label + " " + name;
+        const auto named = [&](const std::string& shown) {
+            if (bound) return holdsPart(shown, " " + name);
+            return end == live.demoStep
+                       ? shown.find(std::string(", ") + live.label + " ") == std::string::npos
+                       : holdsPart(shown, part);
+        };
+        if (bound) {
+            choose(slider, end, named);
+        } else {
+            drag(slider, end == 0 ? 0 : slider.right + 150, named);
+        }
+        if (HasFatalFailure()) return;
+        press("p");
+        const std::string saved =
+            "velmora-explore-frame-" + time + (saves == 0 ? "" : "-2") + ".png";
+        ASSERT_TRUE(waitForOutput(explorer, "--out " + saved + "\n", kShowTimeout))
+            << explorer.output << ending();
+        const size_t at = explorer.output.rfind("To draw it again: ./velmora-snapshot ");
+        ASSERT_NE(at, std::string::npos) << explorer.output;
+        const std::string command =
+            explorer.output.substr(at, explorer.output.find('\n', at) - at) + " ";
+        const std::string option = std::string(" ") + live.option + " ";
+        if (end == live.demoStep) {
+            EXPECT_EQ(command.find(option), std::string::npos) << command;
+        } else {
+            EXPECT_NE(command.find(option + name + " "), std::string::npos) << command;
+        }
+    }
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0) << ending();
+}
+
+std::string sliderName(const testing::TestParamInfo<size_t>& info) {
+    std::string name = liveParameters()[info.param].label;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, PanelSliderTest,
+                         testing::Range(size_t{0}, kShadowParameterCount), sliderName);
+
+}  // namespace

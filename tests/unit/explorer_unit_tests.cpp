@@ -1,8 +1,10 @@
 // The explorer's pieces that need no window: the light's clock, the orbiting camera fitted to
-// the window, and the frame rate.
+// the window, the frame rate, the table of keys and the names of the saves.
 
+#include "explore/explorer_keys.h"
 #include "explore/frame_rate.h"
 #include "explore/light_clock.h"
+#include "explore/saved_file.h"
 #include "settings/orbit_camera.h"
 
 #include "app/frame.h"
@@ -11,8 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -293,6 +302,111 @@ TEST(FrameRate, AveragesOverAboutHalfASecond) {
     EXPECT_EQ(slow.framesPerSecond, 0.0);
     EXPECT_TRUE(countFrame(&slow, 800));
     EXPECT_DOUBLE_EQ(slow.framesPerSecond, 2.5);
+}
+
+// The keys a row's text shows in backticks, with "`1` to `5`" as every key between.
+std::string backtickedKeys(const std::string& text) {
+    std::string keys;
+    for (size_t open = text.find('`'); open != std::string::npos; open = text.find('`', open + 3)) {
+        const size_t close = text.find('`', open + 1);
+        EXPECT_EQ(close, open + 2) << "a key of more than one character in " << text;
+        if (close != open + 2) break;
+        const char key = text[open + 1];
+        if (!keys.empty() && open >= 4 && text.compare(open - 4, 4, " to ") == 0) {
+            for (char between = static_cast<char>(keys.back() + 1); between < key; ++between) {
+                keys += between;
+            }
+        }
+        keys += key;
+    }
+    return keys;
+}
+
+// Each key the explorer takes belongs to one row, and the row's text names it: in backticks,
+// or as a letter's capital, = beside +, space and Escape by name. A row no key drives is a
+// mouse move's.
+TEST(ExplorerKeys, EachKeyIsTakenByTheOneRowThatNamesIt) {
+    std::set<char> typedSeen;
+    std::set<SpecialKey> specialSeen;
+    for (const ExplorerKey& row : explorerKeys()) {
+        SCOPED_TRACE(row.keys);
+        EXPECT_EQ(row.action == KeyAction::pointer, row.typed.empty() && row.special.empty());
+        const std::string shown = backtickedKeys(row.keys);
+        for (char key : shown) EXPECT_NE(row.typed.find(key), std::string::npos) << key;
+        for (char key : row.typed) {
+            EXPECT_TRUE(typedSeen.insert(key).second) << "a second row takes " << key;
+            const bool capital =
+                std::isupper(static_cast<unsigned char>(key)) &&
+                shown.find(static_cast<char>(std::tolower(static_cast<unsigned char>(key)))) !=
+                    std::string::npos;
+            const bool named = shown.find(key) != std::string::npos || capital ||
+                               (key == '=' && shown.find('+') != std::string::npos) ||
+                               (key == ' ' && row.keys == "space") ||
+                               (key == 27 && row.keys.rfind("Escape", 0) == 0);
+            EXPECT_TRUE(named) << "the row takes " << static_cast<int>(key) << " unnamed";
+            size_t place = 0;
+            EXPECT_EQ(explorerKeyTyped(static_cast<unsigned char>(key), &place), &row);
+            EXPECT_EQ(row.typed[place], key);
+        }
+        for (SpecialKey key : row.special) {
+            EXPECT_TRUE(specialSeen.insert(key).second);
+            size_t place = 0;
+            EXPECT_EQ(explorerKeySpecial(key, &place), &row);
+        }
+    }
+    EXPECT_EQ(specialSeen.size(), 3u) << "right, left and F1";
+    size_t place = 0;
+    EXPECT_EQ(explorerKeyTyped('x', &place), nullptr);
+}
+
+// The dispatch's places: the views in their keys' order, the light's step and its speed's
+// halving first, the zoom farther on its last key alone.
+TEST(ExplorerKeys, ARowsKeysComeInTheOrderItsActionReadsThem) {
+    size_t place = 0;
+    const ExplorerKey* view = explorerKeyTyped('3', &place);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->action, KeyAction::showView);
+    EXPECT_EQ(place, 2u);
+    const ExplorerKey* step = explorerKeySpecial(SpecialKey::right, &place);
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->action, KeyAction::stepLight);
+    EXPECT_EQ(place, 0u);
+    const ExplorerKey* speed = explorerKeyTyped('<', &place);
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->action, KeyAction::changeSpeed);
+    EXPECT_EQ(place, 0u);
+    const ExplorerKey* zoom = explorerKeyTyped('-', &place);
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->action, KeyAction::zoom);
+    EXPECT_EQ(place + 1, zoom->typed.size());
+}
+
+// A save takes the first name nothing holds, never a file, a link to nowhere or a folder of
+// that name, and creates it, so that the next save goes on to the number after.
+TEST(SavedFile, TakesTheFirstFreeNumberedName) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("velmora-saves-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string stem = (folder / "velmora-explore-frame-8000").string();
+    std::ofstream(stem + ".png") << "an older picture";
+    fs::create_symlink(folder / "nowhere.png", stem + "-2.png");
+    fs::create_directory(stem + "-3.png");
+    std::string name;
+    std::string reason;
+    ASSERT_TRUE(createSaveFile(stem, &name, &reason)) << reason;
+    EXPECT_EQ(name, stem + "-4.png");
+    EXPECT_TRUE(fs::is_regular_file(name));
+    ASSERT_TRUE(createSaveFile(stem, &name, &reason)) << reason;
+    EXPECT_EQ(name, stem + "-5.png");
+    EXPECT_FALSE(fs::exists(folder / "nowhere.png"));
+    EXPECT_EQ(fs::file_size(stem + ".png"), 16u);
+
+    EXPECT_FALSE(
+        createSaveFile((folder / "gone" / "velmora-explore-frame-8000").string(), &name, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    fs::remove_all(folder);
 }
 
 }  // namespace

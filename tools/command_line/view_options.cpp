@@ -24,14 +24,14 @@ bool readOrbit(const char* toolName, const ToolOption& option, Orbit* orbit) {
 }
 
 bool readSize(const char* toolName, const ToolOption& option, ViewOptions* options) {
-    if (parseSizeText(option.value, kLargestSceneSide, &options->sceneWidth,
+    if (parseSizeText(option.value, kLargestWindowSide, &options->sceneWidth,
                       &options->sceneHeight)) {
         options->sized = true;
         return true;
     }
     std::fprintf(stderr,
                  "%s: --size takes WxH, each a whole number from 1 to %d; '%s' is not that.\n",
-                 toolName, kLargestSceneSide, option.value.c_str());
+                 toolName, kLargestWindowSide, option.value.c_str());
     return false;
 }
 
@@ -199,7 +199,7 @@ std::string viewOptionsUsage() {
         "                      as one line on standard output\n"
         "  --loupe X,Y,ZOOM    a magnifier in the scene's lower-left corner: the pixels round\n"
         "                      X,Y, ZOOM (%d to %d) times as large, nearest-neighbour\n",
-        kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest, kLargestSceneSide,
-        kWindowWidth, kWindowHeight, kLeastLoupeZoom, kGreatestLoupeZoom);
+        kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest,
+        kLargestWindowSide, kWindowWidth, kWindowHeight, kLeastLoupeZoom, kGreatestLoupeZoom);
     return usage;
 }

@@ -8,14 +8,12 @@
 #include "command_line/tool_options.h"
 #include "pipeline_views/view_layout.h"
 #include "settings/orbit_camera.h"
+#include "settings/window_size.h"
 
 #include "app/frame.h"
 
 #include <string>
 #include <vector>
-
-// The largest scene side --size takes.
-constexpr int kLargestSceneSide = 8192;
 
 struct ViewOptions {
     int elapsedMilliseconds = 0;

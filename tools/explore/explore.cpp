@@ -10,10 +10,12 @@
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
 #include "explore/panel_page.h"
+#include "explore/saved_file.h"
 #include "explore/snapshot_command.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
 #include "settings/shadow_parameters.h"
+#include "settings/window_size.h"
 #include "window/demo_window.h"
 
 #include "platform/program_arguments.h"
@@ -148,22 +150,32 @@ void printPanelRectangle() {
                 panel.height);
 }
 
-// The scene as the window shows it, saved in the working folder under a name that says
-// which view and which moment it is.
-void saveScene(std::int64_t lightMilliseconds) {
-    const std::string name = std::string("velmora-explore-") + pipelineViewName(explorer.view) +
-                             "-" + std::to_string(lightMilliseconds) + ".png";
-    std::string reason;
-    if (writePng(name, readWindowPicture(explorer.sceneWidth, explorer.sceneHeight), &reason)) {
-        std::printf("Saved %s\nTo draw it again: %s --out %s\n", name.c_str(),
-                    snapshotCommand(explorer).c_str(), name.c_str());
-    } else {
-        std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
-    }
-}
-
 CameraView explorerCamera() {
     return orbitCameraView(explorer.orbit, explorer.sceneWidth, explorer.sceneHeight);
+}
+
+// The scene as the window shows it at the press, panel aside, saved in the working folder
+// under a name that says which view and which moment it is and that no file holds yet. Drawn
+// into the back buffer at once, so that each press saves the view it was made in, however
+// many come before the next frame, which draws over it.
+void saveScene() {
+    explorer.lightMilliseconds = lightTime(explorer.light, explorerClock(&explorer));
+    drawViewLayoutUnswapped(explorerLayout(explorer), explorer.lightMilliseconds, explorerCamera());
+    const std::string stem = std::string("velmora-explore-") + pipelineViewName(explorer.view) +
+                             "-" + std::to_string(explorer.lightMilliseconds);
+    std::string name = stem + ".png";
+    std::string reason;
+    if (!createSaveFile(stem, &name, &reason)) {
+        std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
+        return;
+    }
+    if (!writePng(name, readWindowPicture(explorer.sceneWidth, explorer.sceneHeight), &reason)) {
+        std::remove(name.c_str());
+        std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
+        return;
+    }
+    std::printf("Saved %s\nTo draw it again: %s --out %s\n", name.c_str(),
+                snapshotCommand(explorer).c_str(), name.c_str());
 }
 
 // The probe's parts in the frame about to be drawn, and its line the first time.
@@ -219,11 +231,6 @@ void drawExplorerFrame() {
         probeFrame(layout, lightMilliseconds, camera);
     }
     drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
-    // Saved as the scene stands, before anything is drawn over it.
-    if (explorer.saveRequested) {
-        explorer.saveRequested = false;
-        saveScene(lightMilliseconds);
-    }
     if (drawPanel(&explorer)) printPanelRectangle();
     glutSwapBuffers();
     if (explorer.light.paused) {
@@ -242,90 +249,115 @@ void drawExplorerFrame() {
     }
 }
 
-void onExplorerKey(unsigned char key, int, int) {
-    glutPostRedisplay();
-    if (panelTakesKey(explorer, key)) return;
-    if (key >= '1' && key <= '5') {
-        showView(&explorer, kPipelineViews[key - '1']);
-        return;
-    }
-    if (stepParameterByKey(&explorer.parameters, key)) return;
-    switch (key) {
-        case ' ':
-            pauseOrResumeLight(&explorer);
-            break;
-        case '<':
-            doubleLightSpeed(&explorer, -1);
-            break;
-        case '>':
-            doubleLightSpeed(&explorer, 1);
-            break;
-        case '0':
-            explorer.parameters = demoShadowParameters();
-            break;
-        case 'v':
-            explorer.split = !explorer.split;
-            break;
-        case 'z':
-            explorer.loupe = !explorer.loupe;
-            explorer.loupePixel = explorer.pointer;
-            break;
-        case 'k':
-            explorer.reference = explorer.parameters;
-            break;
-        case 'K':
-            explorer.reference = demoShadowParameters();
-            break;
-        case 'f':
-            explorer.flipped = !explorer.flipped;
-            break;
-        case 'i':
-            explorer.inset = !explorer.inset;
-            break;
-        case 'l':
-            explorer.lightDrawn = !explorer.lightDrawn;
-            break;
-        case 'p':
-            explorer.saveRequested = true;
-            break;
-        case 'r':
-        case 'R':
-            explorer.orbit = explorer.startOrbit;
-            explorer.light = explorer.startLight;
-            explorer.light.anchorReading = explorerClock(&explorer);
-            break;
-        case '+':
-        case '=':
-            explorer.orbit = zoomedOrbit(explorer.orbit, 1);
-            break;
-        case '-':
-            explorer.orbit = zoomedOrbit(explorer.orbit, -1);
-            break;
-        case 'h':
-        case 'H':
-            std::fputs(explorerKeysText().c_str(), stdout);
-            break;
-        case 27:
-        case 'q':
-        case 'Q':
-            std::exit(0);
-    }
-}
-
-void onKeyRelease(unsigned char key, int, int) { panelSeesKeyRelease(key); }
-
 // The scene keeps its size: the window takes the panel's column on or off beside it.
 void showOrHidePanel() {
     explorer.panelShown = !explorer.panelShown;
     glutReshapeWindow(explorerWindowWidth(explorer), explorer.sceneHeight);
 }
 
+// What a key of the table does; place is the key's among its row's keys.
+void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
+    switch (row.action) {
+        case KeyAction::showView:
+            showView(&explorer, kPipelineViews[place]);
+            break;
+        case KeyAction::pauseOrRun:
+            pauseOrResumeLight(&explorer);
+            break;
+        case KeyAction::stepLight:
+            stepLight(&explorer.light, place == 0 ? 1 : -1, explorerClock(&explorer));
+            break;
+        case KeyAction::changeSpeed:
+            doubleLightSpeed(&explorer, place == 0 ? -1 : 1);
+            break;
+        case KeyAction::stepParameter:
+            stepParameterByKey(&explorer.parameters, typed);
+            break;
+        case KeyAction::demoParameters:
+            explorer.parameters = demoShadowParameters();
+            break;
+        case KeyAction::split:
+            explorer.split = !explorer.split;
+            break;
+        case KeyAction::holdReference:
+            explorer.reference = place == 0 ? explorer.parameters : demoShadowParameters();
+            break;
+        case KeyAction::flip:
+            explorer.flipped = !explorer.flipped;
+            break;
+        case KeyAction::loupe:
+            explorer.loupe = !explorer.loupe;
+            explorer.loupePixel = explorer.pointer;
+            break;
+        case KeyAction::inset:
+            explorer.inset = !explorer.inset;
+            break;
+        case KeyAction::drawLight:
+            explorer.lightDrawn = !explorer.lightDrawn;
+            break;
+        case KeyAction::save:
+            saveScene();
+            break;
+        case KeyAction::reset:
+            explorer.orbit = explorer.startOrbit;
+            explorer.light = explorer.startLight;
+            explorer.light.anchorReading = explorerClock(&explorer);
+            break;
+        case KeyAction::zoom:
+            explorer.orbit = zoomedOrbit(explorer.orbit, place + 1 == row.typed.size() ? -1 : 1);
+            break;
+        case KeyAction::help:
+            std::fputs(explorerKeysText().c_str(), stdout);
+            break;
+        case KeyAction::quit:
+            std::exit(0);
+        case KeyAction::togglePanel:
+            showOrHidePanel();
+            break;
+        case KeyAction::pointer:
+            break;
+    }
+}
+
+void onExplorerKey(unsigned char key, int, int) {
+    glutPostRedisplay();
+    if (panelTakesKey(explorer, key)) return;
+    size_t place = 0;
+    const ExplorerKey* row = explorerKeyTyped(key, &place);
+    if (row) doKey(*row, place, key);
+}
+
+void onKeyRelease(unsigned char key, int, int) { panelSeesKeyRelease(key); }
+
+// GLUT's special keys by the table's names.
+bool tableKey(int key, SpecialKey* special) {
+    switch (key) {
+        case GLUT_KEY_RIGHT:
+            *special = SpecialKey::right;
+            return true;
+        case GLUT_KEY_LEFT:
+            *special = SpecialKey::left;
+            return true;
+        case GLUT_KEY_F1:
+            *special = SpecialKey::f1;
+            return true;
+    }
+    return false;
+}
+
+// The panel's own key, F1, is the explorer's alone; the others go to the panel first.
 void onSpecialKey(int key, int, int) {
     glutPostRedisplay();
-    if (key == GLUT_KEY_F1) showOrHidePanel();
+    SpecialKey special = SpecialKey::f1;
+    size_t place = 0;
+    const ExplorerKey* row =
+        tableKey(key, &special) ? explorerKeySpecial(special, &place) : nullptr;
+    if (row && row->action == KeyAction::togglePanel) {
+        doKey(*row, place, 0);
+        return;
+    }
     if (panelTakesSpecialKey(explorer, key)) return;
-    if (key == GLUT_KEY_RIGHT) stepLight(&explorer.light, 1, explorerClock(&explorer));
-    if (key == GLUT_KEY_LEFT) stepLight(&explorer.light, -1, explorerClock(&explorer));
+    if (row) doKey(*row, place, 0);
 }
 
 // How far from the seam a press takes hold of it, in pixels.
@@ -401,13 +433,19 @@ void onPointer(int x, int y) {
     }
 }
 
-// The scene fills what the window has beside the panel's column, at least a pixel wide.
+// The scene fills what the window has beside the panel's column, at least a pixel wide. The
+// scene is kept within the snapshot's largest side, so that the command printed for it runs:
+// a window made larger is drawn at that size and made that size again.
 void onReshape(int width, int height) {
     glutPostRedisplay();
-    explorer.windowWidth = width;
-    explorer.windowHeight = height;
-    explorer.sceneWidth = std::max(1, width - (explorer.panelShown ? panelColumnWidth() : 0));
-    explorer.sceneHeight = height;
+    const int column = explorer.panelShown ? panelColumnWidth() : 0;
+    explorer.windowWidth = std::min(width, kLargestWindowSide + column);
+    explorer.windowHeight = std::min(height, kLargestWindowSide);
+    if (explorer.windowWidth != width || explorer.windowHeight != height) {
+        glutReshapeWindow(explorer.windowWidth, explorer.windowHeight);
+    }
+    explorer.sceneWidth = std::max(1, explorer.windowWidth - column);
+    explorer.sceneHeight = explorer.windowHeight;
     // A pixel the scene no longer has holds no probe.
     if (explorer.probePixel.x >= explorer.sceneWidth ||
         explorer.probePixel.y >= explorer.sceneHeight) {

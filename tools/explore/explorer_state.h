@@ -60,8 +60,6 @@ struct Explorer {
     FrameClock programClock;
     FrameRate frameRate;
     std::string title;
-    // Set by p: the next frame is saved once the scene is drawn.
-    bool saveRequested = false;
     // The light's time of the frame last drawn, which the title shows.
     std::int64_t lightMilliseconds = 0;
     bool panelShown = true;

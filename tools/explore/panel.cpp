@@ -583,7 +583,7 @@ bool panelTakesKey(const Explorer& explorer, unsigned char key) {
     if (!explorer.panelShown || key == kEscape) return false;
     ImGui_ImplGLUT_KeyboardFunc(key, 0, 0);
     seeInput();
-    return ImGui::GetIO().WantCaptureKeyboard;
+    return ImGui::GetIO().WantTextInput;
 }
 
 void panelSeesKeyRelease(unsigned char key) { ImGui_ImplGLUT_KeyboardUpFunc(key, 0, 0); }
@@ -592,7 +592,7 @@ bool panelTakesSpecialKey(const Explorer& explorer, int key) {
     if (!explorer.panelShown || key == GLUT_KEY_F1) return false;
     ImGui_ImplGLUT_SpecialFunc(key, 0, 0);
     seeInput();
-    return ImGui::GetIO().WantCaptureKeyboard;
+    return ImGui::GetIO().WantTextInput;
 }
 
 void panelSeesSpecialKeyRelease(int key) { ImGui_ImplGLUT_SpecialUpFunc(key, 0, 0); }

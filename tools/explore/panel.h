@@ -30,8 +30,10 @@ PanelRectangle drawnPanel();
 bool panelPictureHolds(const Explorer& explorer);
 
 // Input: the panel sees what GLUT reports while it is shown, and each of these says whether
-// it takes the event, which the explorer then leaves alone. F1 and Escape are the explorer's
-// alone. The releases go to both, so that a drag the explorer began always ends.
+// it takes the event, which the explorer then leaves alone. A key is the panel's only while
+// one of its controls takes typing, not while a slider is held or just let go, and F1 and
+// Escape are the explorer's alone. The releases go to both, so that a drag the explorer
+// began always ends.
 bool panelTakesKey(const Explorer& explorer, unsigned char key);
 void panelSeesKeyRelease(unsigned char key);
 bool panelTakesSpecialKey(const Explorer& explorer, int key);

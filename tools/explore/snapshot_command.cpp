@@ -4,9 +4,9 @@
 
 std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
-    std::string command = "velmora-snapshot --time " + std::to_string(explorer.lightMilliseconds) +
-                          " --view " + pipelineViewName(explorer.view) +
-                          parameterOptions(layout.parameters);
+    std::string command = std::string(snapshotProgram()) + " --time " +
+                          std::to_string(explorer.lightMilliseconds) + " --view " +
+                          pipelineViewName(explorer.view) + parameterOptions(layout.parameters);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
     if (explorer.sceneWidth != kWindowWidth || explorer.sceneHeight != kWindowHeight ||
         isMapView(explorer.view)) {

@@ -13,6 +13,7 @@
 #include "pipeline_views/view_layout.h"
 #include "settings/orbit_camera.h"
 #include "settings/shadow_parameters.h"
+#include "settings/window_size.h"
 #include "window/demo_window.h"
 
 #include "gpu/gpu.h"
