@@ -65,9 +65,11 @@ declare -A piece_arch=(
 )
 
 # The virtual display the scripts start where no X display is reachable. Without -noreset
-# the server resets when its last client leaves and turns away a client connecting then.
+# the server resets when its last client leaves and turns away a client connecting then. Wide
+# enough for the explorer's window, the scene's 1024 pixels and the panel's column beside them,
+# at GLUT's place 100 pixels in.
 # shellcheck disable=SC2034
-virtual_display="-screen 0 1280x1024x24 -nolisten tcp -noreset"
+virtual_display="-screen 0 1600x1200x24 -nolisten tcp -noreset"
 
 # Whether an X display is reachable (xdpyinfo, the x11-utils piece, answers on it).
 display_reachable() {

@@ -30,8 +30,6 @@ void drawPassesUnswapped(const CameraView& camera, const ShadowPasses& passes) {
 
 // Into the framebuffer over the camera's viewport, through the lighting program, which reads
 // the light-space matrix and the moment texture on the shadow unit and one texel of the map.
-// What is covered afterwards is held out of the depth test: on a software renderer, the
-// lighting shader is most of the pass's cost.
 PassRecord cameraPassRecord(GLuint framebuffer, const CameraView& camera,
                             const ShadowPasses& passes) {
     const ShadowPrograms& r = passes.programs;
@@ -42,7 +40,6 @@ PassRecord cameraPassRecord(GLuint framebuffer, const CameraView& camera,
     pass.framebuffer = framebuffer;
     pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
     pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-    pass.heldOut = camera.covered;
     pass.program = r.lightingProgram;
     pass.uniforms = {
         uniformInt(r.shadowMapLoc, kShadowUnit),

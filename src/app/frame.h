@@ -25,15 +25,12 @@ std::int64_t advanceFrameClock(FrameClock* clock, int reading);
 void startUp(int* argc, char** argv);
 
 // Where the camera pass draws and from where: a viewport from the window's lower-left
-// corner, the perspective it sees through, and the eye, which looks at cameraTarget. What
-// is drawn over the pass's picture afterwards, opaque, may be given as covered: the pass
-// leaves it unshaded, at the clear colour. The demo's covers nothing.
+// corner, the perspective it sees through, and the eye, which looks at cameraTarget.
 struct CameraView {
     int viewportWidth;
     int viewportHeight;
     Perspective perspective;
     std::array<float, 3> eye;
-    PixelRectangle covered{};
 };
 
 // The demo's: its whole 1024 x 768 window at 4:3, from cameraEye.

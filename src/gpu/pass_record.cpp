@@ -4,18 +4,6 @@
 
 namespace {
 
-void clearTarget(const PassRecord& pass) {
-    glClear(pass.clear);
-    const PixelRectangle& held = pass.heldOut;
-    if (held.width <= 0 || held.height <= 0) return;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(held.left, held.bottom, held.width, held.height);
-    glClearDepth(0.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glClearDepth(1.0);
-    glDisable(GL_SCISSOR_TEST);
-}
-
 void setUniform(const PassUniform& uniform) {
     switch (uniform.kind) {
         case PassUniform::Kind::int1:
@@ -65,7 +53,7 @@ void applyStep(const PassRecord& pass, PassStep step) {
                        pass.viewport.height);
             break;
         case PassStep::clear:
-            clearTarget(pass);
+            glClear(pass.clear);
             break;
         case PassStep::program:
             glEntryPoints.glUseProgramObjectARB(pass.program);

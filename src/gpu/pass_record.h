@@ -77,7 +77,7 @@ struct PassMatrices {
 enum class PassStep {
     framebuffer,  // framebuffer: glBindFramebufferEXT; 0 is the window's
     viewport,     // viewport: glViewport
-    clear,        // clear: glClear with that mask; then heldOut, if not empty, to depth 0
+    clear,        // clear: glClear with that mask
     program,      // program: glUseProgramObjectARB; 0 is the fixed pipeline
     uniforms,     // uniforms, in their order, on the program in use
     textures,     // textures, in their order
@@ -90,9 +90,6 @@ struct PassRecord {
     GLuint framebuffer = 0;
     PixelRectangle viewport{};
     GLbitfield clear = 0;
-    // Cleared to depth 0 under a scissor after the clear, so that every fragment drawn there
-    // fails the depth test before its shader runs: for what is drawn over the pass afterwards.
-    PixelRectangle heldOut{};
     GLhandleARB program = 0;
     std::vector<PassUniform> uniforms;
     std::vector<PassTexture> textures;

@@ -112,7 +112,6 @@ PassRecord laterPass(const StepCase& c) {
     pass.framebuffer = r.demoTargets.lightFbo;
     pass.viewport = {0, 0, kShadowMapWidth, kShadowMapHeight};
     pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-    pass.heldOut = {0, 0, 5, 5};
     pass.program = r.programs.momentStoreProgram;
     pass.uniforms = {uniformFloat2(r.programs.scaleULoc, 0.0f, 0.25f)};
     pass.textures = c.textures;
@@ -125,7 +124,6 @@ PassRecord laterPass(const StepCase& c) {
 const StepCase kStepCases[] = {
     {"framebuffer", {PassStep::framebuffer}, {}, {"framebuffer"}},
     {"viewport", {PassStep::viewport}, {}, {"viewport"}},
-    // The scissor that holds a rectangle out of the depth test is off again afterwards.
     {"clear", {PassStep::clear}, {}, {}},
     {"program", {PassStep::program}, {}, {"program"}},
     // On the program the earlier pass left in use.

@@ -161,7 +161,13 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"unknown technique", {"--technique", "soft"}, "hard, pcf, vsm, esm, evsm, msm"},
     {"map of another shape", {"--map", "512x512"}, "256x192, 512x384, 1024x768, 2048x1536"},
     {"snapshot option", {"--frames", "2"}, "--frames"},
-    {"snapshot's camera", {"--orbit", "30,40,80"}, "--orbit"},
+    {"camera below its lowest", {"--orbit", "30,5,80"}, "--orbit"},
+    {"scene of no width", {"--size", "0x600"}, "--size"},
+    {"inset of a camera view", {"--inset", "frame"}, "--inset"},
+    {"probe outside the scene", {"--size", "800x600", "--probe", "800,10"}, "--probe"},
+    {"seam outside the scene", {"--size", "800x600", "--seam", "801"}, "--seam"},
+    {"loupe of too great a zoom", {"--loupe", "100,100,32"}, "--loupe"},
+    {"reference of no parameter", {"--reference", "blur=2,colour=red"}, "--reference"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };
 

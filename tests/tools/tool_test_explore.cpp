@@ -40,6 +40,9 @@ constexpr double kWindowTimeout = 30.0;
 // How long a key or a resize may take to show in the window.
 constexpr double kShowTimeout = 15.0;
 
+// The panel's column beside the scene, in pixels.
+constexpr int kPanelColumn = 340;
+
 // A paused light at a time when the cubes' and the sphere's shadows fall across the view.
 constexpr int kPausedTime = 3100;
 // The light's turn: 4 pi seconds.
@@ -47,12 +50,21 @@ constexpr double kTurnMilliseconds = 4000.0 * 3.14159265358979323846;
 // One step of the arrow keys: 1/48 of the light's turn, to the nearest millisecond.
 const int kStepMilliseconds = static_cast<int>(std::lround(kTurnMilliseconds / 48.0));
 
-// The time of the light's place steps of 1/48 of its turn from a time, within the turn and to
-// the nearest millisecond.
-int steppedWithinTurn(int milliseconds, int steps) {
-    const double within =
-        std::fmod(milliseconds + steps * kTurnMilliseconds / 48.0, kTurnMilliseconds);
-    return static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
+// A time on the demo's clock to the nearest millisecond, one before 0 put whole turns on.
+int onTheClock(double milliseconds) {
+    if (milliseconds < 0) {
+        milliseconds += std::ceil(-milliseconds / kTurnMilliseconds) * kTurnMilliseconds;
+    }
+    return static_cast<int>(std::lround(milliseconds));
+}
+
+// The time of the light's place steps of 1/48 of its turn from a time on the demo's clock, by
+// the steps to that place nearest to it, from 24 back to 23 on: whole turns of steps leave the
+// time as it is.
+int steppedOnTheClock(int milliseconds, int steps) {
+    steps = ((steps % 48) + 48 + 24) % 48 - 24;
+    if (steps == 0) return milliseconds;
+    return onTheClock(milliseconds + steps * kTurnMilliseconds / 48.0);
 }
 
 std::string commandOutput(const std::string& command) {
@@ -145,6 +157,19 @@ double framesPerSecondInTitle(const std::string& title) {
     char* parsed = nullptr;
     const double figure = std::strtod(title.c_str() + start + 2, &parsed);
     return parsed == title.c_str() + end ? figure : -1;
+}
+
+// The scene at the window's lower-left corner, width pixels wide: the window's height is the
+// scene's, so its rows are the window's.
+RgbPicture sceneOf(const RgbPicture& window, int width) {
+    RgbPicture scene;
+    scene.width = std::min(width, window.width);
+    scene.height = window.height;
+    for (int y = 0; y < window.height; ++y) {
+        const auto row = window.rgb.begin() + 3 * static_cast<std::ptrdiff_t>(y) * window.width;
+        scene.rgb.insert(scene.rgb.end(), row, row + 3 * scene.width);
+    }
+    return scene;
 }
 
 struct ExploreTest : testing::Test {
@@ -304,15 +329,15 @@ TEST_F(ExploreTest, PausedViewsAreTheSnapshotsOfThatMoment) {
     press("Right");
     waitForTitle(lightAtText(kPausedTime + kStepMilliseconds));
     expectShown(snapshot({"--time", stepped}), "a step on");
-    press("b");
+    press("B");
     waitForTitle("chebyshev");
     expectShown(snapshot({"--time", stepped, "--bound", "plain"}), "Chebyshev's bound alone");
-    press("B");
+    press("b");
     waitForTitle("crease-free");
-    press("B");
+    press("b");
     waitForTitle("bleed-free");
     expectShown(snapshot({"--time", stepped, "--bound", "bleed-free"}), "the bleed-free bound");
-    press("b");
+    press("B");
     waitForTitle("crease-free");
     press("Left");
     waitForTitle(lightAtText(kPausedTime));
@@ -434,41 +459,46 @@ TEST_F(ExploreTest, SpaceHoldsThePictureAndReleasesIt) {
     // An arrow key pauses the running light, then steps it.
     press("Right");
     const std::string stepped = waitForTitle("paused");
-    EXPECT_GE(lightInTitle(stepped), 0.0) << stepped;
-    EXPECT_LT(lightInTitle(stepped), kTurnMilliseconds / 1000) << stepped;
+    EXPECT_GE(lightInTitle(stepped), lightInTitle(resumed) - kTurnMilliseconds / 1000) << stepped;
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
-// The title gives the light's time within its turn, and the frame is drawn at that time: 20 s
-// is past the first turn, and the window shows the snapshot of the time the title names.
-// Steps of the arrow keys go back past the start of the turn to its end, never below 0, and
-// 48 of them, or any whole turns back and forth, come back to the same frame.
-TEST_F(ExploreTest, DrawsTheTimeItShowsWithinTheTurnAndStepsBackToIt) {
+// --time is the demo's clock, as the snapshot takes it, past one turn too: 20 s is shown as
+// 20.000 s and drawn as the snapshot draws 20,000 ms. 48 steps of the arrow keys, or any whole
+// turns back and forth, come back to the same frame. From a time less than a step in, a step
+// back goes on from the same place a turn later, never below 0.
+TEST_F(ExploreTest, DrawsTheDemosClockPastATurnAndStepsBackToIt) {
     const int startTime = 20000;
-    const int within = steppedWithinTurn(startTime, 0);
     start({"--time", std::to_string(startTime), "--no-panel"});
     if (HasFatalFailure()) return;
-    waitForTitle(lightAtText(within) + ", paused");
-    const RgbPicture frame = snapshot({"--time", std::to_string(within)});
-    expectShown(frame, "the time within the turn");
+    waitForTitle(lightAtText(startTime) + ", paused");
+    const RgbPicture frame = snapshot({"--time", std::to_string(startTime)});
+    expectShown(frame, "20 s on the demo's clock");
 
-    const int backSteps = static_cast<int>(within / (kTurnMilliseconds / 48)) + 1;
-    pressTimes("Left", backSteps);
-    const int wrapped = steppedWithinTurn(within, -backSteps);
-    ASSERT_GT(wrapped, within);
-    const std::string shown = waitForTitle(lightAtText(wrapped) + ", paused");
-    EXPECT_GE(lightInTitle(shown), 0.0) << shown;
-    expectShown(snapshot({"--time", std::to_string(wrapped)}), "steps back past the turn's start");
-
-    pressTimes("Left", 48 - backSteps);
-    waitForTitle(lightAtText(within) + ", paused");
+    pressTimes("Left", 3);
+    waitForTitle(lightAtText(steppedOnTheClock(startTime, -3)) + ", paused");
+    pressTimes("Left", 45);
+    waitForTitle(lightAtText(startTime) + ", paused");
     expectShown(frame, "48 steps back");
     pressTimes("Right", 48 + 5);
-    waitForTitle(lightAtText(steppedWithinTurn(within, 5)) + ", paused");
+    waitForTitle(lightAtText(steppedOnTheClock(startTime, 5)) + ", paused");
     pressTimes("Left", 5);
-    waitForTitle(lightAtText(within) + ", paused");
+    waitForTitle(lightAtText(startTime) + ", paused");
     expectShown(frame, "a turn and five steps on, and five back");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+
+    const int early = 100;
+    start({"--time", std::to_string(early), "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle(lightAtText(early) + ", paused");
+    press("Left");
+    const int wrapped = steppedOnTheClock(early, -1);
+    ASSERT_GT(wrapped, early);
+    const std::string shown = waitForTitle(lightAtText(wrapped) + ", paused");
+    EXPECT_GE(lightInTitle(shown), 0.0) << shown;
+    expectShown(snapshot({"--time", std::to_string(wrapped)}), "a step back past 0");
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -521,7 +551,7 @@ TEST_F(ExploreTest, ADragOutOfTheWindowEndsCleanly) {
     waitForTitle("paused");
     const std::string id = std::to_string(window);
     const std::string outside =
-        std::to_string(kWindowWidth + 20) + " " + std::to_string(kWindowHeight + 20);
+        std::to_string(kWindowWidth + kPanelColumn + 20) + " " + std::to_string(kWindowHeight + 20);
     ASSERT_EQ(xdotool("mousemove --window " + id + " 500 400 mousedown 1 mousemove --window " + id +
                       " " + outside + " mouseup 1 click 4 click 5 click 4"),
               0);
@@ -760,8 +790,8 @@ const ParameterKeys kParameterKeys[] = {
      {"g", "G"},
      "crease-free, crease-bound 0.25",
      {"--crease-bound", "0.25"}},
-    {"bound back", {"B"}, "speed 1, bleed-free", {"--bound", "bleed-free"}},
-    {"bound on round the list", {"b"}, "speed 1, chebyshev", {"--bound", "chebyshev"}},
+    {"bound back", {"b"}, "speed 1, bleed-free", {"--bound", "bleed-free"}},
+    {"bound on round the list", {"B"}, "speed 1, chebyshev", {"--bound", "chebyshev"}},
     {"blurred view of a 1024x768 map",
      {"3", "M"},
      "blurred, light",
@@ -776,6 +806,13 @@ const ParameterKeys kParameterKeys[] = {
      "frame",
      ", split",
      {"--split"}},
+    {"flip to the held blur 2",
+     {"bracketright", "bracketright", "j", "bracketleft", "bracketleft", "f"},
+     "crease-free, flipped to held blur 2",
+     {"--blur", "2"},
+     "frame",
+     ", flipped to held blur 2",
+     {"--blur", "2"}},
     {"inset of the variance",
      {"4", "1", "i"},
      "inset variance",
@@ -867,6 +904,114 @@ TEST_F(ExploreTest, TheCommandItPrintsDrawsTheCameraAndTheWindowItShows) {
     for (const char* named : {"--cut 0.2", "--orbit ", "--size 900x640"}) {
         EXPECT_NE(command.find(named), std::string::npos) << command;
     }
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The snapshot's options for what the scene shows, each given to the explorer at its start: the
+// explorer's scene beside its panel is the snapshot of the same options to the bit, and the
+// command p prints draws it again, so that either tool's command starts the other in the same
+// state.
+struct StartingState {
+    const char* what;
+    std::vector<std::string> options;
+    int sceneWidth = kWindowWidth;
+    int sceneHeight = kWindowHeight;
+    int time = kPausedTime;
+    const char* view = "frame";
+};
+
+std::ostream& operator<<(std::ostream& out, const StartingState& state) {
+    return out << state.what;
+}
+
+const StartingState kStartingStates[] = {
+    {"split at blur 2", {"--split", "--blur", "2"}},
+    {"orbit", {"--orbit", "30,40,80"}},
+    {"size", {"--size", "800x600"}, 800, 600},
+    {"probe", {"--probe", "600,500"}},
+    {"light drawn", {"--show-light"}, kWindowWidth, kWindowHeight, 1000},
+    {"loupe", {"--loupe", "600,500,4"}},
+    {"loupe in a map view",
+     {"--view", "moments", "--loupe", "100,100,8", "--size", "1024x768"},
+     kWindowWidth,
+     kWindowHeight,
+     kPausedTime,
+     "moments"},
+    {"split at a seam against a held reference",
+     {"--split", "--seam", "300", "--reference", "blur=2,bound=bleed-free", "--cut", "0.3"}},
+    {"inset of the variance", {"--inset", "variance"}},
+    {"blurred view in a scene of its own size",
+     {"--view", "blurred", "--size", "700x500", "--map", "256x192"},
+     700,
+     500,
+     kPausedTime,
+     "blurred"},
+    {"everything at once",
+     {"--size", "900x640", "--orbit", "-20,30,60", "--split", "--show-light", "--inset", "moments",
+      "--probe", "100,600", "--bound", "bleed-free"},
+     900,
+     640,
+     1000},
+};
+
+struct ExploreStartingStateTest : ExploreTest, testing::WithParamInterface<StartingState> {};
+
+TEST_P(ExploreStartingStateTest, StartsInTheSnapshotsState) {
+    const StartingState& state = GetParam();
+    const std::string time = std::to_string(state.time);
+    std::vector<std::string> options = {"--time", time};
+    options.insert(options.end(), state.options.begin(), state.options.end());
+    const RgbPicture expected = snapshot(options);
+    ASSERT_EQ(expected.width, state.sceneWidth);
+    ASSERT_EQ(expected.height, state.sceneHeight);
+    start(options);
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        return p.width > state.sceneWidth &&
+               differingPixels(sceneOf(p, state.sceneWidth), expected) == 0;
+    });
+    EXPECT_GT(shown.width, state.sceneWidth) << "no panel beside the scene";
+    EXPECT_EQ(shown.height, state.sceneHeight);
+    const RgbPicture scene = sceneOf(shown, state.sceneWidth);
+    EXPECT_EQ(differingPixels(scene, expected), 0u) << state.what;
+    std::string command;
+    expectSavedAndRedrawn(*this, state.view, state.time, scene, &command);
+    std::printf("  %s: %s\n", state.what, command.c_str());
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Explorer, ExploreStartingStateTest, testing::ValuesIn(kStartingStates),
+                         caseName<StartingState>);
+
+// j holds the current parameters for the split's left part, and a left drag that starts on
+// the seam moves it rather than the camera: the scene is then the snapshot of that --seam and
+// --reference, which p's command names and draws again; J gives the left part the demo's
+// parameters back.
+TEST_F(ExploreTest, TheSeamIsDraggedAndTheReferenceHeld) {
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time, "--no-panel", "--split"});
+    if (HasFatalFailure()) return;
+    waitForTitle("split");
+    for (const char* key : {"bracketright", "bracketright", "j", "C"}) press(key);
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 512 400 mousedown 1 mousemove --window " + id +
+                      " 400 420 mousemove --window " + id + " 300 440 mouseup 1"),
+              0);
+    waitForTitle("blur 2, cut 0.2, split at 300 from held blur 2");
+    const std::vector<std::string> split = {"--time", time,      "--blur", "2",  "--cut",
+                                            "0.2",    "--split", "--seam", "300"};
+    std::vector<std::string> held = split;
+    held.insert(held.end(), {"--reference", "blur=2"});
+    const RgbPicture expected = snapshot(held);
+    expectShown(expected, "the seam dragged and blur 2 held");
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kPausedTime, expected, &command);
+    EXPECT_NE(command.find(" --seam 300 --reference blur=2"), std::string::npos) << command;
+    press("J");
+    expectShown(snapshot(split), "the demo's parameters left of the seam again");
     press("q");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -994,6 +1139,108 @@ TEST_F(ExploreTest, LDrawsTheLightAndItsConeWhereTheSceneHasThem) {
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
 
+// z puts the magnifier under the pointer: a box in the scene's lower-left corner, in a black
+// frame a pixel wide, that shows the pixels round the pointer 4 times as large, each the
+// snapshot's pixel without the magnifier; the pointer moves it, and p's command, with --loupe,
+// draws it again to the bit; z again takes it away.
+TEST_F(ExploreTest, ZMagnifiesThePixelsUnderThePointer) {
+    const std::string time = std::to_string(kPausedTime);
+    const RgbPicture frame = snapshot({"--time", time});
+    start({"--time", time, "--no-panel"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    const std::string id = std::to_string(window);
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 640 500"), 0);
+    press("z");
+    ASSERT_EQ(xdotool("mousemove --window " + id + " 600 520"), 0);
+    waitForTitle("loupe 4x at 600,520");
+    const RgbPicture shown =
+        grabUntil([&](const RgbPicture& p) { return differingPixels(p, frame) > 1000; });
+    const LoupePlace place = loupePlace(kWindowWidth, kWindowHeight, {600, 520}, 4);
+    ASSERT_GT(place.sourceSide, 10);
+    size_t wrong = 0;
+    for (int y = 0; y < place.boxSide; ++y) {
+        for (int x = 0; x < place.boxSide; ++x) {
+            const unsigned char* magnified = pixelAt(shown, place.boxLeft + x, place.boxBottom + y);
+            const unsigned char* source =
+                pixelAt(frame, place.sourceLeft + x / 4, place.sourceBottom + y / 4);
+            wrong += !std::equal(magnified, magnified + 3, source);
+        }
+    }
+    EXPECT_EQ(wrong, 0u) << "pixels of the box that are not the source's, 4 times as large";
+    const unsigned char* corner = pixelAt(shown, place.boxLeft - 1, place.boxBottom - 1);
+    EXPECT_TRUE(corner[0] == 0 && corner[1] == 0 && corner[2] == 0) << "no frame round the box";
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kPausedTime, shown, &command);
+    EXPECT_NE(command.find(" --loupe 600,520,4"), std::string::npos) << command;
+    press("z");
+    expectShown(frame, "the magnifier taken away");
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// Whether a pixel is one of the difference view's colours: pure blue where the shadow term
+// is lighter now, pure red where it is darker.
+bool isDifferenceColour(const unsigned char* rgb) {
+    return (rgb[0] == 0 && rgb[1] == 0 && rgb[2] >= 48) ||
+           (rgb[1] == 0 && rgb[2] == 0 && rgb[0] >= 48);
+}
+
+// The difference view against a held blur of 2 colours exactly the pixels where the
+// visibility views of the two differ, and none against the parameters themselves; the
+// explorer draws what the snapshot draws, and its command names the reference.
+TEST_F(ExploreTest, TheDifferenceViewColoursWhereTheHeldStateDiffers) {
+    const std::string time = std::to_string(kPausedTime);
+    const RgbPicture now = snapshot({"--time", time, "--view", "visibility"});
+    const RgbPicture held = snapshot({"--time", time, "--view", "visibility", "--blur", "2"});
+    const size_t expected = differingPixels(now, held);
+    ASSERT_GT(expected, 100u);
+    const RgbPicture difference =
+        snapshot({"--time", time, "--view", "difference", "--reference", "blur=2"});
+    // Below the labels, two lines from the top.
+    constexpr int kLabelRows = 2 * 20 + 8;
+    const auto coloured = [&](const RgbPicture& p, size_t* outsideLabels) {
+        size_t count = 0;
+        *outsideLabels = 0;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (!isDifferenceColour(pixelAt(p, x, y))) continue;
+                ++count;
+                if (y < p.height - kLabelRows) ++*outsideLabels;
+            }
+        }
+        return count;
+    };
+    size_t below = 0;
+    coloured(difference, &below);
+    size_t differingBelow = 0;
+    for (int y = 0; y < now.height - kLabelRows; ++y) {
+        for (int x = 0; x < now.width; ++x) {
+            differingBelow +=
+                !std::equal(pixelAt(now, x, y), pixelAt(now, x, y) + 3, pixelAt(held, x, y));
+            if (isDifferenceColour(pixelAt(difference, x, y)) !=
+                !std::equal(pixelAt(now, x, y), pixelAt(now, x, y) + 3, pixelAt(held, x, y))) {
+                ADD_FAILURE() << "the pixel at " << x << ", " << y << " of the difference view";
+                return;
+            }
+        }
+    }
+    EXPECT_EQ(below, differingBelow);
+    size_t none = 0;
+    coloured(snapshot({"--time", time, "--view", "difference"}), &none);
+    EXPECT_EQ(none, 0u) << "colours against the parameters themselves";
+
+    start({"--time", time, "--no-panel", "--view", "difference", "--reference", "blur=2"});
+    if (HasFatalFailure()) return;
+    waitForTitle("difference");
+    expectShown(difference, "the difference view");
+    std::string command;
+    expectSavedAndRedrawn(*this, "difference", kPausedTime, difference, &command);
+    EXPECT_NE(command.find(" --reference blur=2"), std::string::npos) << command;
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
 // The angle round the light circle's axis of the ground point that the pointer at (x, y), from
 // the window's top-left corner, shows.
 double groundAngleAt(int x, int y) {
@@ -1021,9 +1268,8 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
         const double turn =
             groundAngleAt(drag.toX, drag.toY) - groundAngleAt(drag.fromX, drag.fromY);
         ASSERT_GT(std::fabs(turn), 0.3);
-        // The turn's milliseconds added before the time is rounded within the turn.
-        const double within = std::fmod(at + turn * 2000.0, kTurnMilliseconds);
-        at = static_cast<int>(std::lround(within < 0 ? within + kTurnMilliseconds : within));
+        // The turn's milliseconds added before the time is rounded.
+        at = onTheClock(at + turn * 2000.0);
         ASSERT_EQ(xdotool("mousemove --window " + id + " " + std::to_string(drag.fromX) + " " +
                           std::to_string(drag.fromY) + " keydown shift mousedown 1 mousemove " +
                           "--window " + id + " " + std::to_string((drag.fromX + drag.toX) / 2) +
@@ -1037,7 +1283,7 @@ TEST_F(ExploreTest, AShiftDragTurnsTheLightAsThePointerTurns) {
         pressTimes("Left", 48);
         waitForTitle(lightAtText(at) + ", paused");
         pressTimes("Right", 3);
-        waitForTitle(lightAtText(steppedWithinTurn(at, 3)) + ", paused");
+        waitForTitle(lightAtText(steppedOnTheClock(at, 3)) + ", paused");
         pressTimes("Left", 3);
         waitForTitle(lightAtText(at) + ", paused");
         expectShown(turned, "a turn of steps back, three on and three back");
@@ -1201,48 +1447,37 @@ struct PanelTest : ExploreTest {
     }
 };
 
-// The panel covers a rectangle of the window and leaves every pixel outside it as the frame
-// without it, the snapshot's of that moment, in the frame and in a view that draws the
-// shadow term alone as in one that draws the map: it puts back all the GL state it changes.
-// The panel fits the legend of each view, and keeps within the window, also one shorter than
-// the panel; p saves the scene without it. F1 hides it, the whole window then the
-// snapshot's, and shows it again.
-TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
+// The panel lies in a column right of the scene, as tall as the window, and the scene keeps
+// the window's lower-left corner, each pixel at the window coordinates it has in the snapshot:
+// in every view the scene is the snapshot's frame to the bit beside the panel, so the panel
+// puts back all the GL state it changes, and p saves that scene. F1 hides the panel and the
+// window shrinks to the scene, the snapshot's whole, and F1 shows it again beside it. In a
+// window shorter than the panel's contents the panel keeps within the window, and scrolls.
+TEST_F(PanelTest, TheSceneBesideThePanelIsTheSnapshotInEveryView) {
     const std::string time = std::to_string(kPausedTime);
     start({"--time", time});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    // Views whose legends differ in length.
-    const ViewKey views[] = {kViewKeys[0], kViewKeys[1], kViewKeys[2]};
-    int heightBefore = 0;
-    int tallest = 0;
-    for (const ViewKey& view : views) {
+    for (const ViewKey& view : kViewKeys) {
         SCOPED_TRACE(view.view);
         press(view.key);
         waitForTitle(std::string("explorer: ") + view.view);
         const RgbPicture expected = shownAs(view, snapshot({"--time", time, "--view", view.view}));
-        PanelRectangle covered;
-        const auto panelAndFrame = [&](const RgbPicture& p) {
-            covered = panel();
-            return covered.width > 0 && differingPixels(p, expected, covered, false) == 0 &&
-                   differingPixels(p, expected, covered, true) * 2 >
-                       static_cast<size_t>(covered.width) * covered.height;
+        PanelRectangle placed;
+        const auto besidePanel = [&](const RgbPicture& p) {
+            placed = panel();
+            return p.width > kWindowWidth && p.height == kWindowHeight && placed.width > 0 &&
+                   differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
         };
-        const RgbPicture shown = grabUntil(panelAndFrame);
-        ASSERT_GT(covered.width, 0) << explorer.output;
-        EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u)
-            << "outside the panel at " << covered.left << "," << covered.top << ", "
-            << covered.width << " x " << covered.height;
-        EXPECT_GT(differingPixels(shown, expected, covered, true) * 2,
-                  static_cast<size_t>(covered.width) * covered.height)
-            << "the panel is not drawn";
-        EXPECT_LE(covered.left + covered.width, kWindowWidth / 2);
-        EXPECT_GE(covered.height, 100);
-        EXPECT_LE(covered.top + covered.height, kWindowHeight);
-        // The panel fits the legend of its view, whose length differs from view to view.
-        EXPECT_NE(covered.height, heightBefore);
-        heightBefore = covered.height;
-        tallest = std::max(tallest, covered.height);
+        const RgbPicture shown = grabUntil(besidePanel);
+        ASSERT_GT(shown.width, kWindowWidth) << "no column for the panel";
+        EXPECT_EQ(shown.height, kWindowHeight);
+        EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u)
+            << "the scene beside the panel";
+        EXPECT_EQ(placed.left, kWindowWidth) << explorer.output;
+        EXPECT_EQ(placed.top, 0);
+        EXPECT_EQ(placed.left + placed.width, shown.width);
+        EXPECT_EQ(placed.height, kWindowHeight);
 
         press("p");
         const std::string saved = std::string("velmora-explore-") + view.view + "-" + time + ".png";
@@ -1256,30 +1491,29 @@ TEST_F(PanelTest, EveryPixelOutsideThePanelIsTheFrameWithout) {
         press("F1");
         expectShown(expected, "the panel hidden");
         press("F1");
-        const RgbPicture again = grabUntil(panelAndFrame);
-        EXPECT_TRUE(panelAndFrame(again)) << "F1 did not show the panel again";
+        const RgbPicture again = grabUntil(besidePanel);
+        EXPECT_TRUE(besidePanel(again)) << "F1 did not show the panel again beside the scene";
     }
 
-    // A window shorter than the panel is tall: the panel keeps within it, and scrolls.
     press("1");
     waitForTitle("explorer: frame");
-    const int shortHeight = tallest * 2 / 3;
+    const int shortHeight = 300;
     const std::string size = std::to_string(kWindowWidth) + "x" + std::to_string(shortHeight);
-    SCOPED_TRACE("a window of " + size);
-    ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(window) + " " +
-                      std::to_string(kWindowWidth) + " " + std::to_string(shortHeight)),
-              0);
+    SCOPED_TRACE("a scene of " + size);
+    ASSERT_EQ(
+        xdotool("windowsize --sync " + std::to_string(window) + " " +
+                std::to_string(kWindowWidth + kPanelColumn) + " " + std::to_string(shortHeight)),
+        0);
     const RgbPicture expected = snapshot({"--time", time, "--size", size});
-    PanelRectangle covered;
+    PanelRectangle placed;
     const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
-        covered = panel();
-        return covered.width > 0 && differingPixels(p, expected, covered, false) == 0;
+        placed = panel();
+        return placed.height == shortHeight &&
+               differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
     });
-    ASSERT_GT(covered.width, 0) << explorer.output;
-    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u);
-    EXPECT_LE(covered.top + covered.height, shortHeight)
-        << "the panel at " << covered.top << ", " << covered.height << " pixels tall";
-    EXPECT_GE(covered.height, shortHeight / 2);
+    EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u);
+    EXPECT_EQ(placed.top, 0);
+    EXPECT_EQ(placed.height, shortHeight) << "the panel runs past the window";
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -1317,7 +1551,8 @@ TEST_F(PanelTest, LeavesNothingChangedForTheFramesAfterIt) {
 // The panel's buttons do what the keys do, and what the mouse does on the panel stays
 // there: its Run and Pause button lets the light run and stops it, a drag that starts on the
 // panel does not turn the scene, and its copy button prints the snapshot command of the
-// frame, which draws what the window shows outside the panel. While the light runs, the
+// frame and puts it on the X11 clipboard for another program to paste, and the command draws
+// the scene the window shows beside the panel. While the light runs, the
 // panel is mostly its picture put back between redraws: it stays in place, its top (the view
 // and its legend) as the paused panel shows it.
 TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
@@ -1359,16 +1594,47 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
     const size_t end = explorer.output.find('\n', at);
     ASSERT_NE(end, std::string::npos) << explorer.output;
     const std::string line = explorer.output.substr(at, end - at);
+    // Another program pastes the same command from the X11 clipboard, which the explorer
+    // serves while it runs.
+    std::string pasted;
+    EXPECT_EQ(runProgram(VELMORA_CLIPBOARD_READER, {}, folder, &pasted, kRunTimeout), 0);
+    EXPECT_EQ(pasted, line) << "what the clipboard holds";
     std::vector<std::string> args;
     for (size_t start = line.find(' ') + 1; start != 0; start = line.find(' ', start) + 1) {
         args.push_back(line.substr(start, line.find(' ', start) - start));
     }
     const RgbPicture expected = snapshot(args);
-    const PanelRectangle covered = panel();
-    const RgbPicture shown = grabUntil(
-        [&](const RgbPicture& p) { return differingPixels(p, expected, covered, false) == 0; });
-    EXPECT_EQ(differingPixels(shown, expected, covered, false), 0u)
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        return differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
+    });
+    EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u)
         << "the scene moved, or the command does not draw it: " << line;
+    press("Escape");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// The time field right under the Run button: typed over, it pauses the light at that
+// millisecond, the scene then the snapshot of that time.
+TEST_F(PanelTest, ItsTimeFieldSetsTheLightToTheMillisecond) {
+    start({});
+    if (HasFatalFailure()) return;
+    waitForTitle("running");
+    const std::vector<Point> buttons = restingButtons();
+    ASSERT_EQ(buttons.size(), 2u) << "the Run and Copy buttons are not found";
+    // A button's and a field's height and the space between them, in Dear ImGui's default
+    // style for its 13-pixel font.
+    constexpr int kRowStep = 19 + 4;
+    const PanelRectangle placed = panel();
+    pointerAt({placed.left + 60, buttons[0].y + kRowStep});
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 1"), 0);
+    ASSERT_EQ(xdotool("type --delay 30 2000"), 0);
+    waitForTitle(lightAtText(2000) + ", paused");
+    const RgbPicture expected = snapshot({"--time", "2000"});
+    const RgbPicture shown = grabUntil([&](const RgbPicture& p) {
+        return differingPixels(sceneOf(p, kWindowWidth), expected) == 0;
+    });
+    EXPECT_EQ(differingPixels(sceneOf(shown, kWindowWidth), expected), 0u);
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
 }
@@ -1376,12 +1642,13 @@ TEST_F(PanelTest, ItsButtonsChangeTheStateAndItsDragsStayOffTheScene) {
 }  // namespace
 
 // A right click on the panel is the panel's and pins nothing; on the scene it pins the probe,
-// whose parts the panel then shows, lines of its own that make it taller.
+// whose parts the panel then shows, lines of its own that change the panel's pixels.
 TEST_F(PanelTest, ARightClickOnThePanelPinsNoProbe) {
     start({"--time", std::to_string(kPausedTime)});
     if (HasFatalFailure()) return;
     waitForTitle("paused");
-    restingButtons();
+    RgbPicture unpinned;
+    restingButtons(&unpinned);
     const PanelRectangle before = panel();
     ASSERT_GT(before.width, 0) << explorer.output;
     pointerAt({before.left + before.width / 2, before.top + before.height / 2});
@@ -1393,16 +1660,16 @@ TEST_F(PanelTest, ARightClickOnThePanelPinsNoProbe) {
     EXPECT_TRUE(waitForOutput(explorer, "probe 600,500: d ", kShowTimeout)) << explorer.output;
     EXPECT_EQ(explorer.output.find("probe "), explorer.output.find("probe 600,500: "))
         << explorer.output;
-    PanelRectangle after = before;
-    grabUntil([&](const RgbPicture&) {
-        after = panel();
-        return after.height > before.height;
-    });
-    EXPECT_GT(after.height, before.height) << explorer.output;
+    // The pointer rests where it did for the picture without the probe.
+    pointerAt({kWindowWidth - 10, kWindowHeight - 10});
+    if (HasFatalFailure()) return;
+    const RgbPicture pinned = grabUntil(
+        [&](const RgbPicture& p) { return differingPixels(p, unpinned, before, true) > 200; });
+    EXPECT_GT(differingPixels(pinned, unpinned, before, true), 200u) << "no probe in the panel";
 }
 
-// The split view's labels can be read with the panel shown: the demo's half's label lies in
-// the sky between the panel and the dividing line, and the other half's, with every parameter
+// The split view's labels can be read with the panel shown beside the scene: the demo's half's
+// label lies in the sky left of the dividing line, and the other half's, with every parameter
 // changed but one, breaks onto a second line rather than run off the window.
 TEST_F(PanelTest, TheSplitsLabelsShowBesideThePanel) {
     start({"--time", std::to_string(kPausedTime), "--blur", "0.5", "--cut", "0.05", "--warp", "20",
@@ -1434,7 +1701,8 @@ TEST_F(PanelTest, TheSplitsLabelsShowBesideThePanel) {
         return black;
     };
     const int secondTop = kFirstTop + kLineRows;
-    EXPECT_GT(blackIn(covered.left + covered.width, half - 1, kFirstTop, secondTop), 10 * kLineRows)
+    EXPECT_GE(covered.left, kWindowWidth) << "the panel lies over the scene";
+    EXPECT_GT(blackIn(0, half - 1, kFirstTop, secondTop), 10 * kLineRows)
         << "no label of the demo's half beside the panel";
     EXPECT_GT(blackIn(half + 1, kWindowWidth, secondTop + 2, secondTop + kLineRows - 2),
               10 * kLineRows)
@@ -1701,7 +1969,44 @@ struct PanelSliderTest : PanelTest, testing::WithParamInterface<size_t> {
         EXPECT_TRUE(done(shown)) << "the title shows '" << shown << "'" << ending();
         ASSERT_EQ(xdotool("mouseup 1"), 0);
     }
+
+    // The bound is chosen from a list: the name at that place in it.
+    void choose(const SliderFrame& combo, size_t place,
+                const std::function<bool(const std::string&)>& done);
 };
+
+// Dear ImGui's list under a combo: its padding above the first name, and a name's height with
+// the space after it, in pixels, in the default style for its 13-pixel font.
+constexpr int kListPadding = 8;
+constexpr int kListRow = 13 + 4;
+
+// Opens the list of a combo where Dear ImGui has seen the pointer and clicks its name at that
+// place in the list, until the title holds what done looks for.
+void chooseFromList(PanelSliderTest& test, const SliderFrame& combo, size_t place,
+                    const std::function<bool(const std::string&)>& done) {
+    const int middleX = (combo.left + combo.right) / 2;
+    test.pointerAt({middleX, (combo.top + combo.bottom) / 2});
+    if (test.HasFatalFailure()) return;
+    test.waitForFrame(middleX, combo.top + 1, FrameState::hovered, "the pointer");
+    if (test.HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 1"), 0);
+    const int y = combo.bottom + 1 + kListPadding + static_cast<int>(place) * kListRow + 6;
+    test.pointerAt({middleX, y});
+    if (test.HasFatalFailure()) return;
+    ASSERT_EQ(xdotool("click 1"), 0);
+    const auto started = std::chrono::steady_clock::now();
+    std::string shown = test.title();
+    while (!done(shown) && secondsSince(started) < kShowTimeout) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        shown = test.title();
+    }
+    EXPECT_TRUE(done(shown)) << "the title shows '" << shown << "'" << test.ending();
+}
+
+void PanelSliderTest::choose(const SliderFrame& combo, size_t place,
+                             const std::function<bool(const std::string&)>& done) {
+    chooseFromList(*this, combo, place, done);
+}
 
 // Whether text holds item as one of its comma-separated parts, at its end or before a comma.
 bool holdsPart(const std::string& text, const std::string& item) {
@@ -1723,13 +2028,14 @@ TEST_P(PanelSliderTest, DraggedToEitherEndItNamesThatStep) {
     if (HasFatalFailure()) return;
     waitForTitle("paused");
     restingButtons();
-    // The technique's list, a frame of the same width, stands above the sliders.
+    // The technique's list, a frame of the same width, stands above the parameters' controls,
+    // and the light's time field comes after them.
     std::vector<SliderFrame> sliders;
     grabUntil([&](const RgbPicture& p) {
         sliders = sliderFrames(p, panel());
-        return sliders.size() == kShadowParameterCount + 1;
+        return sliders.size() == kShadowParameterCount + 2;
     });
-    ASSERT_EQ(sliders.size(), kShadowParameterCount + 1) << "the sliders are not found";
+    ASSERT_EQ(sliders.size(), kShadowParameterCount + 2) << "the sliders are not found";
     sliders.erase(sliders.begin());
     const SliderFrame slider = sliders[GetParam()];
     const size_t last = live.steps.size() - 1;
@@ -1747,7 +2053,11 @@ TEST_P(PanelSliderTest, DraggedToEitherEndItNamesThatStep) {
                        ? shown.find(std::string(", ") + live.label + " ") == std::string::npos
                        : holdsPart(shown, part);
         };
-        drag(slider, end == 0 ? 0 : slider.right + 150, named);
+        if (bound) {
+            choose(slider, end, named);
+        } else {
+            drag(slider, end == 0 ? 0 : slider.right + 150, named);
+        }
         if (HasFatalFailure()) return;
         press("p");
         const std::string saved =

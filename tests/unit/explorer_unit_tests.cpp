@@ -51,36 +51,38 @@ double angleAt(std::int64_t milliseconds) {
     return std::atan2(lightCircleZ(milliseconds), lightCircleX(milliseconds));
 }
 
-// Times, running or stepped, stay within one turn, from 0 up to 4 pi seconds, and stand for
-// the light's place at the program's time to well within a millisecond's travel.
-TEST(LightClock, TimesStayWithinOneTurn) {
+// Times are the demo's clock, as velmora-snapshot --time takes it: running, the start and the
+// program's time since, to the millisecond, past one turn too; stepped, never below 0 and at
+// the light's place so many 48ths of its turn on, to well within a millisecond's travel.
+TEST(LightClock, TimesAreTheDemosClockNeverBelowZero) {
     const double millisecondRadians = 1.0 / 2000.0;
     for (const std::int64_t start : {0LL, 3100LL, 12566LL, 20000LL, 2147483647LL}) {
         SCOPED_TRACE(start);
         LightClock clock;
         clock.anchorMilliseconds = start;
         for (std::int64_t now = 0; now < 4 * 12567; now += 97) {
-            const std::int64_t t = lightTime(clock, now);
-            EXPECT_GE(t, 0);
-            EXPECT_LT(t, kTurnMilliseconds);
-            EXPECT_NEAR(std::remainder(angleAt(t) - angleAt(start + now), 2 * kPi), 0.0,
-                        millisecondRadians)
-                << now;
+            EXPECT_EQ(lightTime(clock, now), start + now);
         }
         LightClock paused = clock;
         pauseOrResume(&paused, 0);
+        EXPECT_EQ(lightTime(paused, 0), start);
+        int steps = 0;
         for (int step = 0; step < 100; ++step) {
-            stepLight(&paused, step % 3 == 0 ? 1 : -1, 0);
-            EXPECT_GE(lightTime(paused, 0), 0);
-            EXPECT_LT(lightTime(paused, 0), kTurnMilliseconds);
+            const int by = step % 3 == 0 ? 1 : -1;
+            steps += by;
+            stepLight(&paused, by, 0);
+            const std::int64_t t = lightTime(paused, 0);
+            EXPECT_GE(t, 0);
+            EXPECT_NEAR(std::remainder(angleAt(t) - angleAt(start) - steps * 2 * kPi / 48, 2 * kPi),
+                        0.0, millisecondRadians)
+                << step;
         }
     }
-    // Past the end of the turn the time starts again from 0, never showing a negative one.
+    // Past the end of the turn the clock goes on.
     LightClock late;
     late.anchorMilliseconds = 12000;
-    EXPECT_EQ(lightTime(late, 566), 12566);
-    EXPECT_EQ(lightTime(late, 567), std::llround(12567 - kTurnMilliseconds));
-    EXPECT_EQ(lightTime(late, 1000), std::llround(13000 - kTurnMilliseconds));
+    EXPECT_EQ(lightTime(late, 567), 12567);
+    EXPECT_EQ(lightTime(late, 8000), 20000);
 }
 
 TEST(LightClock, StepsAFortyEighthOfTheTurnFromWhereTheLightStands) {
@@ -354,7 +356,7 @@ TEST(ExplorerKeys, EachKeyIsTakenByTheOneRowThatNamesIt) {
     }
     EXPECT_EQ(specialSeen.size(), 3u) << "right, left and F1";
     size_t place = 0;
-    EXPECT_EQ(explorerKeyTyped('z', &place), nullptr);
+    EXPECT_EQ(explorerKeyTyped('x', &place), nullptr);
 }
 
 // The dispatch's places: the views in their keys' order, the light's step and its speed's

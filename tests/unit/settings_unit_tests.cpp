@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -27,15 +28,20 @@ TEST(ShadowParameters, TheDemosStepsAreTheProgramsValues) {
     EXPECT_EQ(changedParametersText(demo), "");
     ShadowParameters changed = demo;
     ASSERT_TRUE(stepParameterByKey(&changed, ']'));
-    ASSERT_TRUE(stepParameterByKey(&changed, 'B'));
+    ASSERT_TRUE(stepParameterByKey(&changed, 'b'));
     EXPECT_EQ(changedParametersText(changed), "blur 1.5, bleed-free");
 }
 
 // Each key belongs to one parameter and moves it alone, a step at a time; past either end a
-// parameter stays, but the bound goes round its list.
+// parameter stays, but the bound goes round its list. Every pair steps one way: the lower
+// case back, the upper case on.
 TEST(ShadowParameters, EachKeyStepsItsOwnParameter) {
     std::set<unsigned char> keys;
     for (const LiveParameter& live : liveParameters()) {
+        if (std::isalpha(live.downKey)) {
+            EXPECT_TRUE(std::islower(live.downKey)) << live.label;
+            EXPECT_EQ(live.upKey, std::toupper(live.downKey)) << live.label;
+        }
         EXPECT_TRUE(keys.insert(live.downKey).second) << live.label;
         EXPECT_TRUE(keys.insert(live.upKey).second) << live.label;
         const size_t index = static_cast<size_t>(live.parameter);
@@ -117,7 +123,7 @@ TEST(ShadowParameters, OptionsSayWhatDiffersFromTheDemo) {
     stepParameterByKey(&parameters, 'e');
     EXPECT_EQ(parameterOptions(parameters), " --blur 2 --cut 0.3 --warp 80");
     EXPECT_FALSE(farEdgeMendApplies(parameters));
-    stepParameterByKey(&parameters, 'b');
+    stepParameterByKey(&parameters, 'B');
     EXPECT_EQ(shadowBound(parameters), ShadowBound::chebyshev);
     EXPECT_EQ(parameterOptions(parameters), " --blur 2 --cut 0.3 --warp 80 --bound chebyshev");
 }

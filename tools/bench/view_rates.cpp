@@ -6,6 +6,7 @@
 #include "command_line/exit_status.h"
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
+#include "window/demo_window.h"
 
 #include <GL/freeglut.h>
 
@@ -38,8 +39,7 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 void drawExplorerFrame() {
     const std::int64_t now = explorerClock(&explorer);
     explorer.lightMilliseconds = lightTime(explorer.light, now);
-    CameraView camera = orbitCameraView(explorer.orbit, kWindowWidth, kWindowHeight);
-    camera.covered = panelCover(explorer);
+    const CameraView camera = orbitCameraView(explorer.orbit, kWindowWidth, kWindowHeight);
     drawViewLayoutUnswapped(explorerLayout(explorer), explorer.lightMilliseconds, camera);
     drawPanel(&explorer);
     glutSwapBuffers();
@@ -59,6 +59,9 @@ struct CaseTime {
 CaseTime timeCase(const ViewCase& viewCase, std::int64_t startMilliseconds) {
     showView(&explorer, viewCase.view);
     explorer.panelShown = viewCase.panelShown;
+    // The panel's column beside the scene, as the explorer's window has it.
+    explorer.windowWidth = explorerWindowWidth(explorer);
+    sizeDemoWindow(explorer.windowWidth, explorer.windowHeight);
     drawExplorerFrame();
     glFinish();
     explorer.light.anchorMilliseconds = startMilliseconds;

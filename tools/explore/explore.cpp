@@ -6,9 +6,11 @@
 #include "command_line/exit_status.h"
 #include "command_line/technique_options.h"
 #include "command_line/tool_options.h"
+#include "command_line/view_options.h"
 #include "explore/explorer_keys.h"
 #include "explore/explorer_state.h"
 #include "explore/panel.h"
+#include "explore/panel_page.h"
 #include "explore/saved_file.h"
 #include "explore/snapshot_command.h"
 #include "output/png_file.h"
@@ -39,36 +41,38 @@ void printUsage(FILE* stream) {
         stream,
         "Usage: velmora-explore [--time MS] [--view NAME] [--blur R] [--cut X]\n"
         "                       [--warp K] [--map WxH] [--bound NAME] [--crease-texels T]\n"
-        "                       [--crease-units D] [--crease-bound S] [--no-panel]\n"
+        "                       [--crease-units D] [--crease-bound S] [--orbit AZ,EL,DIST]\n"
+        "                       [--size WxH] [--split] [--inset NAME] [--show-light]\n"
+        "                       [--probe X,Y] [--seam X] [--reference NAME=VALUE,...]\n"
+        "                       [--loupe X,Y,ZOOM] [--no-panel]\n"
         "                       [--technique NAME] [technique settings]\n"
-        "Draws the demo's frame in a window you can drive. Run it from the folder\n"
-        "that holds the shader files.\n"
+        "Draws the demo's frame in a window you can drive, the panel in a column right of\n"
+        "the scene. Run it from the folder that holds the shader files.\n"
         "  --time MS     start with the light paused at MS milliseconds after start-up,\n"
-        "                0 to %d; the title gives it within the light's turn\n"
+        "                0 to %d, on the demo's clock as velmora-snapshot takes it\n"
         "  --view NAME   start with that view: %s\n"
-        "  --no-panel    start with the panel hidden\n"
+        "  --no-panel    start with the panel hidden, the window the scene's size\n"
         "The shadow's parameters to start with, each at the demo's value unless given,\n"
         "as velmora-snapshot takes them:\n"
         "%s"
         "The shadow technique and its settings to start with, as velmora-snapshot takes them:\n"
         "%s"
+        "And what else the scene shows, as velmora-snapshot takes it:\n"
+        "%s"
         "%s",
         INT_MAX, pipelineViewNames().c_str(), parameterUsage().c_str(), techniqueUsage().c_str(),
-        explorerKeysText().c_str());
+        viewOptionsUsage().c_str(), explorerKeysText().c_str());
 }
 
 struct ExploreOptions {
-    bool paused = false;
-    int elapsedMilliseconds = 0;
-    PipelineView view = PipelineView::frame;
-    ShadowParameters parameters = demoShadowParameters();
-    TechniqueSettings technique;
+    ViewOptions view;
     bool panelShown = true;
 };
 
 // Fills options from the command line; false, with one line printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly) {
+    const std::vector<std::string> valueOptions = withViewOptions({});
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -80,33 +84,16 @@ bool parseOptions(int argc, char** argv, ExploreOptions* options, bool* helpOnly
             continue;
         }
         ToolOption option;
-        if (!readToolOption(kTool, argc, argv, &i,
-                            withTechniqueOptions(withParameterOptions({"--time", "--view"})),
-                            &option)) {
-            return false;
-        }
-        if (option.name == "--time") {
-            if (!parseToolCount(kTool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
-                return false;
-            }
-            options->paused = true;
-        } else if (option.name == "--view") {
-            if (!parsePipelineView(option.value, &options->view)) {
-                std::fprintf(stderr, "%s: there is no view '%s'; the views are %s.\n", kTool,
-                             option.value.c_str(), pipelineViewNames().c_str());
-                return false;
-            }
-        } else if (isParameterOption(option)) {
-            if (!parseParameterOption(kTool, option, &options->parameters)) return false;
-        } else if (isTechniqueOption(option)) {
-            if (!parseTechniqueOption(kTool, option, &options->technique)) return false;
-        } else {
+        if (!readToolOption(kTool, argc, argv, &i, valueOptions, &option)) return false;
+        bool known = false;
+        if (!readViewOption(kTool, option, &options->view, &known)) return false;
+        if (!known) {
             std::fprintf(stderr, "%s: unknown argument '%s'; --help lists the options.\n", kTool,
                          argument.c_str());
             return false;
         }
     }
-    return true;
+    return finishViewOptions(kTool, &options->view);
 }
 
 // GLUT's callbacks take no argument, so the record is the program's one variable.
@@ -127,12 +114,24 @@ std::string shadowTitle() {
                 parameterValueName(explorer.parameters, live.parameter);
     }
     if (explorer.split) text += ", split";
+    if (explorer.split && explorer.seam >= 0) text += " at " + std::to_string(explorer.seam);
+    if (explorer.split && explorer.reference != demoShadowParameters()) {
+        text += " from held " + changedParametersText(explorer.reference);
+    }
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
+    }
+    if (explorer.flipped) {
+        const std::string held = changedParametersText(explorer.reference);
+        text += ", flipped to held " + (held.empty() ? std::string("demo's") : held);
     }
     if (explorer.lightDrawn) text += ", light drawn";
     if (!(explorer.technique == TechniqueSettings{})) {
         text += ", " + techniqueSummary(explorer.technique);
+    }
+    if (explorer.loupe) {
+        text += ", loupe " + std::to_string(explorer.loupeZoom) + "x at " +
+                probePixelText(explorer.loupePixel);
     }
     return text;
 }
@@ -154,13 +153,13 @@ std::string explorerTitle(std::int64_t lightMilliseconds) {
 
 // Where the panel lies, for whoever drives the explorer, from the window's top-left corner.
 void printPanelRectangle() {
-    const PixelRectangle panel = panelCover(explorer);
-    std::printf("Panel at %d,%d, %d x %d pixels\n", panel.left,
-                explorer.windowHeight - panel.bottom - panel.height, panel.width, panel.height);
+    const PanelRectangle panel = drawnPanel();
+    std::printf("Panel at %d,%d, %d x %d pixels\n", panel.left, panel.top, panel.width,
+                panel.height);
 }
 
 CameraView explorerCamera() {
-    return orbitCameraView(explorer.orbit, explorer.windowWidth, explorer.windowHeight);
+    return orbitCameraView(explorer.orbit, explorer.sceneWidth, explorer.sceneHeight);
 }
 
 // The scene as the window shows it at the press, panel aside, saved in the working folder
@@ -178,7 +177,7 @@ void saveScene() {
         std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
         return;
     }
-    if (!writePng(name, readWindowPicture(explorer.windowWidth, explorer.windowHeight), &reason)) {
+    if (!writePng(name, readWindowPicture(explorer.sceneWidth, explorer.sceneHeight), &reason)) {
         std::remove(name.c_str());
         std::fprintf(stderr, "%s: cannot save %s: %s.\n", kTool, name.c_str(), reason.c_str());
         return;
@@ -190,7 +189,7 @@ void saveScene() {
 // The probe's parts in the frame about to be drawn, and its line the first time.
 void probeFrame(const ViewLayout& layout, std::int64_t lightMilliseconds,
                 const CameraView& camera) {
-    if (!probeShadowTerms(probedParameters(layout, explorer.windowWidth), lightMilliseconds, camera,
+    if (!probeShadowTerms(probedParameters(layout, explorer.sceneWidth), lightMilliseconds, camera,
                           explorer.probePixel, &explorer.probeTerms)) {
         std::printf("The lighting shader has no probe.\n");
         explorer.probe = false;
@@ -211,7 +210,7 @@ void pinProbe(int x, int y) {
             "view.\n");
         return;
     }
-    if (x < 0 || y < 0 || x >= explorer.windowWidth || y >= explorer.windowHeight) return;
+    if (x < 0 || y < 0 || x >= explorer.sceneWidth || y >= explorer.sceneHeight) return;
     const bool onMarker = explorer.probe &&
                           std::abs(x - explorer.probePixel.x) <= kProbeMarkerReach &&
                           std::abs(y - explorer.probePixel.y) <= kProbeMarkerReach;
@@ -239,17 +238,8 @@ void drawExplorerFrame() {
     if (explorer.probe && (explorer.probeToPrint || probeShown)) {
         probeFrame(layout, lightMilliseconds, camera);
     }
-    // The panel is opaque: the scene under it is left unshaded.
-    CameraView shaded = camera;
-    shaded.covered = panelCover(explorer);
-    drawViewLayoutUnswapped(layout, lightMilliseconds, shaded);
+    drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
     if (drawPanel(&explorer)) printPanelRectangle();
-    if (!panelCovers(explorer, shaded.covered)) {
-        // The panel shrank and would show the scene's unshaded hole: this frame is drawn
-        // again, whole, before any is shown.
-        glutPostRedisplay();
-        return;
-    }
     glutSwapBuffers();
     if (explorer.light.paused) {
         // The figure stays for the title of the next run; its period starts again then.
@@ -265,6 +255,12 @@ void drawExplorerFrame() {
         explorer.title = title;
         glutSetWindowTitle(title.c_str());
     }
+}
+
+// The scene keeps its size: the window takes the panel's column on or off beside it.
+void showOrHidePanel() {
+    explorer.panelShown = !explorer.panelShown;
+    glutReshapeWindow(explorerWindowWidth(explorer), explorer.sceneHeight);
 }
 
 // What a key of the table does; place is the key's among its row's keys.
@@ -295,6 +291,16 @@ void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
         case KeyAction::split:
             explorer.split = !explorer.split;
             break;
+        case KeyAction::holdReference:
+            explorer.reference = place == 0 ? explorer.parameters : demoShadowParameters();
+            break;
+        case KeyAction::flip:
+            explorer.flipped = !explorer.flipped;
+            break;
+        case KeyAction::loupe:
+            explorer.loupe = !explorer.loupe;
+            explorer.loupePixel = explorer.pointer;
+            break;
         case KeyAction::inset:
             explorer.inset = !explorer.inset;
             break;
@@ -305,7 +311,7 @@ void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
             saveScene();
             break;
         case KeyAction::reset:
-            explorer.orbit = demoOrbit();
+            explorer.orbit = explorer.startOrbit;
             explorer.light = explorer.startLight;
             explorer.light.anchorReading = explorerClock(&explorer);
             break;
@@ -318,7 +324,7 @@ void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
         case KeyAction::quit:
             std::exit(0);
         case KeyAction::togglePanel:
-            explorer.panelShown = !explorer.panelShown;
+            showOrHidePanel();
             break;
         case KeyAction::pointer:
             break;
@@ -366,6 +372,9 @@ void onSpecialKey(int key, int, int) {
     if (row) doKey(*row, place, 0);
 }
 
+// How far from the seam a press takes hold of it, in pixels.
+constexpr int kSeamReach = 4;
+
 // GLUT reports the wheel as buttons 3 and 4 when it does not call the wheel callback.
 constexpr int kWheelUp = 3;
 constexpr int kWheelDown = 4;
@@ -382,6 +391,11 @@ void onMouse(int button, int state, int x, int y) {
     if (button == GLUT_RIGHT_BUTTON) {
         if (state == GLUT_DOWN) pinProbe(x, y);
     } else if (button == GLUT_LEFT_BUTTON) {
+        // A press on the split's seam, or a few pixels either side of it, drags the seam.
+        const int seam = splitSeam(explorerLayout(explorer), explorer.sceneWidth);
+        explorer.draggingSeam = state == GLUT_DOWN && explorer.split &&
+                                std::abs(x - seam) <= kSeamReach && y < explorer.sceneHeight;
+        if (explorer.draggingSeam) return;
         explorer.dragging = state == GLUT_DOWN;
         explorer.draggingLight = explorer.dragging && (glutGetModifiers() & GLUT_ACTIVE_SHIFT);
         explorer.dragX = x;
@@ -405,6 +419,10 @@ void onMouseWheel(int, int direction, int x, int y) {
 void onDrag(int x, int y) {
     glutPostRedisplay();
     panelSeesPointer(explorer, x, y);
+    if (explorer.draggingSeam) {
+        explorer.seam = std::clamp(x, 0, explorer.sceneWidth);
+        return;
+    }
     if (!explorer.dragging) return;
     if (explorer.draggingLight) {
         turnLight(&explorer.light, explorer.dragLightMilliseconds,
@@ -416,19 +434,35 @@ void onDrag(int x, int y) {
     explorer.dragY = y;
 }
 
-void onPointer(int x, int y) { panelSeesPointer(explorer, x, y); }
+// The pointer over the scene, which the magnifier follows.
+void onPointer(int x, int y) {
+    panelSeesPointer(explorer, x, y);
+    if (x < 0 || y < 0 || x >= explorer.sceneWidth || y >= explorer.sceneHeight) return;
+    explorer.pointer = {x, y};
+    if (explorer.loupe) {
+        explorer.loupePixel = explorer.pointer;
+        glutPostRedisplay();
+    }
+}
 
-// A window is kept within the snapshot's largest side, so that the command printed for it
-// runs: one made larger is drawn at that size and made that size again.
+// The scene fills what the window has beside the panel's column, at least a pixel wide. The
+// scene is kept within the snapshot's largest side, so that the command printed for it runs:
+// a window made larger is drawn at that size and made that size again.
 void onReshape(int width, int height) {
     glutPostRedisplay();
-    explorer.windowWidth = std::min(width, kLargestWindowSide);
+    const int column = explorer.panelShown ? panelColumnWidth() : 0;
+    explorer.windowWidth = std::min(width, kLargestWindowSide + column);
     explorer.windowHeight = std::min(height, kLargestWindowSide);
     if (explorer.windowWidth != width || explorer.windowHeight != height) {
         glutReshapeWindow(explorer.windowWidth, explorer.windowHeight);
     }
-    // A pixel the window no longer has holds no probe.
-    if (explorer.probePixel.x >= width || explorer.probePixel.y >= height) explorer.probe = false;
+    explorer.sceneWidth = std::max(1, explorer.windowWidth - column);
+    explorer.sceneHeight = explorer.windowHeight;
+    // A pixel the scene no longer has holds no probe.
+    if (explorer.probePixel.x >= explorer.sceneWidth ||
+        explorer.probePixel.y >= explorer.sceneHeight) {
+        explorer.probe = false;
+    }
 }
 
 }  // namespace
@@ -444,21 +478,48 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
-    if (!prepareLightingForView(options.view)) {
+    if (!prepareLightingForView(options.view.layout.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "
                      "shadow term alone.\n",
-                     kTool, pipelineViewName(options.view));
+                     kTool, pipelineViewName(options.view.layout.view));
         return kFailed;
     }
-    if (!hasParameterUniforms(kTool, options.parameters)) return kFailed;
-    explorer.view = options.view;
+    const ViewOptions& shown = options.view;
+    if (!hasParameterUniforms(kTool, shown.layout.parameters)) return kFailed;
+    explorer.sceneWidth = shown.sceneWidth;
+    explorer.sceneHeight = shown.sceneHeight;
     explorer.panelShown = options.panelShown;
+    // A page's canvas keeps the page's size, which the first reshape gives the scene.
+    if (windowTakesAskedSize() &&
+        !sizeDemoWindow(explorerWindowWidth(explorer), explorer.sceneHeight)) {
+        std::fprintf(stderr, "%s: the window did not take the size %dx%d.\n", kTool,
+                     explorerWindowWidth(explorer), explorer.sceneHeight);
+        return kFailed;
+    }
+    explorer.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
+    explorer.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+    const ViewLayout& layout = shown.layout;
+    explorer.view = layout.view;
+    explorer.parameters = layout.parameters;
+    explorer.technique = layout.technique;
+    explorer.split = layout.split;
+    explorer.seam = layout.seam;
+    explorer.reference = layout.reference;
+    explorer.inset = layout.inset;
+    if (layout.inset) explorer.insetView = layout.insetView;
+    explorer.lightDrawn = layout.light;
+    explorer.probe = layout.probe;
+    explorer.probePixel = layout.probePixel;
+    explorer.probeToPrint = layout.probe;
+    explorer.loupe = layout.loupe;
+    explorer.loupePixel = layout.loupePixel;
+    explorer.loupeZoom = layout.loupeZoom;
+    explorer.orbit = shown.orbit;
+    explorer.startOrbit = shown.orbit;
     startPanel();
-    explorer.parameters = options.parameters;
-    explorer.technique = options.technique;
-    explorer.startLight.paused = options.paused;
-    explorer.startLight.anchorMilliseconds = options.elapsedMilliseconds;
+    explorer.startLight.paused = shown.timeGiven;
+    explorer.startLight.anchorMilliseconds = shown.elapsedMilliseconds;
     explorer.light = explorer.startLight;
     explorer.light.anchorReading = explorerClock(&explorer);
 

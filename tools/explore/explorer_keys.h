@@ -22,6 +22,9 @@ enum class KeyAction {
     help,
     quit,
     togglePanel,
+    holdReference,  // the first key holds these parameters, the second the demo's
+    flip,
+    loupe,
     pointer,  // a mouse move, which the mouse's handlers take
 };
 

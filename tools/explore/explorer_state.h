@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <string>
 
+// The width of the panel's column beside the scene, in pixels.
+constexpr int kPanelColumnWidth = 340;
+
 // What the learner has chosen, and what the frames need to follow the window and the clock:
 // the explorer's one record, which its keys, its mouse and its frames read and write.
 struct Explorer {
@@ -26,13 +29,27 @@ struct Explorer {
     // (blurred at first) inset in a corner of the camera views.
     bool split = false;
     bool inset = false;
+    // The split's seam, in scene pixels from the left (-1 for the middle), dragged with the
+    // mouse; and its left part's parameters, held with k, the demo's to begin with.
+    int seam = -1;
+    ShadowParameters reference = demoShadowParameters();
+    bool draggingSeam = false;
+    // f: the held parameters on the whole frame in place of the current ones, the split
+    // aside, to see the two in turn.
+    bool flipped = false;
     PipelineView insetView = PipelineView::blurred;
     // l: the light and its spot's cone drawn in the camera views.
     bool lightDrawn = false;
     LightClock light;
     LightClock startLight;  // what r goes back to
     Orbit orbit = demoOrbit();
-    int windowWidth = kWindowWidth;
+    Orbit startOrbit = demoOrbit();  // what r goes back to
+    // The scene's size, at the window's lower-left corner, so that each scene pixel has the
+    // window coordinates it has in velmora-snapshot's frame; the panel's column lies to its
+    // right while the panel is shown. The window's size as GLUT last reported it.
+    int sceneWidth = kWindowWidth;
+    int sceneHeight = kWindowHeight;
+    int windowWidth = kWindowWidth + kPanelColumnWidth;
     int windowHeight = kWindowHeight;
     // A left drag orbits the camera; with shift held at the press it turns the light round
     // its circle, from where the light stood and the pointer's angle round the circle's axis
@@ -49,13 +66,26 @@ struct Explorer {
     // The light's time of the frame last drawn, which the title shows.
     std::int64_t lightMilliseconds = 0;
     bool panelShown = true;
-    // A right click's probe: the window pixel it is pinned at, what the lighting shader
+    // A right click's probe: the scene pixel it is pinned at, what the lighting shader
     // computed there in the frame last drawn, and whether that line is still to be printed.
     bool probe = false;
     ProbePixel probePixel;
     ShadowProbe probeTerms;
     bool probeToPrint = false;
+    // z: the magnifier, on the scene pixel under the pointer, which it follows; and where the
+    // pointer was last seen over the scene.
+    bool loupe = false;
+    ProbePixel loupePixel;
+    int loupeZoom = 4;
+    ProbePixel pointer;
 };
+
+// The window's width that holds the scene and, while it is shown, the panel's column
+// (explore/panel_page.h).
+int panelColumnWidth();
+inline int explorerWindowWidth(const Explorer& explorer) {
+    return explorer.sceneWidth + (explorer.panelShown ? panelColumnWidth() : 0);
+}
 
 // The program's clock in 64 bits, which GLUT's int would wrap after 24.8 days.
 std::int64_t explorerClock(Explorer* state);
@@ -69,13 +99,18 @@ void doubleLightSpeed(Explorer* state, int doublings);
 inline ViewLayout explorerLayout(const Explorer& explorer) {
     ViewLayout layout;
     layout.view = explorer.view;
-    layout.parameters = explorer.parameters;
+    layout.parameters = explorer.flipped ? explorer.reference : explorer.parameters;
     layout.technique = explorer.technique;
-    layout.split = explorer.split;
+    layout.split = explorer.split && !explorer.flipped;
+    layout.seam = explorer.seam;
+    layout.reference = explorer.reference;
     layout.inset = explorer.inset;
     layout.insetView = explorer.insetView;
     layout.light = explorer.lightDrawn;
     layout.probe = explorer.probe;
     layout.probePixel = explorer.probePixel;
+    layout.loupe = explorer.loupe;
+    layout.loupePixel = explorer.loupePixel;
+    layout.loupeZoom = explorer.loupeZoom;
     return layout;
 }

@@ -7,19 +7,23 @@
 
 namespace {
 
-// A time, in milliseconds that need not be whole, as the same place within the first turn,
-// rounded once to a whole millisecond. The remainder is exact, and a time just short of the
-// turn rounds to 12,566 ms, still within it: the turn is 0.37 ms past a whole millisecond.
-std::int64_t roundedWithinTurn(double milliseconds) {
-    double within = std::fmod(milliseconds, kLightTurnMilliseconds);
-    if (within < 0) within += kLightTurnMilliseconds;
-    return std::llround(within);
+// A time on the demo's clock, in milliseconds that need not be whole, to the nearest whole
+// millisecond; a time before 0 is put whole turns on, to the same place of the light's circle.
+// A whole time stays as it is, past one turn too: --time 20000 is 20,000 ms, as the snapshot
+// draws it.
+std::int64_t roundedOnTheClock(double milliseconds) {
+    if (milliseconds < 0) {
+        milliseconds += std::ceil(-milliseconds / kLightTurnMilliseconds) * kLightTurnMilliseconds;
+    }
+    return std::llround(milliseconds);
 }
 
 // The light's time for steps of 1/48 of the turn after startMilliseconds, worked out whole
-// before it is rounded, so that steps that differ by whole turns give the same time.
+// before it is rounded, so that steps that differ by whole turns give the same place, and no
+// steps give the start itself.
 std::int64_t steppedLightTime(std::int64_t startMilliseconds, int steps) {
-    return roundedWithinTurn(static_cast<double>(startMilliseconds) +
+    if (steps == 0) return startMilliseconds;
+    return roundedOnTheClock(static_cast<double>(startMilliseconds) +
                              steps * kLightTurnMilliseconds / kLightStepsPerTurn);
 }
 
@@ -41,8 +45,7 @@ void anchorHere(LightClock* clock, std::int64_t now) {
 
 std::int64_t lightTime(const LightClock& clock, std::int64_t now) {
     if (clock.paused) return steppedLightTime(clock.anchorMilliseconds, clock.steps);
-    return roundedWithinTurn(
-        static_cast<double>(clock.anchorMilliseconds + runningMilliseconds(clock, now)));
+    return clock.anchorMilliseconds + runningMilliseconds(clock, now);
 }
 
 void pauseOrResume(LightClock* clock, std::int64_t now) {
@@ -52,12 +55,17 @@ void pauseOrResume(LightClock* clock, std::int64_t now) {
 
 void stepLight(LightClock* clock, int steps, std::int64_t now) {
     if (!clock->paused) pauseOrResume(clock, now);
-    clock->steps = (clock->steps + steps) % kLightStepsPerTurn;
+    // The steps that come to the same place, the nearest to the anchor: whole turns of steps
+    // return to the anchor's own time.
+    const int half = kLightStepsPerTurn / 2;
+    clock->steps = ((clock->steps + steps) % kLightStepsPerTurn + kLightStepsPerTurn + half) %
+                       kLightStepsPerTurn -
+                   half;
 }
 
 void turnLight(LightClock* clock, std::int64_t startMilliseconds, double radians) {
     clock->paused = true;
-    clock->anchorMilliseconds = roundedWithinTurn(static_cast<double>(startMilliseconds) +
+    clock->anchorMilliseconds = roundedOnTheClock(static_cast<double>(startMilliseconds) +
                                                   radians * kLightMillisecondsPerRadian);
     clock->steps = 0;
 }

@@ -1,5 +1,6 @@
 #include "explore/panel.h"
 
+#include "explore/clipboard.h"
 #include "explore/panel_page.h"
 #include "explore/snapshot_command.h"
 #include "settings/shadow_parameters.h"
@@ -7,6 +8,8 @@
 #include "gpu/gpu.h"
 #include "gpu/pass_record.h"
 #include "scene/viewpoints.h"
+#include "shadow/light_pass.h"
+#include "shadow/spot_mask.h"
 
 #include <GL/freeglut.h>
 #include <imgui.h>
@@ -17,13 +20,13 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The panel's place: the scene's top-left corner, where the sky and the near ground are.
-constexpr float kPanelLeft = 10.0f;
-constexpr float kPanelTop = 10.0f;
-constexpr float kPanelWidth = 340.0f;
+// The depth the spot's ring stands at in the light's map, as a fraction of its far plane.
+constexpr float kSpotRingDepth = kSpotMaskDepth / kLightFarPlane;
 
 constexpr int kEscape = 27;
 // Dear ImGui's left, right and middle buttons.
@@ -39,14 +42,19 @@ struct PanelButtons {
 PanelButtons buttons;
 
 // The rectangle last printed, in whole pixels; none while hidden.
-struct PanelRectangle {
-    int left = -1;
-    int top = -1;
-    int width = 0;
-    int height = 0;
+PanelRectangle drawnRectangle;
+
+// The scene's width and the window's size the panel was last placed for: it starts at the top
+// of its column, as tall as the window, and goes back there when any changes, as when F1 has
+// just shown it and the window has yet to widen. In between it stays where the learner moved
+// it.
+struct PanelPlacement {
+    int sceneWidth = -1;
+    int windowWidth = -1;
+    int windowHeight = -1;
 };
 
-PanelRectangle drawnRectangle;
+PanelPlacement placedFor;
 
 // While the light runs, the panel's figures change with every frame. Drawn anew twice a second
 // they read as well, and in between the panel's last picture is put back, one quad: drawn
@@ -104,6 +112,12 @@ bool viewSection(Explorer* explorer) {
                 changed = true;
             }
         }
+        // Against the held parameters (j, Hold), the demo's until some are held.
+        if (ImGui::Selectable(pipelineViewName(PipelineView::difference),
+                              explorer->view == PipelineView::difference)) {
+            showView(explorer, PipelineView::difference);
+            changed = true;
+        }
         ImGui::EndCombo();
     }
     const std::string legend = pipelineViewLegend(explorer->view);
@@ -116,8 +130,101 @@ bool viewSection(Explorer* explorer) {
     return changed;
 }
 
-// The shadow's live parameters, each a slider over its steps with the demo's value marked,
-// the demo's values all at once, and the split and the inset that set them beside the demo's.
+// Why a parameter changes nothing in what the explorer shows, or nothing: the map views show
+// the light's map, which the lighting's bound, cut and crease test never see, and the crease
+// test's thresholds count only in the bound that has it.
+const char* idleReason(const Explorer& explorer, ShadowParameter parameter) {
+    const bool lighting =
+        parameter == ShadowParameter::bound || parameter == ShadowParameter::cut ||
+        parameter == ShadowParameter::creaseTexels || parameter == ShadowParameter::creaseUnits ||
+        parameter == ShadowParameter::creaseBound;
+    if (lighting && isMapView(explorer.view)) return "the map views show none of it";
+    const bool crease = parameter == ShadowParameter::creaseTexels ||
+                        parameter == ShadowParameter::creaseUnits ||
+                        parameter == ShadowParameter::creaseBound;
+    if (crease && shadowBound(explorer.parameters) != ShadowBound::creaseFree) {
+        return "only the crease-free bound has it";
+    }
+    return nullptr;
+}
+
+// A parameter's value and the demo's beside it: "1  (demo)", "2  (demo 1)".
+std::string shownValue(const Explorer& explorer, const LiveParameter& live) {
+    const size_t at = static_cast<size_t>(live.parameter);
+    const size_t step = explorer.parameters.steps[at];
+    return std::string(live.steps[step].name) +
+           (step == live.demoStep ? "  (demo)"
+                                  : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
+}
+
+// One live parameter: the bound a list of its names, the demo's marked in the list, every
+// other a slider over its steps with the demo's value beside its own; greyed where it changes
+// nothing shown.
+bool parameterControl(Explorer* explorer, const LiveParameter& live, bool idle) {
+    const size_t at = static_cast<size_t>(live.parameter);
+    bool changed = false;
+    if (idle) ImGui::BeginDisabled();
+    // Room beside the control for the longest label, "crease-texels".
+    ImGui::SetNextItemWidth(-100.0f);
+    if (live.parameter == ShadowParameter::bound) {
+        const size_t current = explorer->parameters.steps[at];
+        const std::string shown =
+            std::string(live.steps[current].name) + (current == live.demoStep ? "  (demo)" : "");
+        if (ImGui::BeginCombo(live.label, shown.c_str())) {
+            for (size_t step = 0; step < live.steps.size(); ++step) {
+                const std::string name =
+                    std::string(live.steps[step].name) + (step == live.demoStep ? "  (demo)" : "");
+                if (ImGui::Selectable(name.c_str(), step == explorer->parameters.steps[at])) {
+                    explorer->parameters.steps[at] = step;
+                    changed = true;
+                }
+            }
+            ImGui::EndCombo();
+        }
+    } else {
+        int step = static_cast<int>(explorer->parameters.steps[at]);
+        const std::string shown = shownValue(*explorer, live);
+        if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
+                             shown.c_str(), ImGuiSliderFlags_NoInput)) {
+            explorer->parameters.steps[at] = static_cast<size_t>(step);
+            changed = true;
+        }
+    }
+    if (idle) ImGui::EndDisabled();
+    return changed;
+}
+
+// Under the parameters, for each reason some are greyed, which they are and why: "cut, bound:
+// the map views show none of it".
+void idleNotes(const Explorer& explorer) {
+    std::vector<std::pair<std::string, std::string>> notes;
+    for (const LiveParameter& live : liveParameters()) {
+        const char* reason = idleReason(explorer, live.parameter);
+        if (!reason) continue;
+        if (notes.empty() || notes.back().second != reason) {
+            notes.push_back({live.label, reason});
+        } else {
+            notes.back().first += std::string(", ") + live.label;
+        }
+    }
+    for (const auto& [labels, reason] : notes) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextWrapped("Greyed, %s: %s.", labels.c_str(), reason.c_str());
+        ImGui::PopStyleColor();
+    }
+}
+
+// A checkbox that a map view greys, with what it draws in its label.
+bool cameraViewCheckbox(const Explorer& explorer, const char* label, bool* value) {
+    const bool idle = isMapView(explorer.view);
+    if (idle) ImGui::BeginDisabled();
+    const bool changed = ImGui::Checkbox(label, value);
+    if (idle) ImGui::EndDisabled();
+    return changed;
+}
+
+// The shadow's live parameters with the demo's values all at once, and the split and the inset
+// that set them beside the demo's.
 bool shadowSection(Explorer* explorer) {
     bool changed = false;
     heading("Shadow");
@@ -133,31 +240,33 @@ bool shadowSection(Explorer* explorer) {
         }
         ImGui::EndCombo();
     }
-    const ShadowParameters demo = demoShadowParameters();
     for (const LiveParameter& live : liveParameters()) {
-        const size_t at = static_cast<size_t>(live.parameter);
-        int step = static_cast<int>(explorer->parameters.steps[at]);
-        const std::string shown =
-            std::string(live.steps[static_cast<size_t>(step)].name) +
-            (explorer->parameters.steps[at] == demo.steps[at]
-                 ? "  (demo)"
-                 : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
-        // Room beside the slider for the longest label, "crease-texels".
-        ImGui::SetNextItemWidth(-100.0f);
-        if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
-                             shown.c_str(), ImGuiSliderFlags_NoInput)) {
-            explorer->parameters.steps[at] = static_cast<size_t>(step);
-            changed = true;
-        }
+        const bool idle = idleReason(*explorer, live.parameter) != nullptr;
+        changed = parameterControl(explorer, live, idle) || changed;
     }
-    if (!farEdgeMendApplies(explorer->parameters)) ImGui::TextWrapped("%s", kFarEdgeMendNote);
+    idleNotes(*explorer);
+    // The note is the warp's: at the full warp the mend is on wherever the bound has it.
+    if (warpPowers(explorer->parameters) < kWarpPowers) {
+        ImGui::TextWrapped("%s", kFarEdgeMendNote);
+    }
     if (ImGui::Button("Demo's values (0)")) {
-        explorer->parameters = demo;
+        explorer->parameters = demoShadowParameters();
         changed = true;
     }
     changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
     ImGui::SameLine();
-    changed = ImGui::Checkbox("inset (i)", &explorer->inset) || changed;
+    changed = cameraViewCheckbox(*explorer, "inset (i)", &explorer->inset) || changed;
+    ImGui::SameLine();
+    if (ImGui::Button("Hold (j)")) {
+        explorer->reference = explorer->parameters;
+        changed = true;
+    }
+    ImGui::SameLine();
+    changed = ImGui::Checkbox("flip (f)", &explorer->flipped) || changed;
+    if (explorer->split) {
+        const std::string held = splitLabel(explorer->reference, true);
+        ImGui::TextWrapped("left of the seam: %s", held.c_str());
+    }
     return changed;
 }
 
@@ -174,6 +283,15 @@ bool lightSection(Explorer* explorer) {
         pauseOrResumeLight(explorer);
         changed = true;
     }
+    // Typed over, all of it selected at the click, or a millisecond on and back with the
+    // buttons: the light stands paused at each figure as it is typed. (Dear ImGui 1.86 never
+    // sees a key that is pressed and let go between two frames as down, Enter among them.)
+    int typed = static_cast<int>(explorer->lightMilliseconds);
+    ImGui::SetNextItemWidth(-100.0f);
+    if (ImGui::InputInt("time, ms", &typed, 1, 100, ImGuiInputTextFlags_AutoSelectAll)) {
+        turnLight(&explorer->light, std::max(typed, 0), 0.0);
+        changed = true;
+    }
     if (ImGui::Button("Slower <")) {
         doubleLightSpeed(explorer, -1);
         changed = true;
@@ -184,7 +302,12 @@ bool lightSection(Explorer* explorer) {
         changed = true;
     }
     ImGui::SameLine();
-    changed = ImGui::Checkbox("drawn (l)", &explorer->lightDrawn) || changed;
+    changed = cameraViewCheckbox(*explorer, "drawn (l)", &explorer->lightDrawn) || changed;
+    if (isMapView(explorer->view)) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextWrapped("Greyed, inset and drawn: a map view shows neither.");
+        ImGui::PopStyleColor();
+    }
     return changed;
 }
 
@@ -216,8 +339,19 @@ void probeSection(const Explorer& explorer) {
         ImGui::Text("nothing drawn there");
         return;
     }
-    ImGui::Text("d %.5f  mean %.5f", p.depth, p.mean);
-    ImGui::Text("variance %.3g  far share %.3g", p.variance, p.farShare);
+    if (p.depth == 0.0f) {
+        ImGui::TextWrapped("outside the light's view: the ambient alone");
+    } else if (p.mean <= kSpotRingDepth * 1.001f) {
+        ImGui::TextWrapped("outside the spot: the map holds the spot's ring there");
+    } else if (p.mean < 2.0f * kSpotRingDepth) {
+        ImGui::TextWrapped("at the spot's rim: the filter takes in the spot's ring");
+    }
+    // The far-plane fractions the bounds read, and the same in world units from the light.
+    ImGui::Text("d %.5f (%.2f units)", p.depth, p.depth * kLightFarPlane);
+    ImGui::Text("mean %.5f (%.2f units)", p.mean, p.mean * kLightFarPlane);
+    ImGui::Text("variance %.3g (\xcf\x83 %.3g units)", p.variance,
+                std::sqrt(std::max(p.variance, 0.0f)) * kLightFarPlane);
+    ImGui::Text("far share %.3g", p.farShare);
     ImGui::Text("Chebyshev %.4f  Markov %.4f", p.chebyshev, p.markov);
     ImGui::Text("crease lift %.4f  bound %.4f", p.lift, p.bound);
     ImGui::Text("cut %.2f  visibility %.4f", p.cut, p.visibility);
@@ -229,8 +363,11 @@ void commandSection(const Explorer& explorer) {
     const std::string command = snapshotCommand(explorer);
     ImGui::TextWrapped("%s", command.c_str());
     if (ImGui::Button("Copy", ImVec2(-1.0f, 0.0f))) {
-        ImGui::SetClipboardText(command.c_str());
         std::printf("%s\n", command.c_str());
+        std::string reason;
+        if (!copyToClipboard(command, &reason)) {
+            std::printf("The command is not on the clipboard: %s.\n", reason.c_str());
+        }
     }
 }
 
@@ -247,6 +384,20 @@ bool keepRectangle(ImVec2 position, ImVec2 size) {
     }
     drawnRectangle = shown;
     return true;
+}
+
+// The panel's column beside the scene, cleared to the panel's background: the scene's passes
+// clear the whole window, and the panel may have been moved off the column or collapsed.
+void clearColumn(const Explorer& explorer) {
+    const int width = explorer.windowWidth - explorer.sceneWidth;
+    if (width <= 0) return;
+    const ImVec4 background = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(explorer.sceneWidth, 0, width, explorer.windowHeight);
+    glClearColor(background.x, background.y, background.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
 }
 
 // The panel over the frame in the back buffer. Its background is a clear of its rectangle,
@@ -377,20 +528,7 @@ void startPanel() {
     ImGui_ImplOpenGL2_Init();
 }
 
-PixelRectangle panelCover(const Explorer& explorer) {
-    const PanelRectangle& panel = drawnRectangle;
-    if (!explorer.panelShown || panel.width <= 0 || panel.height <= 0) return {};
-    return {panel.left, explorer.windowHeight - panel.top - panel.height, panel.width,
-            panel.height};
-}
-
-bool panelCovers(const Explorer& explorer, const PixelRectangle& rectangle) {
-    if (rectangle.width <= 0 || rectangle.height <= 0) return true;
-    const PixelRectangle panel = panelCover(explorer);
-    return panel.left <= rectangle.left && panel.bottom <= rectangle.bottom &&
-           panel.left + panel.width >= rectangle.left + rectangle.width &&
-           panel.bottom + panel.height >= rectangle.bottom + rectangle.height;
-}
+PanelRectangle drawnPanel() { return drawnRectangle; }
 
 bool panelPictureHolds(const Explorer& explorer) {
     return explorer.panelShown && !picture.stale && !explorer.light.paused &&
@@ -405,6 +543,7 @@ bool drawPanel(Explorer* explorer) {
         picture.stale = true;
         return false;
     }
+    clearColumn(*explorer);
     if (panelPictureHolds(*explorer)) {
         putBackPicture();
         return false;
@@ -418,17 +557,23 @@ bool drawPanel(Explorer* explorer) {
     ImGui_ImplGLUT_NewFrame();
     for (bool& pressed : buttons.pressedSinceFrame) pressed = false;
 
-    ImGui::SetNextWindowPos(ImVec2(kPanelLeft, kPanelTop));
-    // As tall as what it holds, within the window and its margin: in a window too short for
-    // it, the panel scrolls, and its lower controls stay within reach.
-    const float tallest =
-        std::max(static_cast<float>(explorer->windowHeight) - 2.0f * kPanelTop, 0.0f);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(kPanelWidth, 0.0f), ImVec2(kPanelWidth, tallest));
-    const ImGuiWindowFlags flags =
-        ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
-        ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-        ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoBackground;
-    ImGui::Begin("Velmora explorer", nullptr, flags);
+    // The column's width and the window's height: what the panel holds beyond them scrolls,
+    // and its lower controls stay within reach. Its title bar moves it and collapses it.
+    if (placedFor.sceneWidth != explorer->sceneWidth ||
+        placedFor.windowWidth != explorer->windowWidth ||
+        placedFor.windowHeight != explorer->windowHeight) {
+        placedFor = {explorer->sceneWidth, explorer->windowWidth, explorer->windowHeight};
+        // In its column, or where a page's canvas keeps none, over the scene's right-hand side.
+        const int left =
+            std::max(0, std::min(explorer->sceneWidth, explorer->windowWidth - kPanelColumnWidth));
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelColumnWidth),
+                                        static_cast<float>(explorer->windowHeight)));
+        ImGui::SetNextWindowCollapsed(false);
+    }
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoBackground;
+    ImGui::Begin("Velmora explorer (F1 hides)", nullptr, flags);
     // A paused explorer draws only when asked: the panel asks again after input, while its
     // controls are in use, when they changed something, and when its size changed.
     bool drawAgain = viewSection(explorer) || afterInput;
@@ -437,6 +582,8 @@ bool drawPanel(Explorer* explorer) {
     frameSection(*explorer);
     probeSection(*explorer);
     commandSection(*explorer);
+    // Dragging the title bar or collapsing the panel uses no item, nor do its scrollbars.
+    drawAgain = drawAgain || (ImGui::IsWindowFocused() && ImGui::GetIO().MouseDown[0]);
     const bool moved = keepRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize());
     drawAgain = moved || drawAgain;
     drawAgain = drawAgain || ImGui::IsAnyItemActive();

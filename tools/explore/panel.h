@@ -2,24 +2,28 @@
 
 #include "explore/explorer_state.h"
 
-// The panel: a Dear ImGui window over the scene's top-left corner that shows the explorer's
-// state and changes it, with a legend of the view and the snapshot command of the frame.
+// The panel: a Dear ImGui window in a column right of the scene that shows the explorer's
+// state and changes it, with a legend of the view and the snapshot command of the frame. It
+// can be moved and collapsed to its title bar, and forgets both when the program ends.
 
 // Sets up Dear ImGui for the window, which must be current.
 void startPanel();
 
-// Draws the panel over the finished frame, into the back buffer, when it is shown, leaving
-// GL as it found it; nothing when it is hidden. Once a frame, before the swap. True when the
-// panel's rectangle changed: it was moved, resized, or drawn for the first time since shown.
+// Draws the panel's column and the panel beside the finished frame, into the back buffer,
+// when it is shown, leaving GL as it found it; nothing when it is hidden. Once a frame, before the
+// swap. True when the panel's rectangle changed: it was moved, resized, or drawn for the first time
+// since shown.
 bool drawPanel(Explorer* explorer);
 
-// Where the panel lies, from the window's lower-left corner, as it was last drawn: the scene
-// under it need not be shaded. Nothing while the panel is hidden or before it is first drawn.
-PixelRectangle panelCover(const Explorer& explorer);
-
-// Whether the panel just drawn covers all of the rectangle: one that shrank leaves part of
-// its old rectangle in view.
-bool panelCovers(const Explorer& explorer, const PixelRectangle& rectangle);
+// Where the panel lies, from the window's top-left corner, as it was last drawn; left -1 and
+// no size while it is hidden or before it is first drawn.
+struct PanelRectangle {
+    int left = -1;
+    int top = -1;
+    int width = 0;
+    int height = 0;
+};
+PanelRectangle drawnPanel();
 
 // Whether the next drawPanel puts back the panel's last picture rather than drawing it anew:
 // the panel is shown, the light runs, and it was drawn a moment ago.

@@ -2,4 +2,10 @@
 
 #include "explore/panel_page.h"
 
+#include "explore/explorer_state.h"
+
 void showLegendBesideWindow(const std::string&) {}
+
+int panelColumnWidth() { return kPanelColumnWidth; }
+
+bool windowTakesAskedSize() { return true; }

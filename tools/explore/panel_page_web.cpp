@@ -14,3 +14,7 @@ EM_JS(void, setPageLegend, (const char* text), {
 }  // namespace
 
 void showLegendBesideWindow(const std::string& legend) { setPageLegend(legend.c_str()); }
+
+int panelColumnWidth() { return 0; }
+
+bool windowTakesAskedSize() { return false; }

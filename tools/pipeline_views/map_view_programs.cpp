@@ -323,13 +323,7 @@ void drawMapView(bool variance, const ShadowTargets& targets, const MapViewPlace
     applyPass(mapViewRecord(variance, map, placement, place));
     // The scissor, not the viewport, bounds a clear.
     clearMargins(drawn, place);
-    // Nothing under what covers the place afterwards.
-    glEnable(GL_SCISSOR_TEST);
-    for (const PixelRectangle& strip : stripsAround(drawn, place.covered)) {
-        glScissor(strip.left, strip.bottom, strip.width, strip.height);
-        drawViewportQuad();
-    }
-    glDisable(GL_SCISSOR_TEST);
+    drawViewportQuad();
 
     applyPass(mapViewEndRecord(place));
     restoreMomentFilters(targets, filters);

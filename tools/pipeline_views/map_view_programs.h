@@ -37,15 +37,13 @@ struct SceneDepthRange {
 SceneDepthRange readSceneDepthRange();
 
 // Where a map view goes: a rectangle of a framebuffer's pixels, from their lower-left corner;
-// framebuffer 0 is the window's back buffer. What is drawn over it afterwards, opaque, may be
-// given as covered: the map is not drawn there.
+// framebuffer 0 is the window's back buffer.
 struct MapViewPlace {
     int left;
     int bottom;
     int width;
     int height;
     GLuint framebuffer = 0;
-    PixelRectangle covered{};
 };
 
 // Draws the targets' moment texture's level 0 over the place, scaled to fit by one

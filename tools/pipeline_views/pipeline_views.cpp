@@ -29,7 +29,7 @@ const NamedView kViews[] = {
     {"frame", PipelineView::frame},           {"moments", PipelineView::moments},
     {"blurred", PipelineView::blurred},       {"variance", PipelineView::variance},
     {"visibility", PipelineView::visibility}, {"truth", PipelineView::truth},
-    {"error", PipelineView::error},
+    {"error", PipelineView::error},           {"difference", PipelineView::difference},
 };
 
 ErrorCounts errorCounts;
@@ -131,7 +131,7 @@ bool isMapView(PipelineView view) {
 
 bool prepareLightingForView(PipelineView view) {
     // Without the switch the shader draws the shaded frame, which every other view wants.
-    const bool alone = view == PipelineView::visibility;
+    const bool alone = view == PipelineView::visibility || view == PipelineView::difference;
     return setVisibilityOnly(alone) || !alone;
 }
 
@@ -175,13 +175,12 @@ void drawPipelineViewUnswapped(PipelineView view, const ShadowParameters& parame
     } else if (view == PipelineView::error) {
         errorCounts = drawErrorViewUnswapped(technique, parameters, lightMilliseconds, camera);
     } else if (!isMapView(view) && technique.technique != ShadowTechnique::vsm) {
-        const bool alone = view == PipelineView::visibility;
+        const bool alone = view == PipelineView::visibility || view == PipelineView::difference;
         drawTechniqueFrameInto(0, technique, parameters, lightMilliseconds, camera, alone);
         if (alone) paintSky(kNothingSeenColour);
     } else if (isMapView(view)) {
-        drawMapViewUnswapped(
-            view, lightMilliseconds, passes,
-            {0, 0, camera.viewportWidth, camera.viewportHeight, 0, camera.covered});
+        drawMapViewUnswapped(view, lightMilliseconds, passes,
+                             {0, 0, camera.viewportWidth, camera.viewportHeight});
     } else {
         drawViewFrame(view, lightMilliseconds, camera, passes);
     }
@@ -233,6 +232,12 @@ std::string pipelineViewLegend(PipelineView view) {
                    "more light than the truth (bleeding, leaks), magenta where less (false "
                    "shadow, acne), stronger with the difference; within 0.05, and where the "
                    "truth does not count a pixel, the truth's own grey.";
+        case PipelineView::difference:
+            return "The shadow term now against the held parameters' at each pixel: grey, "
+                   "dimmed, where the two agree; blue where it is lighter now, red where it is "
+                   "darker, brighter the more 8-bit levels apart, full from 12 on. The label "
+                   "counts the pixels that differ. Pale blue, dimmed, is where the camera sees "
+                   "nothing.";
         case PipelineView::visibility:
             return "The lighting shader's shadow term alone, as it weighs the light: white is "
                    "1, fully lit, black 0, full shadow, and the greys between are the "
@@ -244,7 +249,9 @@ std::string pipelineViewLegend(PipelineView view) {
                           "a hair of each other, white from %.0f units on. Silhouettes against "
                           "the ground behind them show as bright rims, and the far ground, "
                           "which the light grazes, greys as its depth changes across the "
-                          "filter.",
+                          "filter. The thin grey frame at the map's edge is the blur's: its "
+                          "taps past the edge take in the blur target's border, 0, beside the "
+                          "spot's ring.",
                           kVarianceFullScale);
             return legend;
         case PipelineView::moments:

@@ -24,10 +24,12 @@ enum class PipelineView {
     visibility,  // the camera's view of the lighting shader's shadow term alone
     truth,       // the ray-traced light the camera's points get, filtered or from a disk light
     error,       // the technique's shadow term less the truth, coloured
+    difference,  // the shadow term against the held parameters', false-coloured where it differs
 };
 
 // The views with keys of their own, in the order of their names and keys; the truth and error
-// views, which trace rays for seconds a frame on a software renderer, are named alone.
+// views, which trace rays for seconds a frame on a software renderer, and the difference view,
+// which needs a held state, are named alone.
 inline constexpr PipelineView kPipelineViews[] = {PipelineView::frame, PipelineView::moments,
                                                   PipelineView::blurred, PipelineView::variance,
                                                   PipelineView::visibility};
@@ -41,7 +43,8 @@ bool parsePipelineView(const std::string& name, PipelineView* view);
 // The name of a view, as the command line gives it.
 const char* pipelineViewName(PipelineView view);
 
-// Whether the view shows the shadow map's texels rather than the camera's view.
+// Whether the view shows the shadow map's texels rather than the camera's view: the frame, the
+// visibility and the difference views do not.
 bool isMapView(PipelineView view);
 
 // Makes the following frames draw what the view needs from the lighting shader: the shadow

@@ -146,10 +146,9 @@ void drawLeftHalf() {
 }
 
 void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
-    const int half = camera.viewportWidth / 2;
+    const int half = splitSeam(layout, camera.viewportWidth);
     const int height = camera.viewportHeight;
-    const ShadowParameters demo = demoShadowParameters();
-    drawPipelineViewUnswapped(layout.view, demo, lightMilliseconds, camera);
+    drawPipelineViewUnswapped(layout.view, layout.reference, lightMilliseconds, camera);
     if (half > 0) copyLeftHalf(half, height);
     drawPipelineViewUnswapped(layout.view, layout.parameters, layout.technique, lightMilliseconds,
                               camera);
@@ -158,11 +157,11 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     // The dividing line, one pixel wide, on the right half's first column.
     glColor3f(0.0f, 0.0f, 0.0f);
     fillRectangle(half, 0, 1, height);
-    // The demo's half is labelled at its top right, clear of the explorer's panel; the other
-    // half's label, one line or more, at its top left.
+    // The reference's part is labelled at its top right, by the seam; the other part's label,
+    // one line or more, at its top left.
     const int top = height - kLabelHeight - kLabelPadding;
-    const std::string demoLabel = splitLabel(demo, true);
-    drawLabel(half - kLabelPadding - labelWidth(demoLabel), top, demoLabel);
+    const std::string referenceLabel = splitLabel(layout.reference, true);
+    drawLabel(half - kLabelPadding - labelWidth(referenceLabel), top, referenceLabel);
     int bottom = top;
     std::string label = splitLabel(layout.parameters, false);
     if (!(layout.technique == TechniqueSettings{})) {
@@ -173,6 +172,83 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
         drawLabel(half + kLabelPadding, bottom, line);
         bottom -= kLabelHeight;
     }
+    endWindowDrawing();
+}
+
+// The difference view's picture, texel for pixel.
+struct DifferencePicture {
+    GLuint texture = 0;
+    int width = 0;
+    int height = 0;
+};
+
+DifferencePicture differencePicture;
+
+// An 8-bit difference as a colour's strength: from a quarter for one level up to full at 12.
+unsigned char differenceStrength(int levels) {
+    return static_cast<unsigned char>(std::min(255, 48 + 17 * std::abs(levels)));
+}
+
+// The shadow term with the reference's parameters and the current ones, both through the
+// current technique, each read back, and in their place the agreement dimmed and the
+// differences in colour, counted in a label.
+void drawDifference(const ViewLayout& layout, std::int64_t lightMilliseconds,
+                    const CameraView& camera) {
+    const int width = camera.viewportWidth;
+    const int height = camera.viewportHeight;
+    drawPipelineViewUnswapped(PipelineView::visibility, layout.reference, layout.technique,
+                              lightMilliseconds, camera);
+    const RgbPicture held = readWindowPicture(width, height);
+    drawPipelineViewUnswapped(PipelineView::visibility, layout.parameters, layout.technique,
+                              lightMilliseconds, camera);
+    const RgbPicture now = readWindowPicture(width, height);
+    std::vector<unsigned char> rgba(4 * static_cast<size_t>(width) * height, 255);
+    size_t differing = 0;
+    int most = 0;
+    for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+        unsigned char* out = &rgba[4 * i];
+        // The term is grey: its red alone is compared; the sky is the same in both.
+        const int levels = now.rgb[3 * i] - held.rgb[3 * i];
+        if (levels == 0) {
+            for (int c = 0; c < 3; ++c) out[c] = static_cast<unsigned char>(now.rgb[3 * i + c] / 4);
+            continue;
+        }
+        ++differing;
+        most = std::max(most, std::abs(levels));
+        out[0] = levels < 0 ? differenceStrength(levels) : 0;
+        out[1] = 0;
+        out[2] = levels > 0 ? differenceStrength(levels) : 0;
+    }
+    DifferencePicture& d = differencePicture;
+    if (d.texture == 0) glGenTextures(1, &d.texture);
+    applyPass(textureRecord({0, d.texture}));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    beginWindowDrawing(camera);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(0, 0);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(width, 0);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(width, height);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(0, height);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    const std::string count =
+        std::to_string(differing) + " of " + std::to_string(static_cast<size_t>(width) * height) +
+        " pixels differ" + (most > 0 ? ", by up to " + std::to_string(most) + " levels" : "");
+    const int top = height - kLabelHeight - kLabelPadding;
+    drawLabel(
+        kLabelPadding, top,
+        splitLabel(layout.reference, true) + " against " + splitLabel(layout.parameters, false));
+    drawLabel(kLabelPadding, top - kLabelHeight, count);
     endWindowDrawing();
 }
 
@@ -313,12 +389,65 @@ void drawProbeMarker(ProbePixel pixel, const CameraView& camera) {
     endWindowDrawing();
 }
 
+// The magnifier over everything else: the scene's pixels round its pixel copied and drawn
+// back larger, texel for a square of pixels, in a black frame.
+struct LoupeCopy {
+    GLuint texture = 0;
+    int side = 0;
+};
+
+LoupeCopy loupeCopy;
+
+void drawLoupe(const ViewLayout& layout, const CameraView& camera) {
+    const LoupePlace place = loupePlace(camera.viewportWidth, camera.viewportHeight,
+                                        layout.loupePixel, layout.loupeZoom);
+    if (place.sourceSide > camera.viewportWidth || place.sourceSide > camera.viewportHeight) return;
+    applyPass(framebufferRecord(0));
+    if (loupeCopy.texture == 0) glGenTextures(1, &loupeCopy.texture);
+    applyPass(textureRecord({0, loupeCopy.texture}));
+    if (loupeCopy.side != place.sourceSide) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, place.sourceSide, place.sourceSide, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        loupeCopy.side = place.sourceSide;
+    }
+    glReadBuffer(GL_BACK);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, place.sourceLeft, place.sourceBottom,
+                        place.sourceSide, place.sourceSide);
+    beginWindowDrawing(camera);
+    glColor3f(0.0f, 0.0f, 0.0f);
+    fillRectangle(place.boxLeft - 1, place.boxBottom - 1, place.boxSide + 2, place.boxSide + 2);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    const int right = place.boxLeft + place.boxSide;
+    const int top = place.boxBottom + place.boxSide;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2i(place.boxLeft, place.boxBottom);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2i(right, place.boxBottom);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2i(right, top);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2i(place.boxLeft, top);
+    glEnd();
+    endWindowDrawing();
+}
+
 }  // namespace
 
 bool showsLight(const ViewLayout& layout) { return layout.light && !isMapView(layout.view); }
 
+int splitSeam(const ViewLayout& layout, int sceneWidth) {
+    if (layout.seam < 0) return sceneWidth / 2;
+    return std::min(layout.seam, sceneWidth);
+}
+
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth) {
-    if (layout.split && layout.probePixel.x < windowWidth / 2) return demoShadowParameters();
+    if (layout.split && layout.probePixel.x < splitSeam(layout, windowWidth)) {
+        return layout.reference;
+    }
     return layout.parameters;
 }
 
@@ -333,7 +462,9 @@ InsetPlace insetPlace(int windowWidth, int windowHeight) {
 
 void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
                              const CameraView& camera) {
-    if (layout.split) {
+    if (layout.view == PipelineView::difference) {
+        drawDifference(layout, lightMilliseconds, camera);
+    } else if (layout.split) {
         drawSplit(layout, lightMilliseconds, camera);
     } else {
         drawPipelineViewUnswapped(layout.view, layout.parameters, layout.technique,
@@ -342,10 +473,11 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     if (showsLight(layout)) drawLight(camera);
     if (showsInset(layout)) drawInset(layout, lightMilliseconds, camera);
     if (layout.probe && !isMapView(layout.view)) drawProbeMarker(layout.probePixel, camera);
+    if (layout.loupe) drawLoupe(layout, camera);
 }
 
-std::string splitLabel(const ShadowParameters& parameters, bool demo) {
-    if (demo) return "demo's settings";
+std::string splitLabel(const ShadowParameters& parameters, bool reference) {
     const std::string changed = changedParametersText(parameters);
+    if (reference) return changed.empty() ? "demo's settings" : "held: " + changed;
     return "now: " + (changed.empty() ? std::string("the demo's settings") : changed);
 }

@@ -9,6 +9,7 @@
 
 #include "app/frame.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct ViewLayout {
@@ -16,9 +17,12 @@ struct ViewLayout {
     ShadowParameters parameters = demoShadowParameters();
     // The technique the camera views draw with, and the truth they are judged by.
     TechniqueSettings technique;
-    // The left half drawn with the demo's parameters, the right with the current ones, each
-    // labelled with them.
+    // The scene split at the seam, seam pixels from its left edge (the middle for -1): the
+    // left part drawn with the reference's parameters, the demo's unless others are held, the
+    // right with the current ones, each labelled with them.
     bool split = false;
+    int seam = -1;
+    ShadowParameters reference = demoShadowParameters();
     // The map view insetView drawn in the lower-right corner of a camera view (the frame or
     // the visibility view), labelled with its name; a map view has none.
     bool inset = false;
@@ -29,10 +33,39 @@ struct ViewLayout {
     // A probe pinned at probePixel, marked in the camera views.
     bool probe = false;
     ProbePixel probePixel;
+    // A magnifier: the scene round loupePixel, loupeZoom times as large, nearest-neighbour, in
+    // a box at the scene's lower-left corner.
+    bool loupe = false;
+    ProbePixel loupePixel;
+    int loupeZoom = 4;
 };
 
-// The parameters the pixel the layout probes is drawn with: in the split view's left half the
-// demo's, anywhere else the layout's.
+// The magnifier's zooms.
+constexpr int kLeastLoupeZoom = 2;
+constexpr int kGreatestLoupeZoom = 16;
+
+// Where the magnifier takes its pixels from and where it draws them, in a scene of that size,
+// from its lower-left corner: a square box a third of the scene's lesser side, rounded down to
+// whole zooms, a margin in from the lower-left corner, and the source, side / zoom pixels
+// square, centred on the pixel and kept within the scene.
+struct LoupePlace {
+    int boxLeft, boxBottom, boxSide;
+    int sourceLeft, sourceBottom, sourceSide;
+};
+inline LoupePlace loupePlace(int sceneWidth, int sceneHeight, ProbePixel pixel, int zoom) {
+    constexpr int kMargin = 8;
+    const int source = std::max(1, std::min(sceneWidth, sceneHeight) / 3 / zoom);
+    const int fromBottom = sceneHeight - 1 - pixel.y;
+    const int left = std::clamp(pixel.x - source / 2, 0, std::max(0, sceneWidth - source));
+    const int bottom = std::clamp(fromBottom - source / 2, 0, std::max(0, sceneHeight - source));
+    return {kMargin, kMargin, source * zoom, left, bottom, source};
+}
+
+// The seam's place in a scene that wide: the layout's, within the scene, or the middle.
+int splitSeam(const ViewLayout& layout, int sceneWidth);
+
+// The parameters the pixel the layout probes is drawn with: left of the split view's seam the
+// reference's, anywhere else the layout's.
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth);
 
 // The map view the layout insets, if it insets one.
@@ -58,6 +91,6 @@ InsetPlace insetPlace(int windowWidth, int windowHeight);
 void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMilliseconds,
                              const CameraView& camera);
 
-// The labels' text: "demo's settings" for the left half; for the right, what differs from
-// them, "now: blur 2, cut 0.3", or "now: the demo's settings".
-std::string splitLabel(const ShadowParameters& parameters, bool demo);
+// The labels' text: for the reference, "demo's settings" or what differs from them, "held:
+// blur 2"; for the right part, "now: blur 2, cut 0.3", or "now: the demo's settings".
+std::string splitLabel(const ShadowParameters& parameters, bool reference);

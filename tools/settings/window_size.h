@@ -1,5 +1,5 @@
 #pragma once
 
-// The largest window side the snapshot's --size takes and the explorer's window keeps to, so
-// that the command the explorer prints for its window is one the snapshot runs.
+// The largest side of the scene that the snapshot's --size takes and the explorer's scene keeps
+// to, so that the command the explorer prints for its scene is one the snapshot runs.
 constexpr int kLargestWindowSide = 8192;

@@ -8,6 +8,7 @@
 #include "command_line/exit_status.h"
 #include "command_line/technique_options.h"
 #include "command_line/tool_options.h"
+#include "command_line/view_options.h"
 #include "output/png_file.h"
 #include "pipeline_views/pipeline_views.h"
 #include "pipeline_views/shadow_probe.h"
@@ -36,16 +37,10 @@ namespace {
 const char* const kTool = "velmora-snapshot";
 
 struct SnapshotOptions {
-    int elapsedMilliseconds = 0;
+    ViewOptions view;
     int frames = 3;
-    ViewLayout layout;
-    Orbit orbit = demoOrbit();
-    int windowWidth = kWindowWidth;
-    int windowHeight = kWindowHeight;
     // Whether the window is saved as it shows, rather than a map view's texels.
     bool window = false;
-    // --probe's value, read once the window's size is known.
-    std::string probeText;
     std::string outPath = "velmora-snapshot.png";
 };
 
@@ -56,9 +51,11 @@ void printUsage(FILE* stream) {
         "                        [--blur R] [--cut X] [--warp K] [--map WxH] [--bound NAME]\n"
         "                        [--crease-texels T] [--crease-units D] [--crease-bound S]\n"
         "                        [--orbit AZ,EL,DIST] [--size WxH] [--split] [--inset NAME]\n"
-        "                        [--show-light] [--probe X,Y] [--technique NAME]\n"
-        "                        [--bias B] [--taps N] [--exponent C] [--exponents P,N]\n"
-        "                        [--moment-bias A] [--truth NAME] [--light-radius R]\n"
+        "                        [--show-light] [--probe X,Y] [--seam X]\n"
+        "                        [--reference NAME=VALUE,...] [--loupe X,Y,ZOOM]\n"
+        "                        [--technique NAME] [--bias B] [--taps N] [--exponent C]\n"
+        "                        [--exponents P,N] [--moment-bias A] [--truth NAME]\n"
+        "                        [--light-radius R]\n"
         "Renders N frames (default 3) with the clock stopped at MS milliseconds after\n"
         "start-up (default 0) and saves the last one as FILE.png (default\n"
         "velmora-snapshot.png; - for standard output). MS is from 0 to %d, N from 1\n"
@@ -74,41 +71,25 @@ void printUsage(FILE* stream) {
         "  truth       the light each point gets, ray-traced against the scene (--truth)\n"
         "  error       the technique's shadow term less the truth: orange too light,\n"
         "              magenta too dark, grey within 0.05; the counts are printed\n"
+        "  difference  the shadow term against --reference's (the demo's unless given):\n"
+        "              grey where they agree, blue where it is lighter now, red darker\n"
         "The shadow's parameters, each at the demo's value unless given:\n"
         "%s"
         "  (plain is chebyshev's old name.)\n"
         "The shadow technique, which the frame, visibility, truth and error views draw:\n"
         "%s"
-        "As velmora-explore shows the scene:\n"
-        "  --orbit AZ,EL,DIST  the camera at AZ degrees round the scene's centre, EL degrees\n"
-        "                      above it (%.0f to %.0f) and DIST units from it (%.0f to %.0f)\n"
-        "  --size WxH          in a window of that size; a map view is then drawn fitted\n"
-        "                      into the window, which is saved, as it is with --split\n"
-        "  --split             the left half at the demo's parameters, the right at these\n"
-        "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n"
-        "  --show-light        the light drawn in the frame or visibility view: a marker\n"
-        "                      where it stands and its spot's cone as lines\n"
-        "  --probe X,Y         a probe pinned at the window's pixel X,Y, counted from its\n"
-        "                      upper-left corner, x to the right and y down: marked in the\n"
-        "                      frame, and what the lighting shader computed there printed\n"
-        "                      as one line on standard output\n",
+        "As velmora-explore shows the scene (a map view with --size, --split or --probe is\n"
+        "saved as the scene shows it rather than as the map's texels):\n"
+        "%s",
         INT_MAX, INT_MAX, kWindowWidth, kWindowHeight, kShadowMapWidth, kShadowMapHeight,
         kWindowWidth, kWindowHeight, parameterUsage().c_str(), techniqueUsage().c_str(),
-        kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest, kOrbitFarthest);
-}
-
-bool parseView(const ToolOption& option, PipelineView* view) {
-    if (parsePipelineView(option.value, view)) return true;
-    std::fprintf(stderr, "%s: there is no view '%s'; the views are %s.\n", kTool,
-                 option.value.c_str(), pipelineViewNames().c_str());
-    return false;
+        viewOptionsUsage().c_str());
 }
 
 // Fills options from the command line; false, with the message printed, if it is wrong.
 // *helpOnly is set when the usage was asked for.
 bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnly) {
-    const std::vector<std::string> valueOptions = withTechniqueOptions(withParameterOptions(
-        {"--time", "--frames", "--view", "--out", "--orbit", "--size", "--inset", "--probe"}));
+    const std::vector<std::string> valueOptions = withViewOptions({"--frames", "--out"});
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -117,79 +98,28 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
         }
         ToolOption option;
         if (!readToolOption(kTool, argc, argv, &i, valueOptions, &option)) return false;
-        const std::string& value = option.value;
-        if (option.name == "--time") {
-            if (!parseToolCount(kTool, option, 0, "milliseconds", &options->elapsedMilliseconds)) {
-                return false;
-            }
-        } else if (option.name == "--frames") {
+        bool known = false;
+        if (!readViewOption(kTool, option, &options->view, &known)) return false;
+        if (known) continue;
+        if (option.name == "--frames") {
             if (!parseToolCount(kTool, option, 1, "frames", &options->frames)) return false;
-        } else if (option.name == "--view") {
-            if (!parseView(option, &options->layout.view)) return false;
-        } else if (isParameterOption(option)) {
-            if (!parseParameterOption(kTool, option, &options->layout.parameters)) return false;
-        } else if (isTechniqueOption(option)) {
-            if (!parseTechniqueOption(kTool, option, &options->layout.technique)) return false;
-        } else if (option.name == "--orbit") {
-            if (!parseOrbit(value, &options->orbit)) {
-                std::fprintf(stderr,
-                             "%s: --orbit takes AZ,EL,DIST, EL from %.0f to %.0f degrees and "
-                             "DIST from %.0f to %.0f; '%s' is not that.\n",
-                             kTool, kOrbitLowestDegrees, kOrbitHighestDegrees, kOrbitNearest,
-                             kOrbitFarthest, value.c_str());
-                return false;
-            }
-        } else if (option.name == "--size") {
-            if (!parseSizeText(value, kLargestWindowSide, &options->windowWidth,
-                               &options->windowHeight)) {
-                std::fprintf(stderr,
-                             "%s: --size takes WxH, each a whole number from 1 to %d; '%s' is "
-                             "not that.\n",
-                             kTool, kLargestWindowSide, value.c_str());
-                return false;
-            }
-            options->window = true;
-        } else if (option.name == "--split" && value.empty()) {
-            options->layout.split = true;
-            options->window = true;
-        } else if (option.name == "--show-light" && value.empty()) {
-            options->layout.light = true;
-        } else if (option.name == "--inset") {
-            if (!parseView(option, &options->layout.insetView)) return false;
-            if (!isMapView(options->layout.insetView)) {
-                std::fprintf(stderr, "%s: --inset takes a map view: moments, blurred, variance.\n",
-                             kTool);
-                return false;
-            }
-            options->layout.inset = true;
-        } else if (option.name == "--probe") {
-            options->probeText = value;
-            options->layout.probe = true;
-            options->window = true;
         } else if (option.name == "--out") {
-            if (value.empty()) {
+            if (option.value.empty()) {
                 std::fprintf(stderr, "%s: --out needs a file name.\n", kTool);
                 return false;
             }
-            options->outPath = value;
+            options->outPath = option.value;
         } else {
             std::fprintf(stderr, "%s: unknown argument '%s'.\n", kTool, argument.c_str());
             printUsage(stderr);
             return false;
         }
     }
-    if (!isMapView(options->layout.view)) options->window = true;
-    if (options->layout.probe &&
-        !parseProbePixel(options->probeText, options->windowWidth, options->windowHeight,
-                         &options->layout.probePixel)) {
-        std::fprintf(stderr,
-                     "%s: --probe takes X,Y, a pixel of the %dx%d window counted from its "
-                     "upper-left corner: X from 0 to %d, Y from 0 to %d; '%s' is not that.\n",
-                     kTool, options->windowWidth, options->windowHeight, options->windowWidth - 1,
-                     options->windowHeight - 1, options->probeText.c_str());
-        return false;
-    }
-    if (options->layout.probe && options->outPath == "-") {
+    const ViewLayout& layout = options->view.layout;
+    options->window =
+        !isMapView(layout.view) || options->view.sized || layout.split || layout.probe;
+    if (!finishViewOptions(kTool, &options->view)) return false;
+    if (layout.probe && options->outPath == "-") {
         std::fprintf(stderr,
                      "%s: --probe prints its line on standard output, which --out - keeps for "
                      "the picture.\n",
@@ -202,12 +132,12 @@ bool parseOptions(int argc, char** argv, SnapshotOptions* options, bool* helpOnl
 // The window as the explorer shows the layout, after frames frames, each swapped.
 RgbPicture renderWindow(const SnapshotOptions& options) {
     const CameraView camera =
-        orbitCameraView(options.orbit, options.windowWidth, options.windowHeight);
+        orbitCameraView(options.view.orbit, options.view.sceneWidth, options.view.sceneHeight);
     for (int frame = 1; frame < options.frames; ++frame) {
-        drawViewLayoutUnswapped(options.layout, options.elapsedMilliseconds, camera);
+        drawViewLayoutUnswapped(options.view.layout, options.view.elapsedMilliseconds, camera);
         glutSwapBuffers();
     }
-    drawViewLayoutUnswapped(options.layout, options.elapsedMilliseconds, camera);
+    drawViewLayoutUnswapped(options.view.layout, options.view.elapsedMilliseconds, camera);
     const RgbPicture picture = readWindowPicture(camera.viewportWidth, camera.viewportHeight);
     glutSwapBuffers();
     return picture;
@@ -215,12 +145,12 @@ RgbPicture renderWindow(const SnapshotOptions& options) {
 
 // The probe's line for the frame renderWindow drew; false if the shader has no probe.
 bool printProbe(const SnapshotOptions& options) {
-    const ViewLayout& layout = options.layout;
+    const ViewLayout& layout = options.view.layout;
     ShadowProbe probe;
-    if (!probeShadowTerms(probedParameters(layout, options.windowWidth),
-                          options.elapsedMilliseconds,
-                          orbitCameraView(options.orbit, options.windowWidth, options.windowHeight),
-                          layout.probePixel, &probe)) {
+    if (!probeShadowTerms(
+            probedParameters(layout, options.view.sceneWidth), options.view.elapsedMilliseconds,
+            orbitCameraView(options.view.orbit, options.view.sceneWidth, options.view.sceneHeight),
+            layout.probePixel, &probe)) {
         std::fprintf(stderr, "%s: the lighting shader has no probe: nothing is saved.\n", kTool);
         return false;
     }
@@ -253,7 +183,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot write the output file: %s.\n", kTool, reason.c_str());
         return kBadArguments;
     }
-    if (options.layout.probe && standardDescriptorWasClosed(1)) {
+    if (options.view.layout.probe && standardDescriptorWasClosed(1)) {
         std::fprintf(stderr,
                      "%s: --probe prints its line on standard output, and standard output is "
                      "closed.\n",
@@ -266,27 +196,28 @@ int main(int argc, char** argv) {
         return kFailed;
     }
     if (!openDemoWindow(kTool, argv[0]) || !preparePipelineViews(kTool)) return kFailed;
-    if (!prepareLightingForView(options.layout.view)) {
+    if (!prepareLightingForView(options.view.layout.view)) {
         std::fprintf(stderr,
                      "%s: the lighting shader has no switch for the %s view: cannot show its "
                      "shadow term alone.\n",
-                     kTool, pipelineViewName(options.layout.view));
+                     kTool, pipelineViewName(options.view.layout.view));
         return kFailed;
     }
-    if (!hasParameterUniforms(kTool, options.layout.parameters)) return kFailed;
-    if (!sizeDemoWindow(options.windowWidth, options.windowHeight)) {
+    if (!hasParameterUniforms(kTool, options.view.layout.parameters)) return kFailed;
+    if (!sizeDemoWindow(options.view.sceneWidth, options.view.sceneHeight)) {
         std::fprintf(stderr, "%s: the window did not take the size %dx%d.\n", kTool,
-                     options.windowWidth, options.windowHeight);
+                     options.view.sceneWidth, options.view.sceneHeight);
         return kFailed;
     }
-    const RgbPicture picture = options.window
-                                   ? renderWindow(options)
-                                   : renderMapTexels(options.layout.view, options.layout.parameters,
-                                                     options.elapsedMilliseconds, options.frames);
-    if (options.layout.probe && !printProbe(options)) return kFailed;
-    if (options.layout.view == PipelineView::error) {
-        std::printf("%s\n",
-                    errorCountsLine(lastErrorCounts(), options.layout.technique.truth).c_str());
+    const RgbPicture picture =
+        options.window ? renderWindow(options)
+                       : renderMapTexels(options.view.layout.view, options.view.layout.parameters,
+                                         options.view.elapsedMilliseconds, options.frames);
+    if (options.view.layout.probe && !printProbe(options)) return kFailed;
+    if (options.view.layout.view == PipelineView::error) {
+        std::printf(
+            "%s\n",
+            errorCountsLine(lastErrorCounts(), options.view.layout.technique.truth).c_str());
     }
     // A frame that left a GL error may have drawn anything: no picture is better than a
     // wrong one.

@@ -360,7 +360,6 @@ void renderTechniqueCameraPass(GLuint framebuffer, const TechniqueSettings& tech
     pass.framebuffer = framebuffer;
     pass.viewport = {0, 0, camera.viewportWidth, camera.viewportHeight};
     pass.clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-    pass.heldOut = camera.covered;
     pass.program = program;
     pass.uniforms = sharedConstants(program);
     const std::vector<PassUniform> own = {
@@ -631,17 +630,13 @@ void drawTruthInto(GLuint framebuffer, const TechniqueSettings& technique,
 ShadowTermPictures renderShadowTerms(const TechniqueSettings& technique,
                                      const ShadowParameters& parameters,
                                      std::int64_t lightMilliseconds, const CameraView& camera) {
-    // Every pixel of both terms, the panel's rectangle too: what the counts take in is the whole
-    // view, whatever is drawn over it.
-    CameraView whole = camera;
-    whole.covered = {};
     const int width = camera.viewportWidth;
     const int height = camera.viewportHeight;
     const CameraTarget& term = cameraTargetFor(&techniqueTermTarget, width, height);
     const CameraTarget& truth = cameraTargetFor(&truthTermTarget, width, height);
-    drawShadowTermInto(term.fbo, technique, parameters, lightMilliseconds, whole);
+    drawShadowTermInto(term.fbo, technique, parameters, lightMilliseconds, camera);
     lightPassForTruth(parameters, lightMilliseconds);
-    renderTruthPass(truth.fbo, technique, parameters, whole, true);
+    renderTruthPass(truth.fbo, technique, parameters, camera, true);
 
     const std::vector<float> termRgba = readRgbaFloats(term.fbo, width, height);
     const std::vector<float> truthRgba = readRgbaFloats(truth.fbo, width, height);
