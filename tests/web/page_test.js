@@ -394,12 +394,12 @@ async function keyCases(browser, base) {
     await compareWith(page, '← three times: two steps back', `frame-${steppedTime(8000, -2)}`);
     await page.keyboard.press('ArrowRight');
     await page.keyboard.press('ArrowRight');
-    await page.keyboard.press('b');
-    await compareWith(page, 'b: on round the bounds, to Chebyshev\'s alone', 'chebyshev-8000');
-    check('b: the title names the bound', (await title(page)).endsWith(', chebyshev'),
-          await title(page));
     await page.keyboard.press('B');
-    await compareWith(page, 'B: back to the demo\'s bound', 'frame-8000');
+    await compareWith(page, 'B: on round the bounds, to Chebyshev\'s alone', 'chebyshev-8000');
+    check('B: the title names the bound', (await title(page)).endsWith(', chebyshev'),
+          await title(page));
+    await page.keyboard.press('b');
+    await compareWith(page, 'b: back to the demo\'s bound', 'frame-8000');
     // The inset is the map view shown last: the blurred one (key 3). Its label and the split
     // view's are GLUT's bitmap text.
     await page.keyboard.press('3');
@@ -615,18 +615,16 @@ async function smallWindowCase(browser, base) {
 
 // A right click on the scene pins the probe: the page prints the line the Linux snapshot prints
 // for that pixel, each part to SwiftShader's rounding (the light's depth closer, as it rests on
-// no difference of moments), the panel grows by the probe's parts, and outside the panel the
-// frame is the snapshot's, marker and all.
+// no difference of moments), and the frame is the snapshot's, marker and all. The panel, which
+// stands over the canvas's right-hand side on the page, is hidden, as the pixel lies under it.
 async function probeCase(browser, base) {
-    const page = await openPage(browser, base, 'index.html?time=8000');
+    const page = await openPage(browser, base, 'index.html?time=8000&panel=off');
     await drawn(page);
     const box = await page.evaluate(() => {
         const r = document.getElementById('canvas').getBoundingClientRect();
         return {x: r.x, y: r.y};
     });
-    const said = /Panel at (\d+),(\d+), (\d+) x (\d+) pixels/g;
     await canvasPicture(page);
-    const before = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
     const at = `probe ${kProbePixel.join(',')}: `;
     await page.mouse.click(box.x + kProbePixel[0], box.y + kProbePixel[1], {button: 'right'});
     await page.waitForFunction((text) => document.getElementById('output').textContent.includes(
@@ -643,17 +641,10 @@ async function probeCase(browser, base) {
                                          (name === 'd' ? 1e-4 : 0.02)));
     check('a right click: the probe\'s line is the snapshot\'s', desktop !== '' &&
           names.length === 12 && off.length === 0, `${line} | the snapshot: ${desktop}`);
-    await canvasPicture(page);
-    const after = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
-    check('a right click: the panel shows the probe', before && after &&
-          Number(after[4]) > Number(before[4]), `${before && before[0]}, then ${after && after[0]}`);
-    if (after) {
-        const result = outsidePanel(await canvasPicture(page), expected('probe-8000'),
-                                    after.slice(1).map(Number));
-        check('a right click: outside the panel, the snapshot\'s frame with the marker',
-              result.differing <= kMostDifferentPixels && result.psnr >= kLeastPsnr,
-              `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
-    }
+    const result = outsidePanel(await canvasPicture(page), expected('probe-8000'), [0, 0, 0, 0]);
+    check('a right click: the snapshot\'s frame with the marker',
+          result.differing <= kMostDifferentPixels && result.psnr >= kLeastPsnr,
+          `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
     await page.close();
 }
 
