@@ -4,8 +4,8 @@
 #include "bench/technique_rates.h"
 #include "bench/view_rates.h"
 #include "command_line/tool_options.h"
-#include "command_line/whole_number.h"
 #include "output/output_file.h"
+#include "settings/whole_number.h"
 
 #include <benchmark/benchmark.h>
 

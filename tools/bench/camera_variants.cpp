@@ -4,7 +4,7 @@
 #include "bench/gl_errors.h"
 #include "bench/thread_count.h"
 #include "command_line/exit_status.h"
-#include "command_line/whole_number.h"
+#include "settings/whole_number.h"
 #include "window/live_uniforms.h"
 
 #include "app/frame.h"

@@ -1,6 +1,6 @@
 #include "command_line/technique_options.h"
 
-#include "command_line/whole_number.h"
+#include "settings/whole_number.h"
 
 #include <cmath>
 #include <cstdio>

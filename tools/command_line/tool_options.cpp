@@ -1,7 +1,7 @@
 #include "command_line/tool_options.h"
 
-#include "command_line/whole_number.h"
 #include "settings/shadow_parameters.h"
+#include "settings/whole_number.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "command_line/view_options.h"
 
 #include "command_line/technique_options.h"
-#include "command_line/whole_number.h"
+#include "settings/whole_number.h"
 
 #include <cstdio>
 

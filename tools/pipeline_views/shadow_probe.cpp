@@ -1,6 +1,6 @@
 #include "pipeline_views/shadow_probe.h"
 
-#include "command_line/whole_number.h"
+#include "settings/whole_number.h"
 #include "window/live_parameters.h"
 #include "window/live_uniforms.h"
 
