@@ -1,7 +1,8 @@
 // The other shadow techniques and the ray-traced truth, drawn in-process: the truth against the
-// scene's geometry worked out on the CPU, pcf against the filtered truth, msm's bleeding beside
-// Chebyshev's where two shadows overlap, and every technique's and truth's picture drawn again
-// to the bit after another technique's.
+// scene's geometry worked out on the CPU, pcf against the filtered truth, each technique's
+// misread pixels and penumbra's width at 24 light angles, msm's bleeding beside Chebyshev's where
+// two shadows overlap, and every technique's and truth's picture drawn again to the bit after
+// another technique's.
 
 #include "gl_test_window.h"
 #include "scene_math.h"
@@ -60,12 +61,16 @@ struct TruthCase {
 
 std::ostream& operator<<(std::ostream& out, const TruthCase& c) { return out << c.name; }
 
+// One map texel's angle from the light, at the map's middle.
+double mapTexelAngle() {
+    return 2 * std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree) /
+           kShadowMapHeight;
+}
+
 // How near a junction a ground point counts as near it: 1.5 units, or as far as the filter's
 // footprint, 10 map texels from its middle to a corner, reaches over the ground there.
 double junctionReach(Vec3 point, int elapsedMilliseconds) {
-    const double texelAngle =
-        2 * std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree) /
-        kShadowMapHeight;
+    const double texelAngle = mapTexelAngle();
     const double distance = length(lightPositionAt(elapsedMilliseconds) - point);
     const double cosine = std::max(groundCosineToLight(point, elapsedMilliseconds), 0.05);
     return std::max(1.5, 10 * texelAngle * distance / cosine);
@@ -209,12 +214,6 @@ TEST(Techniques, ChebyshevBoundsPcfFromAbove) {
 // The lower cubes, 4 wide, standing on the ground, as src/scene/scene.cpp places them.
 constexpr double kLowerCubeCentres[2][2] = {{-4.0, -16.0}, {4.0, -16.0}};
 constexpr double kLowerCubeTop = 6.0;
-
-// One map texel's angle from the light, at the map's middle.
-double mapTexelAngle() {
-    return 2 * std::tan(kDemoPerspective.verticalFieldOfView / 2 * kRadiansPerDegree) /
-           kShadowMapHeight;
-}
 
 // The point on the ground the light's ray through a map point meets.
 Vec3 groundUnderMapPoint(double texelX, double texelY, int time) {
