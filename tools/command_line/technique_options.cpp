@@ -103,7 +103,7 @@ std::string techniqueUsage() {
            "                msm   the four-moment bound on four blurred moments\n"
            "  --bias B      hard: the depth bias in world units (default 1); pcf compares\n"
            "                with the receiver's plane at each texel and a bias of 0.15\n"
-           "  --taps N      pcf: the texels read along each axis, 1 to 32 (default 4);\n"
+           "  --taps N      pcf: the texels read along each axis, 1 to 32 (default 3);\n"
            "                the blur's whole footprint is 14 at the demo's blur\n"
            "  --exponent C  esm: the exponent over the warp's range, 1 to 85 (default 80)\n"
            "  --exponents P,N  evsm: the two warps' exponents, 1 to 42 (default 40,10)\n"

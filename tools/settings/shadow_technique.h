@@ -26,8 +26,9 @@ struct TechniqueSettings {
     ShadowTechnique technique = ShadowTechnique::vsm;
     // hard: the depth bias in world units, along the light's line of sight.
     double bias = 1.0;
-    // pcf: the texels read along each axis, the footprint's middle, up to its whole side.
-    int taps = 4;
+    // pcf: the texels read along each axis, the footprint's middle, up to its whole side; 3
+    // keeps its frame within twice the demo's on two software threads, where 4 does not.
+    int taps = 3;
     // esm: c in exp(c u), u the depth over the warp's range from 0 to 1.
     double exponent = 80.0;
     // evsm: the positive and the negative warp's exponents, over the same range.
