@@ -1037,6 +1037,26 @@ async function touchCases(page, centre) {
           `${nearer.differing} pixels differ`);
     await page.keyboard.press('r');
     await compareWith(page, 'r after touches: the demo\'s camera', 'frame-8000');
+
+    // A finger held still is the right click a touch screen lacks: it pins the probe, and on
+    // the marker takes it away, the camera unmoved. Held for twice the half second it takes.
+    const box = await canvasBox(page);
+    const at = [box.x + kProbePixel[0], box.y + kProbePixel[1]];
+    const hold = async () => {
+        await touch('touchStart', [at]);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        await touch('touchEnd', []);
+        await canvasPicture(page);
+    };
+    await hold();
+    const pinned = (await pageText(page, 'output')).includes(`probe ${kProbePixel.join(',')}: `);
+    const marked = against(await canvasPicture(page), expected('frame-8000'));
+    await hold();
+    check('a finger held still pins the probe there, and again takes it away',
+          pinned && marked.differing > 0 &&
+              (await pageText(page, 'output')).includes('Probe taken away'),
+          `pinned ${pinned}, ${marked.differing} pixels differ with the marker`);
+    await compareWith(page, 'a long press: the camera unmoved', 'frame-8000');
 }
 
 // What the page says when it cannot draw: the explorer's own message for a wrong parameter,

@@ -569,10 +569,9 @@ bool drawPanel(Explorer* explorer) {
         // In its column, or where a page's canvas keeps none, over the scene's right-hand side;
         // where a narrow page's canvas keeps rows below the scene, across them.
         const bool below = panelRowHeight(explorer->windowWidth, explorer->windowHeight) > 0;
-        const int left =
-            below ? 0
-                  : std::max(0, std::min(explorer->sceneWidth,
-                                         explorer->windowWidth - kPanelColumnWidth));
+        const int left = below ? 0
+                               : std::max(0, std::min(explorer->sceneWidth,
+                                                      explorer->windowWidth - kPanelColumnWidth));
         const int top = below ? explorer->sceneHeight : 0;
         ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)));
         ImGui::SetNextWindowSize(

@@ -20,7 +20,7 @@ EM_JS(void, setPageLegend, (const char* text), {
 });
 
 EM_JS(void, tellPagePanelShown, (int shown), {
-    if (Module.panelShown) Module.panelShown(shown !== 0);
+    if (Module.panelShown) Module.panelShown(Boolean(shown));
 });
 
 EM_JS(void, handPageFrameCommand, (const char* command), {
@@ -73,8 +73,8 @@ int panelColumnWidth() { return 0; }
 // least, room for its title bar and a few controls, through which the rest scrolls.
 int panelRowHeight(int windowWidth, int windowHeight) {
     if (windowWidth >= 2 * kPanelColumnWidth) return 0;
-    const int scene = std::max(1, std::min(windowWidth * kWindowHeight / kWindowWidth,
-                                           windowHeight * 2 / 3));
+    const int scene =
+        std::max(1, std::min(windowWidth * kWindowHeight / kWindowWidth, windowHeight * 2 / 3));
     return std::max(0, windowHeight - scene);
 }
 
