@@ -169,7 +169,7 @@
             panelShown = shown;
             if (!panelButton) return;
             panelButton.textContent = shown ? 'Hide the panel' : 'Show the panel';
-            panelButton.setAttribute('aria-pressed', String(shown));
+            panelButton.setAttribute('aria-expanded', String(shown));
         },
         // The velmora-snapshot command of the frame shown, for the link button.
         copyLink: function (command) { copyLink(addressOfFrame(command, panelShown)); },

@@ -728,13 +728,13 @@ async function phoneCase(browser, base) {
 
     await page.tap('#panel-button');
     await page.waitForFunction(() => document.getElementById('panel-button')
-        .getAttribute('aria-pressed') === 'false', {timeout: 5000}).catch(() => {});
+        .getAttribute('aria-expanded') === 'false', {timeout: 5000}).catch(() => {});
     const button = await page.evaluate(() => {
         const b = document.getElementById('panel-button');
-        return `${b.textContent}, pressed ${b.getAttribute('aria-pressed')}`;
+        return `${b.textContent}, expanded ${b.getAttribute('aria-expanded')}`;
     });
     check('a phone: a tap on the button hides the panel, and it says so',
-          button === 'Show the panel, pressed false', button);
+          button === 'Show the panel, expanded false', button);
     const hidden = comparison(await canvasPicture(page), alone);
     check('a phone: the panel hidden, the whole canvas the scene, as without the panel',
           hidden.differing <= kMostDifferentPixels && hidden.psnr >= kLeastPsnr,
