@@ -43,6 +43,17 @@ struct Pinch {
     double distance = 0.0;
 };
 
+// One finger come down and not yet moved: a drag once it moves, a click once it lifts, and the
+// right button's click, which a touch screen has not, once held still long enough; after that
+// the touch is spent until every finger lifts.
+struct HeldTouch {
+    bool waiting = false;
+    bool spent = false;
+    double since = 0.0;
+    int x = 0;
+    int y = 0;
+};
+
 struct GlutState {
     GlutCallbacks callbacks;
     double startMilliseconds = 0.0;
@@ -54,6 +65,7 @@ struct GlutState {
     int pointerY = 0;
     bool redisplay = true;
     Pinch pinch;
+    HeldTouch held;
     std::vector<std::function<void()>> pendingEvents;
 };
 
@@ -62,6 +74,10 @@ GlutState glut;
 // The explorer's zoom steps by a tenth; a pinch steps it each time the fingers' distance
 // changes by as much.
 constexpr double kPinchStep = 0.9;
+// A finger held within a few pixels of where it came down for half a second is a long press,
+// as phones take it.
+constexpr int kHeldReach = 8;
+constexpr double kLongPressMilliseconds = 500.0;
 // GLUT's buttons for the wheel where no wheel callback is set.
 constexpr int kWheelUpButton = 3;
 constexpr int kWheelDownButton = 4;
@@ -233,8 +249,15 @@ EM_BOOL onWheel(int, const EmscriptenWheelEvent* event, void*) {
     return EM_TRUE;
 }
 
-// One finger is the left button dragged; two pinch, each tenth of their distance one step of
-// the wheel, apart for nearer.
+// The press a finger that has moved or lifted makes where it came down.
+void pressWhereHeld() {
+    glut.held.waiting = false;
+    glut.buttonsDown |= 1;
+    pressButton(GLUT_LEFT_BUTTON, GLUT_DOWN, glut.held.x, glut.held.y);
+}
+
+// One finger is the left button dragged, and held still a long press, the right button's click;
+// two pinch, each tenth of their distance one step of the wheel, apart for nearer.
 EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* event, void*) {
     const EmscriptenTouchPoint* down[2] = {nullptr, nullptr};
     int count = 0;
@@ -246,21 +269,37 @@ EM_BOOL onTouch(int eventType, const EmscriptenTouchEvent* event, void*) {
         if (count < 2) down[count] = &touch;
         ++count;
     }
-    const bool dragging = (glut.buttonsDown & 1) != 0;
+    if (count == 0) glut.held.spent = false;
+    if (glut.held.spent) return EM_TRUE;
     if (count == 1) {
         int x = 0;
         int y = 0;
         toCanvasPixels(down[0]->targetX, down[0]->targetY, &x, &y);
         glut.pinch.active = false;
-        if (!dragging) {
+        if ((glut.buttonsDown & 1) == 0 && !glut.held.waiting) {
+            if (eventType == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                glut.held = {true, false, emscripten_get_now(), x, y};
+                return EM_TRUE;
+            }
+            // The finger a pinch leaves drags at once.
             glut.buttonsDown |= 1;
             pressButton(GLUT_LEFT_BUTTON, GLUT_DOWN, x, y);
-        } else {
-            movePointer(x, y);
+            return EM_TRUE;
         }
+        if (glut.held.waiting) {
+            if (std::abs(x - glut.held.x) <= kHeldReach &&
+                std::abs(y - glut.held.y) <= kHeldReach) {
+                return EM_TRUE;
+            }
+            pressWhereHeld();
+        }
+        movePointer(x, y);
         return EM_TRUE;
     }
-    if (dragging) {
+    // A finger lifted before it moved is a click; a second one makes the first a pinch's.
+    if (glut.held.waiting && count == 0) pressWhereHeld();
+    glut.held.waiting = false;
+    if ((glut.buttonsDown & 1) != 0) {
         glut.buttonsDown &= ~1;
         pressButton(GLUT_LEFT_BUTTON, GLUT_UP, glut.pointerX, glut.pointerY);
     }
@@ -308,6 +347,12 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 }
 
 void drawAnimationFrame() {
+    if (glut.held.waiting && emscripten_get_now() - glut.held.since >= kLongPressMilliseconds) {
+        glut.held.waiting = false;
+        glut.held.spent = true;
+        pressButton(GLUT_RIGHT_BUTTON, GLUT_DOWN, glut.held.x, glut.held.y);
+        pressButton(GLUT_RIGHT_BUTTON, GLUT_UP, glut.held.x, glut.held.y);
+    }
     std::vector<std::function<void()>> events;
     events.swap(glut.pendingEvents);
     for (const std::function<void()>& event : events) event();

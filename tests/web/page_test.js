@@ -43,8 +43,14 @@ const kUnblurredBound = {differing: 500, psnr: 44};
 // term and the truth's part by more than 0.05, so that the two drivers' rounding there turns
 // whole pixels: held to what they give here, with a margin.
 const kErrorViewBound = {differing: 800, psnr: 42};
+// The difference view stretches the difference of two shadow terms and colours it in bands, so
+// that where the two drivers round a term otherwise a band's edge moves by a pixel, and its
+// legend counts the pixels that differ, in figures that differ by as much: held to what they
+// give here, with a margin.
+const kDifferenceViewBound = {differing: 9000, psnr: 36};
 const kOptionBounds = {'blur=0': kUnblurredBound, 'technique=hard': kUnblurredBound,
-                       'technique=pcf': kUnblurredBound, 'view=error': kErrorViewBound};
+                       'technique=pcf': kUnblurredBound, 'view=error': kErrorViewBound,
+                       'view=difference&reference=blur=3': kDifferenceViewBound};
 
 // The light's time steps 1/48 of its turn, rounded as the explorer rounds steps that stay
 // within the turn.
@@ -79,10 +85,19 @@ const kOptionCases = [
     ['technique=msm', '--technique msm'],
     ['view=truth', '--view truth'],
     ['view=error', '--view error'],
-].map(([address, snapshot]) => ({name: 'option-' + address.replace('=', '-'),
-                                  address: 'time=3100&' + address,
-                                  snapshot: '--time 3100 ' + snapshot,
-                                  bound: kOptionBounds[address]}));
+    // What else the scene shows, each as the snapshot takes it, so that any frame is a link.
+    ['orbit=20,30,70', '--orbit 20,30,70', 'orbit'],
+    ['split&seam=300&reference=blur=2,bound=bleed-free',
+     '--split --seam 300 --reference blur=2,bound=bleed-free', 'split-seam-reference'],
+    ['show-light', '--show-light', 'show-light'],
+    ['inset=moments', '--inset moments', 'inset-moments'],
+    ['probe=600,400', '--probe 600,400', 'probe'],
+    ['loupe=500,420,4', '--loupe 500,420,4', 'loupe'],
+    ['view=difference&reference=blur=3', '--view difference --reference blur=3', 'difference'],
+].map(([address, snapshot, name]) => ({name: 'option-' + (name || address.replace('=', '-')),
+                                        address: 'time=3100&' + address,
+                                        snapshot: '--time 3100 ' + snapshot,
+                                        bound: kOptionBounds[address]}));
 
 // The light drawn: at 1 s it stands in the camera's view, near the canvas's top edge.
 const kLightTime = 1000;
@@ -115,6 +130,13 @@ const kDraggedTime = (() => {
 // A penumbra pixel of the frame at 8 s, at the sphere's shadow's edge, clear of the panel.
 const kProbePixel = [735, 215];
 
+// A phone's page, 390 x 844 CSS pixels at one device pixel each: the canvas is as wide as the
+// page less the body's margins, 8 pixels each side, and too narrow for the panel to stand
+// over the scene, which takes the canvas's width at the demo's 4:3, the panel in the rows
+// under it (the canvas being taller than the scene by half at least).
+const kPhone = {width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 1};
+const kPhoneScene = [kPhone.width - 16, Math.floor(((kPhone.width - 16) * 3) / 4)];
+
 function expectedPictures() {
     const lines = [];
     for (const view of kViews) {
@@ -134,6 +156,7 @@ function expectedPictures() {
     lines.push(`light-${kLightTime} --time ${kLightTime} --show-light`);
     lines.push(`dragged-${kDraggedTime} --time ${kDraggedTime}`);
     lines.push(`probe-8000 --time 8000 --probe ${kProbePixel.join(',')}`);
+    lines.push(`phone-8000 --time 8000 --size ${kPhoneScene.join('x')}`);
     return lines;
 }
 
@@ -328,6 +351,9 @@ async function main() {
     const browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
                                             userDataDir: userData,
                                             defaultViewport: {width: 1280, height: 1024}});
+    // The page writes the clipboard, as a user's click lets it, and the test reads it back.
+    await browser.defaultBrowserContext().overridePermissions(
+        base, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     try {
         await viewCases(browser, base);
         await optionCases(browser, base);
@@ -336,6 +362,8 @@ async function main() {
         await panelCases(browser, base);
         await legendCases(browser, base);
         await smallWindowCase(browser, base);
+        await phoneCase(browser, base);
+        await linkCase(browser, base);
         await probeCase(browser, base);
         await pageCases(browser, base);
         await refusalCases(browser, base);
@@ -607,10 +635,167 @@ async function smallWindowCase(browser, base) {
         await page.mouse.click(box.x + left + width / 2, box.y + top + height - 16);
         await page.waitForFunction(() => document.getElementById('output').textContent.includes(
             'velmora-snapshot --time '), {timeout: 5000}).catch(() => {});
-        check('1024 x 768: the panel\'s Copy button prints the command',
-              (await pageText(page, 'output')).includes('velmora-snapshot --time '));
+        const printedCommand = (await pageText(page, 'output')).split('\n')
+            .find((line) => line.includes('velmora-snapshot --time ')) || '';
+        check('1024 x 768: the panel\'s Copy button prints the command', printedCommand !== '');
+        const copied = await clipboardText(page);
+        check('the panel\'s Copy: the command on the clipboard', copied === printedCommand,
+              copied);
     }
     await page.close();
+}
+
+// What the clipboard holds, as a program pasting from it reads it.
+async function clipboardText(page) {
+    return page.evaluate(() => navigator.clipboard.readText()).catch((error) => String(error));
+}
+
+function canvasBox(page) {
+    return page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {x: r.x, y: r.y, width: r.width, height: r.height};
+    });
+}
+
+// The rows of a picture from the top, all their width.
+function topRows(picture, height) {
+    return {width: picture.width, height,
+            rgb: picture.rgb.subarray(0, picture.width * height * 3)};
+}
+
+function overlaps(a, b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+}
+
+// A phone's page: the scene at the top of the canvas, uncovered and the snapshot's, the panel
+// in the rows under it and nothing of the page over either; a tap on the page's button hides
+// the panel, and the scene takes the whole canvas, as on a page opened without the panel; a
+// tap again shows it.
+async function phoneCase(browser, base) {
+    const said = /Panel at (\d+),(\d+), (\d+) x (\d+) pixels/g;
+    const page = await openPage(browser, base, 'index.html?time=8000', undefined, kPhone);
+    await drawn(page);
+    await page.waitForFunction((pattern) => new RegExp(pattern).test(
+        document.getElementById('output').textContent), {timeout: 10000}, said.source)
+        .catch(() => {});
+    const shown = await canvasPicture(page);
+    const layout = await page.evaluate(() => {
+        const page = document.documentElement;
+        const box = (id) => {
+            const r = document.getElementById(id).getBoundingClientRect();
+            return {x: r.x, y: r.y, width: r.width, height: r.height};
+        };
+        return {scrolls: page.scrollWidth > page.clientWidth ||
+                         page.scrollHeight > page.clientHeight,
+                page: `${page.scrollWidth} x ${page.scrollHeight}`,
+                canvas: box('canvas'), buffer: [canvas.width, canvas.height],
+                buttons: [box('panel-button'), box('link-button')]};
+    });
+    const [sceneWidth, sceneHeight] = kPhoneScene;
+    const printed = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
+    const [left, top, width, height] = printed ? printed.slice(1).map(Number) : [0, 0, 0, 0];
+    const [canvasWidth, canvasHeight] = layout.buffer;
+    check('a phone: the page does not scroll, the canvas its width and fitted',
+          !layout.scrolls && canvasWidth === sceneWidth && canvasHeight >= (sceneHeight * 3) / 2 &&
+              Math.round(layout.canvas.width) === canvasWidth &&
+              Math.round(layout.canvas.height) === canvasHeight,
+          `page ${layout.page}, canvas ${JSON.stringify(layout.canvas)}, drawing buffer ` +
+              layout.buffer.join('x'));
+    check('a phone: the panel in the rows under the scene, across the canvas, none over it',
+          printed !== null && left === 0 && top === sceneHeight && width === canvasWidth &&
+              top + height === canvasHeight,
+          `${printed ? printed[0] : 'no panel printed'}; the scene ${sceneWidth} x ${sceneHeight}`);
+    const onPage = (r) => ({x: layout.canvas.x + r[0], y: layout.canvas.y + r[1], width: r[2],
+                            height: r[3]});
+    const scene = onPage([0, 0, sceneWidth, sceneHeight]);
+    const panel = onPage([left, top, width, height]);
+    check('a phone: the page\'s buttons beside nothing of the canvas, in the first screen',
+          layout.buttons.every((b) => !overlaps(b, layout.canvas) && b.y >= 0 &&
+                                      b.y + b.height <= kPhone.height) &&
+              !overlaps(scene, panel),
+          JSON.stringify(layout.buttons));
+    const uncovered = comparison(topRows(shown, sceneHeight), expected('phone-8000'));
+    check('a phone: the scene uncovered, the snapshot\'s at its size',
+          uncovered.differing <= kMostDifferentPixels && uncovered.psnr >= kLeastPsnr,
+          `${uncovered.differing} pixels differ beyond 3 %, PSNR ${uncovered.psnr.toFixed(1)} dB`);
+
+    const without = await openPage(browser, base, 'index.html?time=8000&panel=off', undefined,
+                                   kPhone);
+    await drawn(without);
+    const alone = await canvasPicture(without);
+    await without.close();
+
+    await page.tap('#panel-button');
+    await page.waitForFunction(() => document.getElementById('panel-button')
+        .getAttribute('aria-expanded') === 'false', {timeout: 5000}).catch(() => {});
+    const button = await page.evaluate(() => {
+        const b = document.getElementById('panel-button');
+        return `${b.textContent}, expanded ${b.getAttribute('aria-expanded')}`;
+    });
+    check('a phone: a tap on the button hides the panel, and it says so',
+          button === 'Show the panel, expanded false', button);
+    const hidden = comparison(await canvasPicture(page), alone);
+    check('a phone: the panel hidden, the whole canvas the scene, as without the panel',
+          hidden.differing <= kMostDifferentPixels && hidden.psnr >= kLeastPsnr,
+          `${hidden.differing} pixels differ beyond 3 %, PSNR ${hidden.psnr.toFixed(1)} dB`);
+    await page.tap('#panel-button');
+    const again = comparison(topRows(await canvasPicture(page), sceneHeight),
+                             expected('phone-8000'));
+    const back = [...(await pageText(page, 'output')).matchAll(said)].pop() || null;
+    check('a phone: a tap again, the panel under the scene once more',
+          back !== null && back[0] === printed[0] && again.differing <= kMostDifferentPixels,
+          `${back ? back[0] : 'no panel printed'}; the scene: ${again.differing} pixels differ`);
+    await page.close();
+}
+
+// The page's link: a state made by keys and the mouse, the panel hidden, copied as the page's
+// address by the link button, opens in a fresh page on the same frame and title.
+async function linkCase(browser, base) {
+    const page = await openPage(browser, base, 'index.html?time=8000&panel=off');
+    await drawn(page);
+    await page.focus('#canvas');
+    const box = await canvasBox(page);
+    // The blur a step up held for the split's left part, then two steps down, the split's
+    // seam dragged left, the light and the inset drawn, the camera orbited, the magnifier on
+    // and the probe pinned, which the magnifier follows to.
+    for (const key of [']', 'j', '[', '[', 'v', 'l', 'i']) await page.keyboard.press(key);
+    await page.mouse.move(box.x + 512, box.y + 400);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 400, box.y + 400, {steps: 4});
+    await page.mouse.up();
+    await page.mouse.move(box.x + 800, box.y + 600);
+    await page.mouse.down();
+    await page.mouse.move(box.x + 860, box.y + 580, {steps: 4});
+    await page.mouse.up();
+    await page.keyboard.press('z');
+    await page.mouse.click(box.x + kProbePixel[0], box.y + kProbePixel[1], {button: 'right'});
+    const shown = await canvasPicture(page);
+    const shownTitle = await title(page);
+    await page.click('#link-button');
+    await page.waitForFunction(() => /^Copied: /.test(
+        document.getElementById('link-said').textContent), {timeout: 5000}).catch(() => {});
+    const copied = await clipboardText(page);
+    const parts = ['split', 'seam=', 'reference=blur=', 'show-light', 'inset=blurred',
+                   'orbit=', 'loupe=', `probe=${kProbePixel.join(',')}`, 'panel=off'];
+    const missing = parts.filter((part) => !copied.includes(part));
+    check('the link button: the page\'s address of the frame on the clipboard',
+          copied.startsWith(`${base}/index.html?time=8000&`) && missing.length === 0 &&
+              !copied.includes('size=') &&
+              (await pageText(page, 'link-said')) === `Copied: ${copied}`,
+          `${copied}${missing.length ? '; missing ' + missing.join(', ') : ''}`);
+    await page.close();
+
+    const opened = await openPage(browser, base, copied.slice(base.length + 1));
+    await drawn(opened);
+    const result = comparison(await canvasPicture(opened), shown);
+    check('the link opened afresh: the same frame',
+          result.differing <= kMostDifferentPixels && result.psnr >= kLeastPsnr,
+          `${result.differing} pixels differ beyond 3 %, PSNR ${result.psnr.toFixed(1)} dB`);
+    const openedTitle = await title(opened);
+    check('the link opened afresh: the same title', openedTitle === shownTitle,
+          `${openedTitle} | ${shownTitle}`);
+    await opened.close();
 }
 
 // A right click on the scene pins the probe: the page prints the line the Linux snapshot prints
@@ -852,6 +1037,26 @@ async function touchCases(page, centre) {
           `${nearer.differing} pixels differ`);
     await page.keyboard.press('r');
     await compareWith(page, 'r after touches: the demo\'s camera', 'frame-8000');
+
+    // A finger held still is the right click a touch screen lacks: it pins the probe, and on
+    // the marker takes it away, the camera unmoved. Held for twice the half second it takes.
+    const box = await canvasBox(page);
+    const at = [box.x + kProbePixel[0], box.y + kProbePixel[1]];
+    const hold = async () => {
+        await touch('touchStart', [at]);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        await touch('touchEnd', []);
+        await canvasPicture(page);
+    };
+    await hold();
+    const pinned = (await pageText(page, 'output')).includes(`probe ${kProbePixel.join(',')}: `);
+    const marked = against(await canvasPicture(page), expected('frame-8000'));
+    await hold();
+    check('a finger held still pins the probe there, and again takes it away',
+          pinned && marked.differing > 0 &&
+              (await pageText(page, 'output')).includes('Probe taken away'),
+          `pinned ${pinned}, ${marked.differing} pixels differ with the marker`);
+    await compareWith(page, 'a long press: the camera unmoved', 'frame-8000');
 }
 
 // What the page says when it cannot draw: the explorer's own message for a wrong parameter,

@@ -239,6 +239,7 @@ void drawExplorerFrame() {
         probeFrame(layout, lightMilliseconds, camera);
     }
     drawViewLayoutUnswapped(layout, lightMilliseconds, camera);
+    liftSceneAbovePanelRows(explorer.sceneWidth, explorer.sceneHeight, explorer.windowHeight);
     if (drawPanel(&explorer)) printPanelRectangle();
     glutSwapBuffers();
     if (explorer.light.paused) {
@@ -257,10 +258,18 @@ void drawExplorerFrame() {
     }
 }
 
-// The scene keeps its size: the window takes the panel's column on or off beside it.
+void onReshape(int width, int height);
+
+// The scene keeps its size: the window takes the panel's column on or off beside it. A page's
+// canvas keeps the page's size, and the scene takes what the panel leaves of it.
 void showOrHidePanel() {
     explorer.panelShown = !explorer.panelShown;
-    glutReshapeWindow(explorerWindowWidth(explorer), explorer.sceneHeight);
+    showPanelStateBesideWindow(explorer.panelShown);
+    if (windowTakesAskedSize()) {
+        glutReshapeWindow(explorerWindowWidth(explorer), explorer.sceneHeight);
+    } else {
+        onReshape(explorer.windowWidth, explorer.windowHeight);
+    }
 }
 
 // What a key of the table does; place is the key's among its row's keys.
@@ -445,9 +454,9 @@ void onPointer(int x, int y) {
     }
 }
 
-// The scene fills what the window has beside the panel's column, at least a pixel wide. The
-// scene is kept within the snapshot's largest side, so that the command printed for it runs:
-// a window made larger is drawn at that size and made that size again.
+// The scene fills what the window has beside the panel's column, or above its rows, at least a
+// pixel each way. The scene is kept within the snapshot's largest side, so that the command
+// printed for it runs: a window made larger is drawn at that size and made that size again.
 void onReshape(int width, int height) {
     glutPostRedisplay();
     const int column = explorer.panelShown ? panelColumnWidth() : 0;
@@ -456,8 +465,10 @@ void onReshape(int width, int height) {
     if (explorer.windowWidth != width || explorer.windowHeight != height) {
         glutReshapeWindow(explorer.windowWidth, explorer.windowHeight);
     }
+    const int rows =
+        explorer.panelShown ? panelRowHeight(explorer.windowWidth, explorer.windowHeight) : 0;
     explorer.sceneWidth = std::max(1, explorer.windowWidth - column);
-    explorer.sceneHeight = explorer.windowHeight;
+    explorer.sceneHeight = std::max(1, explorer.windowHeight - rows);
     // A pixel the scene no longer has holds no probe.
     if (explorer.probePixel.x >= explorer.sceneWidth ||
         explorer.probePixel.y >= explorer.sceneHeight) {
@@ -518,6 +529,13 @@ int main(int argc, char** argv) {
     explorer.orbit = shown.orbit;
     explorer.startOrbit = shown.orbit;
     startPanel();
+    offerPageControls(
+        [] {
+            showOrHidePanel();
+            glutPostRedisplay();
+        },
+        [] { return snapshotCommand(explorer); });
+    showPanelStateBesideWindow(explorer.panelShown);
     explorer.startLight.paused = shown.timeGiven;
     explorer.startLight.anchorMilliseconds = shown.elapsedMilliseconds;
     explorer.light = explorer.startLight;

@@ -50,6 +50,7 @@ PanelRectangle drawnRectangle;
 // it.
 struct PanelPlacement {
     int sceneWidth = -1;
+    int sceneHeight = -1;
     int windowWidth = -1;
     int windowHeight = -1;
 };
@@ -560,15 +561,22 @@ bool drawPanel(Explorer* explorer) {
     // The column's width and the window's height: what the panel holds beyond them scrolls,
     // and its lower controls stay within reach. Its title bar moves it and collapses it.
     if (placedFor.sceneWidth != explorer->sceneWidth ||
+        placedFor.sceneHeight != explorer->sceneHeight ||
         placedFor.windowWidth != explorer->windowWidth ||
         placedFor.windowHeight != explorer->windowHeight) {
-        placedFor = {explorer->sceneWidth, explorer->windowWidth, explorer->windowHeight};
-        // In its column, or where a page's canvas keeps none, over the scene's right-hand side.
-        const int left =
-            std::max(0, std::min(explorer->sceneWidth, explorer->windowWidth - kPanelColumnWidth));
-        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kPanelColumnWidth),
-                                        static_cast<float>(explorer->windowHeight)));
+        placedFor = {explorer->sceneWidth, explorer->sceneHeight, explorer->windowWidth,
+                     explorer->windowHeight};
+        // In its column, or where a page's canvas keeps none, over the scene's right-hand side;
+        // where a narrow page's canvas keeps rows below the scene, across them.
+        const bool below = panelRowHeight(explorer->windowWidth, explorer->windowHeight) > 0;
+        const int left = below ? 0
+                               : std::max(0, std::min(explorer->sceneWidth,
+                                                      explorer->windowWidth - kPanelColumnWidth));
+        const int top = below ? explorer->sceneHeight : 0;
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)));
+        ImGui::SetNextWindowSize(
+            ImVec2(static_cast<float>(below ? explorer->windowWidth : kPanelColumnWidth),
+                   static_cast<float>(explorer->windowHeight - top)));
         ImGui::SetNextWindowCollapsed(false);
     }
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
