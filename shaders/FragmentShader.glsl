@@ -183,7 +183,11 @@ float lightVisibility(float cosine, out ShadowTerms terms)
     float markov = exponentialBound(moments.z, shadowCoord.w);
     float bound = chebyshev;
     if (markovBound) bound = min(bound, markov);
-    float lift = creaseTest ? creaseLift(moments.xy, depth, bound, depthPerTexel) : 0.0;
+    // A face turned from the light gets none of it, whatever its footprint holds: the near
+    // occluder the moments find there is its own object's face over a convex edge, not a
+    // crease, and the views that draw the share there draw the bound as it is.
+    bool creaseLiftable = creaseTest && diffuse > 0.0;
+    float lift = creaseLiftable ? creaseLift(moments.xy, depth, bound, depthPerTexel) : 0.0;
     bound = mix(bound, 1.0, lift);
     terms = ShadowTerms(depth, moments.x, momentVariance(moments.xy), moments.z, chebyshev,
                         markov, lift, bound);
