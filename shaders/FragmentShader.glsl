@@ -187,8 +187,8 @@ float lightVisibility(float cosine, out ShadowTerms terms)
     float bound = chebyshev;
     if (markovBound) bound = min(bound, markov);
     // A face turned from the light gets none of it, whatever its footprint holds: the near
-    // occluder the moments find there is its own object's face over a convex edge, not a
-    // crease, and the views that draw the share there draw the bound as it is.
+    // occluder the moments find there, beside a convex edge, is its own object's other face,
+    // not a crease's, and the views that draw the share there draw the bound as it is.
     bool creaseLiftable = creaseTest && diffuse > 0.0;
     float lift = creaseLiftable ? creaseLift(moments.xy, depth, bound, depthPerTexel) : 0.0;
     bound = mix(bound, 1.0, lift);
