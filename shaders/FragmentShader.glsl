@@ -128,12 +128,15 @@ float receiverDepthPerTexel(float cosine)
 // the side of the junction decides: with two depths Chebyshev's bound is exactly 1 - p, the
 // share at the point's depth, which is a half or more on the open side of a straight junction,
 // where the light sees the point, and less behind the caster, whose own texel holds it. The
-// lift is full from a bound of a half and fades in from the cut's end, some three texels of the
-// footprint's rise below it, so that the lifted bound climbs at about twice the bound's own
-// rate instead of jumping to full light within a texel. It fails where a point behind a
-// caster's foot also has light in its footprint (the start of a side shadow at a cube's base),
-// which reads as the open side and is lifted: that penumbra's lit half is drawn steeper; deep
-// in a contact shadow the bound stays under the gate. The README's "Creases" has the rest.
+// lift is full from a bound of a half and fades in from the cut's end g, some three texels of
+// the footprint's rise below it: the lifted bound b + (1 - b) (b - g) / (0.5 - g) climbs from g
+// to full light at 1 + (1 + g - 2 b) / (0.5 - g) times the bound's own rate, 3.25 at the cut's
+// end to 1.25 at a half, instead of jumping to full light within a texel. It fails where a
+// point behind a caster's foot also has light in its footprint (the start of a side shadow at a
+// cube's base), which reads as the open side and is lifted: that penumbra's lit half is drawn
+// steeper; deep in a contact shadow the bound stays under the gate. A face turned from the
+// light is never lifted (see lightVisibility): beside a convex edge its own object's other face
+// lies as near in front of it as a crease's. The README's "Creases" has the rest.
 float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
 {
     float distance = depth - moments.x;
@@ -183,7 +186,11 @@ float lightVisibility(float cosine, out ShadowTerms terms)
     float markov = exponentialBound(moments.z, shadowCoord.w);
     float bound = chebyshev;
     if (markovBound) bound = min(bound, markov);
-    float lift = creaseTest ? creaseLift(moments.xy, depth, bound, depthPerTexel) : 0.0;
+    // A face turned from the light gets none of it, whatever its footprint holds: the near
+    // occluder the moments find there, beside a convex edge, is its own object's other face,
+    // not a crease's, and the views that draw the share there draw the bound as it is.
+    bool creaseLiftable = creaseTest && diffuse > 0.0;
+    float lift = creaseLiftable ? creaseLift(moments.xy, depth, bound, depthPerTexel) : 0.0;
     bound = mix(bound, 1.0, lift);
     terms = ShadowTerms(depth, moments.x, momentVariance(moments.xy), moments.z, chebyshev,
                         markov, lift, bound);

@@ -259,9 +259,9 @@ bool clearOfShadow(Vec3 point, Vec3 normal, int elapsedMilliseconds) {
     return true;
 }
 
-// Makes the following frames draw with the bound, every other parameter at the demo's value.
-void useBound(ShadowBound bound) {
-    ShadowParameters parameters = demoShadowParameters();
+// Makes the following frames draw with the bound, every other parameter as given, at the demo's
+// value unless told.
+void useBound(ShadowBound bound, ShadowParameters parameters = demoShadowParameters()) {
     parameters.steps[static_cast<size_t>(ShadowParameter::bound)] = static_cast<size_t>(bound);
     setParameterUniforms(parameters);
 }
@@ -531,9 +531,11 @@ TEST(Shadows, JunctionsReadAsTheGeometryLightsThem) {
     EXPECT_GT(after.umbra, 1000);
 }
 
-// The visibility view of a bound at one angle, every other parameter at the demo's value.
-Picture shadowTermWith(ShadowBound bound, int elapsedMilliseconds) {
-    useBound(bound);
+// The visibility view of a bound at one angle, every other parameter as given, at the demo's
+// value unless told.
+Picture shadowTermWith(ShadowBound bound, int elapsedMilliseconds,
+                       const ShadowParameters& parameters = demoShadowParameters()) {
+    useBound(bound, parameters);
     showShadowTermAlone(true);
     drawFramesAt(elapsedMilliseconds);
     const Picture shadowTerm = readWindowPicture();
@@ -600,12 +602,13 @@ FaceLabels faceLabelsAt(int elapsedMilliseconds) {
 // full light and one in shadow none. The counts are kept apart within kJunctionReach of a
 // junction (a crease, or a caster's contact with its receiver) and elsewhere. A stair step is a
 // pixel of any surface whose term lies more than 0.2 from each of its four neighbours', as no
-// penumbra a few texels wide drawn a pixel or more to the texel has.
+// penumbra a few texels wide drawn a pixel or more to the texel has; those on faces turned from
+// the light, which the demo's frame draws in the ambient alone, are counted apart as well.
 struct ShadowCensus {
     int lit = 0, umbra = 0;
     int falseShadowAtJunctions = 0, falseShadowElsewhere = 0;
     int lightInUmbraAtContacts = 0, lightInUmbraElsewhere = 0;
-    int steps = 0;
+    int steps = 0, stepsTurnedAway = 0;
 };
 
 FaceLabel faceLabelOfPixel(const SurfacePoint& seen, const FaceLabels& labels,
@@ -637,10 +640,12 @@ FaceLabel faceLabelOfPixel(const SurfacePoint& seen, const FaceLabels& labels,
     return own;
 }
 
-// The pixels a census judges at one angle, and what the geometry says of each.
+// The pixels a census judges at one angle, and what the geometry says of each: its label, and
+// whether its face is turned from the light, and by more than 10 degrees.
 struct CensusPixels {
     std::vector<SurfacePoint> seen;  // every pixel's, surface -1 where none
     std::vector<FaceLabel> labels;
+    std::vector<unsigned char> turnedAway, farTurnedAway;
 };
 
 CensusPixels censusPixelsAt(int elapsedMilliseconds) {
@@ -648,12 +653,19 @@ CensusPixels censusPixelsAt(int elapsedMilliseconds) {
     CensusPixels pixels;
     pixels.seen.resize(static_cast<size_t>(kWindowWidth) * kWindowHeight);
     pixels.labels.assign(pixels.seen.size(), FaceLabel::none);
+    pixels.turnedAway.assign(pixels.seen.size(), 0);
+    pixels.farTurnedAway.assign(pixels.seen.size(), 0);
+    const Vec3 light = lightPositionAt(elapsedMilliseconds);
     for (int y = 0; y < kWindowHeight; ++y) {
         for (int x = 0; x < kWindowWidth; ++x) {
             SurfacePoint& point = pixels.seen[y * kWindowWidth + x];
             if (!surfaceSeenAtPixel(x, y, &point)) continue;
             pixels.labels[y * kWindowWidth + x] =
                 faceLabelOfPixel(point, faces, elapsedMilliseconds);
+            const double cosine = dot(point.normal, normalized(light - point.point));
+            pixels.turnedAway[y * kWindowWidth + x] = cosine <= 0;
+            pixels.farTurnedAway[y * kWindowWidth + x] =
+                cosine < -std::sin(10 * 3.14159265358979 / 180);
         }
     }
     return pixels;
@@ -670,7 +682,10 @@ ShadowCensus censusOf(const CensusPixels& pixels, const Picture& shadowTerm) {
             auto stepFrom = [&](int dx, int dy) {
                 return std::abs(term - shadowTerm.at(x + dx, y + dy)[0]) > 0.2;
             };
-            census.steps += stepFrom(1, 0) && stepFrom(-1, 0) && stepFrom(0, 1) && stepFrom(0, -1);
+            const bool step =
+                stepFrom(1, 0) && stepFrom(-1, 0) && stepFrom(0, 1) && stepFrom(0, -1);
+            census.steps += step;
+            census.stepsTurnedAway += step && pixels.turnedAway[index];
             const bool atJunction = distanceToJunction(point.point) < kJunctionReach;
             if (pixels.labels[index] == FaceLabel::lit) {
                 ++census.lit;
@@ -694,14 +709,36 @@ void addCensus(ShadowCensus* sum, const ShadowCensus& add) {
     sum->lightInUmbraAtContacts += add.lightInUmbraAtContacts;
     sum->lightInUmbraElsewhere += add.lightInUmbraElsewhere;
     sum->steps += add.steps;
+    sum->stepsTurnedAway += add.stepsTurnedAway;
 }
 
 void printCensus(const char* name, const ShadowCensus& census) {
     std::printf(
         "  %-11s %6d lit, false shadow %4d at junctions + %4d elsewhere; %6d umbra, light in "
-        "umbra %4d at contacts + %4d elsewhere; %4d stair steps\n",
+        "umbra %4d at contacts + %4d elsewhere; %4d stair steps, %4d on faces turned from the "
+        "light\n",
         name, census.lit, census.falseShadowAtJunctions, census.falseShadowElsewhere, census.umbra,
-        census.lightInUmbraAtContacts, census.lightInUmbraElsewhere, census.steps);
+        census.lightInUmbraAtContacts, census.lightInUmbraElsewhere, census.steps,
+        census.stepsTurnedAway);
+}
+
+// Pixels seen well inside a face turned from the light by more than 10 degrees, the pixel and
+// its four neighbours on that face, where two views of the shadow term differ.
+int turnedAwayPixelsThatDiffer(const CensusPixels& pixels, const Picture& a, const Picture& b) {
+    int differ = 0;
+    for (int y = 1; y + 1 < kWindowHeight; ++y) {
+        for (int x = 1; x + 1 < kWindowWidth; ++x) {
+            const size_t index = static_cast<size_t>(y) * kWindowWidth + x;
+            if (!pixels.farTurnedAway[index]) continue;
+            const int surface = pixels.seen[index].surface;
+            auto same = [&](int dx, int dy) {
+                return pixels.seen[index + dy * kWindowWidth + dx].surface == surface;
+            };
+            if (!same(1, 0) || !same(-1, 0) || !same(0, 1) || !same(0, -1)) continue;
+            differ += a.at(x, y)[0] != b.at(x, y)[0];
+        }
+    }
+    return differ;
 }
 
 // The demo's shadow term over the whole picture at 24 angles, against the scene's geometry:
@@ -709,23 +746,29 @@ void printCensus(const char* name, const ShadowCensus& census) {
 // some thirteen thousand the bleed-free bound darkens there), lets no more light into true
 // umbra than 461 pixels, most of them at a contact shadow the moments read as a crease, and
 // adds at most a quarter to the bleed-free bound's stair steps: a lift that rose to full light
-// within a texel of the share, as a gate from 0.4 did, draws three quarters more, along the
-// start of every side shadow at a caster's foot. The census of the bleed-free bound is printed
-// beside it.
+// within a texel of the share, as a gate from 0.4 did, draws half as many again, along the
+// start of every side shadow at a caster's foot. On a face turned from the light, which gets
+// none of it, the crease test lifts nothing: the near occluder the moments find there, over a
+// convex edge, is the face's own object, and a lift there lit a band along every such edge,
+// drawn in steps where the camera sees the face edge-on. The census of the bleed-free bound is
+// printed beside it.
 TEST(Shadows, CensusOfTheWholePictureAgainstTheGeometry) {
     ShadowCensus bleedFree, creaseFree;
+    int turnedAwayLifted = 0;
     for (int elapsed : circleTimes()) {
         SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
         const CensusPixels pixels = censusPixelsAt(elapsed);
-        const ShadowCensus before =
-            censusOf(pixels, shadowTermWith(ShadowBound::bleedFree, elapsed));
-        const ShadowCensus after =
-            censusOf(pixels, shadowTermWith(ShadowBound::creaseFree, elapsed));
-        std::printf("  %5d ms:\n", elapsed);
+        const Picture without = shadowTermWith(ShadowBound::bleedFree, elapsed);
+        const Picture with = shadowTermWith(ShadowBound::creaseFree, elapsed);
+        const ShadowCensus before = censusOf(pixels, without);
+        const ShadowCensus after = censusOf(pixels, with);
+        const int lifted = turnedAwayPixelsThatDiffer(pixels, without, with);
+        std::printf("  %5d ms: %d pixels turned from the light drawn otherwise\n", elapsed, lifted);
         printCensus("bleed-free", before);
         printCensus("crease-free", after);
         addCensus(&bleedFree, before);
         addCensus(&creaseFree, after);
+        turnedAwayLifted += lifted;
     }
     std::printf("  all 24 angles:\n");
     printCensus("bleed-free", bleedFree);
@@ -736,12 +779,14 @@ TEST(Shadows, CensusOfTheWholePictureAgainstTheGeometry) {
     EXPECT_LE(creaseFree.falseShadowAtJunctions, 50);
     EXPECT_LE(creaseFree.lightInUmbraAtContacts + creaseFree.lightInUmbraElsewhere, 461);
     EXPECT_LE(4 * creaseFree.steps, 5 * bleedFree.steps);
+    EXPECT_GT(bleedFree.stepsTurnedAway, 0);
+    EXPECT_EQ(turnedAwayLifted, 0);
 }
 
 // Chebyshev's and Markov's bounds as the probe's second group of parts draws them over the
-// whole window, in the red and green of 8-bit levels, with every parameter at the demo's value.
-Picture boundsDrawnAt(int elapsedMilliseconds) {
-    useBound(ShadowBound::creaseFree);
+// whole window, in the red and green of 8-bit levels, every other parameter as given.
+Picture boundsDrawnAt(int elapsedMilliseconds, const ShadowParameters& parameters) {
+    useBound(ShadowBound::creaseFree, parameters);
     EXPECT_TRUE(setProbeTerms(2));
     drawFramesAt(elapsedMilliseconds);
     const Picture bounds = readWindowPicture();
@@ -752,8 +797,8 @@ Picture boundsDrawnAt(int elapsedMilliseconds) {
 // The visibility view of Chebyshev's bound alone (after the far-edge mend) with the crease test
 // on it, a pairing none of the tools' bounds draws: what the crease test does to a point when it
 // reads Chebyshev's bound.
-Picture creaseTestOnChebyshevAlone(int elapsedMilliseconds) {
-    useBound(ShadowBound::chebyshevFar);
+Picture creaseTestOnChebyshevAlone(int elapsedMilliseconds, const ShadowParameters& parameters) {
+    useBound(ShadowBound::chebyshevFar, parameters);
     const GLhandleARB lighting = renderResources.programs.lightingProgram;
     const GLint creaseTest = glEntryPoints.glGetUniformLocationARB(lighting, "creaseTest");
     EXPECT_GE(creaseTest, 0);
@@ -771,48 +816,65 @@ Picture creaseTestOnChebyshevAlone(int elapsedMilliseconds) {
 // alone, which is loose where casters overlap and at a caster's foot: wherever Markov's bound
 // lies under the gate and Chebyshev's over it, at every one of 24 angles, the visibility view
 // with the crease test reads as the same view without it, as Markov's bound alone draws the
-// point. The check can tell: some of those points lie low on the cubes' walls and on the
-// ground at their feet, in shadow with the other face within the crease test's reach, where
-// the crease test on Chebyshev's bound alone lights them. The probe's bounds come in 8-bit
-// levels, so a pixel counts only where both lie a level or more from the gate; a lift shows as
-// a level or more of light.
+// point. So at the demo's reach, and at the tools' longest least reach of 5 units, where the
+// check can tell: some of those points lie on the ground round the casters' feet, in shadow
+// with a caster within that reach, where the crease test on Chebyshev's bound alone lights
+// them. At the demo's reach such points lie only on faces turned from the light, which the
+// crease test leaves as they are. The probe's bounds come in 8-bit levels, so a pixel counts
+// only where both lie a level or more from the gate; a lift shows as a level or more of light.
 TEST(Shadows, CreaseTestIsGatedByTheBoundInUse) {
-    const double gate = creaseBound(demoShadowParameters());
+    ShadowParameters longestReach = demoShadowParameters();
+    longestReach.steps[static_cast<size_t>(ShadowParameter::creaseUnits)] =
+        liveParameter(ShadowParameter::creaseUnits).steps.size() - 1;
+    struct Reach {
+        const char* name;
+        ShadowParameters parameters;
+    };
+    const Reach reaches[] = {{"the demo's reach", demoShadowParameters()},
+                             {"the longest least reach", longestReach}};
     constexpr double kLevel = 1.0 / 255;
-    int gated = 0, liftable = 0, lifted = 0;
-    for (int elapsed : circleTimes()) {
-        SCOPED_TRACE(testing::Message() << "at " << elapsed << " ms");
-        const Picture bounds = boundsDrawnAt(elapsed);
-        const Picture with = shadowTermWith(ShadowBound::creaseFree, elapsed);
-        const Picture without = shadowTermWith(ShadowBound::bleedFree, elapsed);
-        const Picture chebyshevWith = creaseTestOnChebyshevAlone(elapsed);
-        const Picture chebyshevWithout = shadowTermWith(ShadowBound::chebyshevFar, elapsed);
-        int here = 0, liftableHere = 0, liftedHere = 0;
-        double mostLight = 0;
-        for (int y = 0; y < kWindowHeight; ++y) {
-            for (int x = 0; x < kWindowWidth; ++x) {
-                const double chebyshev = bounds.at(x, y)[0];
-                const double markov = bounds.at(x, y)[1];
-                if (markov > gate - kLevel || chebyshev < gate + kLevel) continue;
-                ++here;
-                liftableHere += chebyshevWith.at(x, y)[0] - chebyshevWithout.at(x, y)[0] >= kLevel;
-                const double light = with.at(x, y)[0] - without.at(x, y)[0];
-                liftedHere += light >= kLevel;
-                mostLight = std::max(mostLight, light);
+    int liftable = 0;
+    for (const Reach& reach : reaches) {
+        const double gate = creaseBound(reach.parameters);
+        int gated = 0, liftableHere = 0, lifted = 0;
+        for (int elapsed : circleTimes()) {
+            SCOPED_TRACE(testing::Message() << reach.name << ", at " << elapsed << " ms");
+            const ShadowParameters& parameters = reach.parameters;
+            const Picture bounds = boundsDrawnAt(elapsed, parameters);
+            const Picture with = shadowTermWith(ShadowBound::creaseFree, elapsed, parameters);
+            const Picture without = shadowTermWith(ShadowBound::bleedFree, elapsed, parameters);
+            const Picture chebyshevWith = creaseTestOnChebyshevAlone(elapsed, parameters);
+            const Picture chebyshevWithout =
+                shadowTermWith(ShadowBound::chebyshevFar, elapsed, parameters);
+            int here = 0, liftableNow = 0, liftedNow = 0;
+            double mostLight = 0;
+            for (int y = 0; y < kWindowHeight; ++y) {
+                for (int x = 0; x < kWindowWidth; ++x) {
+                    const double chebyshev = bounds.at(x, y)[0];
+                    const double markov = bounds.at(x, y)[1];
+                    if (markov > gate - kLevel || chebyshev < gate + kLevel) continue;
+                    ++here;
+                    liftableNow +=
+                        chebyshevWith.at(x, y)[0] - chebyshevWithout.at(x, y)[0] >= kLevel;
+                    const double light = with.at(x, y)[0] - without.at(x, y)[0];
+                    liftedNow += light >= kLevel;
+                    mostLight = std::max(mostLight, light);
+                }
             }
+            std::printf(
+                "  %5d ms: %4d pixels with Markov's bound under the gate and Chebyshev's over it, "
+                "%3d lifted on Chebyshev's alone; lifted %d (most %.2f)\n",
+                elapsed, here, liftableNow, liftedNow, mostLight);
+            EXPECT_EQ(liftedNow, 0);
+            gated += here;
+            liftableHere += liftableNow;
+            lifted += liftedNow;
         }
-        std::printf(
-            "  %5d ms: %4d pixels with Markov's bound under the gate and Chebyshev's over it, "
-            "%3d lifted on Chebyshev's alone; lifted %d (most %.2f)\n",
-            elapsed, here, liftableHere, liftedHere, mostLight);
-        EXPECT_EQ(liftedHere, 0);
-        gated += here;
+        std::printf("  %s, all: %d gated, %d lifted on Chebyshev's alone, %d lifted\n", reach.name,
+                    gated, liftableHere, lifted);
         liftable += liftableHere;
-        lifted += liftedHere;
     }
     setParameterUniforms(demoShadowParameters());
-    std::printf("  all: %d gated, %d lifted on Chebyshev's alone, %d lifted\n", gated, liftable,
-                lifted);
     EXPECT_GT(liftable, 0);
 }
 
