@@ -4,6 +4,10 @@
 
 #include "explore/explorer_experiments.h"
 #include "explore_fixture.h"
+#include "ground_probes.h"
+#include "scene_math.h"
+
+#include "scene/viewpoints.h"
 
 #include <fstream>
 #include <sstream>
@@ -179,6 +183,69 @@ TEST_F(PanelTest, ItsControlsSayWhatTheyMeanUnderThePointer) {
     }
     press("Escape");
     EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
+
+// A part of a probe's line, "... NAME VALUE ...", as its word; empty if the line has none.
+std::string probeWord(const std::string& line, const std::string& name) {
+    std::istringstream words(line.substr(line.find(": ") + 1));
+    for (std::string word; words >> word;) {
+        std::string value;
+        if (!(words >> value)) break;
+        if (word == name) return value;
+    }
+    return "";
+}
+
+// The probe's line gives, after the parts the shader computed, the point's depth and the
+// moments' mean and spread in world units from the light, and where the point lies against
+// the spot: at ground points the geometry puts well inside the spot, the depth is the light's
+// distance to the point and the place "inside"; at points whose whole filter footprint the
+// geometry puts outside it, "outside", or "unseen" past the light's view, the depth there 0.
+TEST_F(ExploreTest, TheProbesLineSaysInWorldUnitsWhereThePointLies) {
+    const int time = kPausedTime;
+    std::vector<GroundProbe> inside;
+    std::vector<GroundProbe> outside;
+    for (const GroundProbe& probe : probeGround(time, 16, [](int, int) { return 0.0; })) {
+        (probe.lighting.outsideSpot ? outside : inside).push_back(probe);
+    }
+    ASSERT_GE(inside.size(), 3u);
+    ASSERT_GE(outside.size(), 3u);
+    for (const bool out : {false, true}) {
+        const std::vector<GroundProbe>& points = out ? outside : inside;
+        for (size_t i = 0; i < points.size(); i += points.size() / 3) {
+            const GroundProbe& point = points[i];
+            const std::string at = std::to_string(point.pixelX) + "," +
+                                   std::to_string(kWindowHeight - 1 - point.pixelY);
+            SCOPED_TRACE("pixel " + at);
+            std::string output;
+            ASSERT_EQ(runProgram(buildFolder() + "/velmora-snapshot",
+                                 {"--time", std::to_string(time), "--probe", at, "--out", "p.png"},
+                                 folder, &output, kRunTimeout),
+                      0)
+                << output;
+            const size_t from = output.find("probe " + at + ": ");
+            ASSERT_NE(from, std::string::npos) << output;
+            const std::string line = output.substr(from, output.find('\n', from) - from);
+            const double d = std::atof(probeWord(line, "d").c_str());
+            const double units = std::atof(probeWord(line, "d-units").c_str());
+            const double mean = std::atof(probeWord(line, "mean").c_str());
+            const double sigma = std::sqrt(std::atof(probeWord(line, "variance").c_str()));
+            EXPECT_NEAR(units, d * kLightFarPlane, 1e-3 * kLightFarPlane) << line;
+            EXPECT_NEAR(std::atof(probeWord(line, "mean-units").c_str()), mean * kLightFarPlane,
+                        1e-3 * kLightFarPlane)
+                << line;
+            EXPECT_NEAR(std::atof(probeWord(line, "sigma-units").c_str()), sigma * kLightFarPlane,
+                        1e-3 * kLightFarPlane)
+                << line;
+            const std::string place = probeWord(line, "spot");
+            if (out) {
+                EXPECT_TRUE(place == "outside" || (place == "unseen" && d == 0.0)) << line;
+            } else {
+                EXPECT_EQ(place, "inside") << line;
+                EXPECT_NEAR(units, lightDepthOf(point.point, time), 0.05) << line;
+            }
+        }
+    }
 }
 
 }  // namespace
