@@ -42,12 +42,13 @@ std::vector<Experiment> allExperiments() {
          "magnifier in the corner shows it 6 times as large, and follows the pointer over the "
          "scene. `b` and `B` step the bound."},
         {"The crease test lifts the creases",
-         "--time 6300 --view difference --reference bound=bleed-free",
-         "The demo's crease-free bound at 6.3 s against the bleed-free bound, held: the blue "
-         "bands along the cubes' bases, the lower cube's top and the sphere's rim are the false "
-         "shadow the crease test lifts, a few thousand pixels by up to a hundred levels and "
-         "more, while the shadows' edges stay as they were. `t`, `u` and `g` step its "
-         "thresholds."},
+         "--time 6300 --view difference --reference bound=bleed-free --orbit -150,40,32",
+         "The demo's crease-free bound at 6.3 s against the bleed-free bound, held, the camera "
+         "nearer the cubes and the sphere than the demo's: the blue bands along the cubes' "
+         "bases, the lower cube's top and the sphere's rim are the false shadow the crease test "
+         "lifts, by up to a hundred levels and more, while the shadows' edges stay as they "
+         "were. `t`, `u` and `g` step its thresholds; `r` takes the camera back to where it "
+         "started."},
         {"What the shader computed at one pixel", "--time 8000 --probe 735,215",
          "A probe on the ground at the edge of the sphere's shadow at 8 s, whose parts the "
          "panel's Probe section lists. The bound used is Chebyshev's, variance / (variance + "
