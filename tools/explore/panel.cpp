@@ -180,8 +180,9 @@ std::string parameterTip(const LiveParameter& live) {
     std::string text = live.means;
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     return text + ".\nUnits: " + kParameterUnits[static_cast<size_t>(live.parameter)] +
-           ".\nOption " + live.option + " " + live.valueName + "; keys " +
-           static_cast<char>(live.downKey) + " back, " + static_cast<char>(live.upKey) + " on.";
+           ".\nThe demo's: " + live.steps[live.demoStep].name + ". Option " + live.option + " " +
+           live.valueName + "; keys " + static_cast<char>(live.downKey) + " back, " +
+           static_cast<char>(live.upKey) + " on.";
 }
 
 // The experiments of the guide as a list: the one chosen sets its state, and its paragraph
@@ -276,20 +277,44 @@ std::string shownValue(const Explorer& explorer, const LiveParameter& live) {
                                   : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
 }
 
-// The slider's width: what the panel's column leaves beside it holds the longest of the labels
-// and values, "map 2048x1536  (demo 512x384)".
-constexpr float kSliderWidth = 110.0f;
+// Dear ImGui's slider keeps its grab this far inside its frame (a constant of its own).
+constexpr float kGrabPadding = 2.0f;
+
+// A slider's value, and the demo's where it fits, drawn on the part of the slider's frame its
+// grab leaves free, the larger side of it, so that the grab covers none of it: "1  (demo)",
+// "2  (demo 1)", or "2048x1536" alone (the tooltip gives the demo's). The grab of a slider
+// over whole steps is the frame's width over the number of steps.
+void sliderValue(ImVec2 min, float frameWidth, const std::string& full, const std::string& value,
+                 int step, int steps) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 max(min.x + frameWidth, min.y + ImGui::GetFrameHeight());
+    const float length = frameWidth - 2.0f * kGrabPadding;
+    const float grab =
+        std::min(std::max(length / static_cast<float>(steps), style.GrabMinSize), length);
+    const float along = steps > 1 ? static_cast<float>(step) / static_cast<float>(steps - 1) : 0.0f;
+    const float grabLeft = min.x + kGrabPadding + along * (length - grab);
+    const float leftRoom = grabLeft - min.x;
+    const float rightRoom = max.x - (grabLeft + grab);
+    const bool onRight = rightRoom >= leftRoom;
+    const float room = (onRight ? rightRoom : leftRoom) - 2.0f * style.FramePadding.x;
+    const std::string& text = ImGui::CalcTextSize(full.c_str()).x <= room ? full : value;
+    const float width = ImGui::CalcTextSize(text.c_str()).x;
+    const float left =
+        onRight ? grabLeft + grab + (rightRoom - width) * 0.5f : min.x + (leftRoom - width) * 0.5f;
+    ImGui::GetWindowDrawList()->AddText(ImVec2(left, min.y + style.FramePadding.y),
+                                        ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
+}
 
 // One live parameter: the bound a list of its names, the demo's marked in the list, every
-// other a slider over its steps with its label, its value and the demo's beside it, where the
-// slider's grab covers none of them; greyed where it changes nothing shown.
+// other a slider over its steps with its value and the demo's beside the grab; greyed where it
+// changes nothing shown.
 bool parameterControl(Explorer* explorer, const LiveParameter& live, bool idle) {
     const size_t at = static_cast<size_t>(live.parameter);
     bool changed = false;
     if (idle) ImGui::BeginDisabled();
+    // Room beside the control for the longest label, "crease-texels".
+    ImGui::SetNextItemWidth(-100.0f);
     if (live.parameter == ShadowParameter::bound) {
-        // Room beside the list for its label.
-        ImGui::SetNextItemWidth(-100.0f);
         const size_t current = explorer->parameters.steps[at];
         const std::string shown =
             std::string(live.steps[current].name) + (current == live.demoStep ? "  (demo)" : "");
@@ -304,21 +329,21 @@ bool parameterControl(Explorer* explorer, const LiveParameter& live, bool idle) 
             }
             ImGui::EndCombo();
         }
-        tooltip(parameterTip(live));
     } else {
         int step = static_cast<int>(explorer->parameters.steps[at]);
-        ImGui::SetNextItemWidth(kSliderWidth);
-        const std::string id = std::string("##") + live.label;
-        if (ImGui::SliderInt(id.c_str(), &step, 0, static_cast<int>(live.steps.size()) - 1, "",
-                             ImGuiSliderFlags_NoInput)) {
+        const int steps = static_cast<int>(live.steps.size());
+        // The frame's, the label beside it aside.
+        const ImVec2 frame = ImGui::GetCursorScreenPos();
+        const float frameWidth = ImGui::CalcItemWidth();
+        if (ImGui::SliderInt(live.label, &step, 0, steps - 1, "", ImGuiSliderFlags_NoInput)) {
             explorer->parameters.steps[at] = static_cast<size_t>(step);
             changed = true;
         }
-        tooltip(parameterTip(live));
-        ImGui::SameLine();
-        ImGui::Text("%s %s", live.label, shownValue(*explorer, live).c_str());
-        tooltip(parameterTip(live));
+        const size_t shownStep = explorer->parameters.steps[at];
+        sliderValue(frame, frameWidth, shownValue(*explorer, live), live.steps[shownStep].name,
+                    static_cast<int>(shownStep), steps);
     }
+    tooltip(parameterTip(live));
     if (idle) ImGui::EndDisabled();
     return changed;
 }
@@ -749,8 +774,8 @@ bool drawPanel(Explorer* explorer) {
     drawAgain = shadowSection(explorer) || drawAgain;
     drawAgain = lightSection(explorer) || drawAgain;
     probeSection(*explorer);
-    commandSection(*explorer);
     standardSection();
+    commandSection(*explorer);
     // Dragging the title bar or collapsing the panel uses no item, nor do its scrollbars.
     drawAgain = drawAgain || (ImGui::IsWindowFocused() && ImGui::GetIO().MouseDown[0]);
     const bool moved = keepRectangle(ImGui::GetWindowPos(), ImGui::GetWindowSize());
