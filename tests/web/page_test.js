@@ -818,14 +818,23 @@ async function probeCase(browser, base) {
     const line = lineOf(await pageText(page, 'output'));
     const desktop = lineOf(fs.readFileSync(path.join(expectedFolder, 'probe-8000.txt'), 'latin1'));
     const parts = (text) => Object.fromEntries([...text.slice(at.length).matchAll(
-        /([a-z-]+) (\S+)/g)].map((m) => [m[1], Number(m[2])]));
+        /([a-z-]+) (\S+)/g)].map((m) => [m[1], m[2]]));
     const shown = parts(line);
     const wanted = parts(desktop);
     const names = Object.keys(wanted);
-    const off = names.filter((name) => !(Math.abs(shown[name] - wanted[name]) <=
-                                         (name === 'd' ? 1e-4 : 0.02)));
+    // The parts in world units are the fractions of the far plane times the far plane, which
+    // the snapshot's own line gives.
+    const farPlane = Number(wanted['d-units']) / Number(wanted.d);
+    const within = (name) => {
+        if (name === 'spot') return shown.spot === wanted.spot;
+        const fraction = name.endsWith('-units') ? name.slice(0, -'-units'.length) : name;
+        const scale = name.endsWith('-units') ? farPlane : 1;
+        return Math.abs(Number(shown[name]) - Number(wanted[name])) <=
+               scale * (fraction === 'd' ? 1e-4 : 0.02);
+    };
+    const off = names.filter((name) => !within(name));
     check('a right click: the probe\'s line is the snapshot\'s', desktop !== '' &&
-          names.length === 12 && off.length === 0, `${line} | the snapshot: ${desktop}`);
+          names.length === 16 && off.length === 0, `${line} | the snapshot: ${desktop}`);
     const result = outsidePanel(await canvasPicture(page), expected('probe-8000'), [0, 0, 0, 0]);
     check('a right click: the snapshot\'s frame with the marker',
           result.differing <= kMostDifferentPixels && result.psnr >= kLeastPsnr,

@@ -178,6 +178,29 @@ bool finishViewOptions(const char* toolName, ViewOptions* options) {
     return false;
 }
 
+bool parseViewWords(const char* toolName, const std::vector<std::string>& words,
+                    ViewOptions* options) {
+    // As argv holds them, after the tool's name.
+    std::vector<std::string> arguments = {toolName};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    const int argc = static_cast<int>(argv.size());
+    const std::vector<std::string> valueOptions = withViewOptions({});
+    for (int i = 1; i < argc; ++i) {
+        ToolOption option;
+        if (!readToolOption(toolName, argc, argv.data(), &i, valueOptions, &option)) return false;
+        bool known = false;
+        if (!readViewOption(toolName, option, options, &known)) return false;
+        if (!known) {
+            std::fprintf(stderr, "%s: '%s' is not an option of the view.\n", toolName,
+                         option.name.c_str());
+            return false;
+        }
+    }
+    return finishViewOptions(toolName, options);
+}
+
 std::string viewOptionsUsage() {
     char usage[2400];
     std::snprintf(

@@ -49,6 +49,12 @@ bool readViewOption(const char* toolName, const ToolOption& option, ViewOptions*
 // lies outside the scene.
 bool finishViewOptions(const char* toolName, ViewOptions* options);
 
+// The options in words, as a command line would give them after the tool's name, every one of
+// them a view option: reads them all and finishes them. False, with the message printed, if
+// one is wrong or is none of them.
+bool parseViewWords(const char* toolName, const std::vector<std::string>& words,
+                    ViewOptions* options);
+
 // The usage's lines for --orbit, --size, --split, --seam, --reference, --inset, --show-light,
 // --probe and --loupe.
 std::string viewOptionsUsage();

@@ -510,23 +510,7 @@ int main(int argc, char** argv) {
     }
     explorer.windowWidth = glutGet(GLUT_WINDOW_WIDTH);
     explorer.windowHeight = glutGet(GLUT_WINDOW_HEIGHT);
-    const ViewLayout& layout = shown.layout;
-    explorer.view = layout.view;
-    explorer.parameters = layout.parameters;
-    explorer.technique = layout.technique;
-    explorer.split = layout.split;
-    explorer.seam = layout.seam;
-    explorer.reference = layout.reference;
-    explorer.inset = layout.inset;
-    if (layout.inset) explorer.insetView = layout.insetView;
-    explorer.lightDrawn = layout.light;
-    explorer.probe = layout.probe;
-    explorer.probePixel = layout.probePixel;
-    explorer.probeToPrint = layout.probe;
-    explorer.loupe = layout.loupe;
-    explorer.loupePixel = layout.loupePixel;
-    explorer.loupeZoom = layout.loupeZoom;
-    explorer.orbit = shown.orbit;
+    showViewOptions(&explorer, shown);
     explorer.startOrbit = shown.orbit;
     startPanel();
     offerPageControls(

@@ -1,5 +1,8 @@
 #include "explore/explorer_state.h"
 
+#include "command_line/view_options.h"
+#include "explore/explorer_experiments.h"
+
 #include <GL/freeglut.h>
 
 #include <cstdio>
@@ -21,4 +24,38 @@ void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, explorer
 
 void doubleLightSpeed(Explorer* state, int doublings) {
     changeLightSpeed(&state->light, doublings, explorerClock(state));
+}
+
+void showViewOptions(Explorer* state, const ViewOptions& options) {
+    const ViewLayout& layout = options.layout;
+    showView(state, layout.view);
+    state->parameters = layout.parameters;
+    state->technique = layout.technique;
+    state->split = layout.split;
+    state->seam = layout.seam;
+    state->reference = layout.reference;
+    state->flipped = false;
+    state->inset = layout.inset;
+    if (layout.inset) state->insetView = layout.insetView;
+    state->lightDrawn = layout.light;
+    state->probe = layout.probe;
+    state->probePixel = layout.probePixel;
+    state->probeToPrint = layout.probe;
+    state->loupe = layout.loupe;
+    state->loupePixel = layout.loupePixel;
+    state->loupeZoom = layout.loupeZoom;
+    state->orbit = options.orbit;
+}
+
+bool chooseExperiment(Explorer* state, size_t place) {
+    const Experiment& experiment = explorerExperiments().at(place);
+    ViewOptions options;
+    // At the scene's size the explorer has: an experiment's pixels are the scene's.
+    options.sceneWidth = state->sceneWidth;
+    options.sceneHeight = state->sceneHeight;
+    if (!parseViewWords("velmora-explore", experimentWords(experiment), &options)) return false;
+    showViewOptions(state, options);
+    turnLight(&state->light, options.elapsedMilliseconds, 0.0);
+    state->experiment = static_cast<int>(place);
+    return true;
 }

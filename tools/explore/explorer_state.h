@@ -78,6 +78,8 @@ struct Explorer {
     ProbePixel loupePixel;
     int loupeZoom = 4;
     ProbePixel pointer;
+    // The experiment last chosen in the panel, whose paragraph it shows; -1 for none.
+    int experiment = -1;
 };
 
 // The window's width that holds the scene and, while it is shown, the panel's column
@@ -94,6 +96,16 @@ std::int64_t explorerClock(Explorer* state);
 void showView(Explorer* state, PipelineView view);
 void pauseOrResumeLight(Explorer* state);
 void doubleLightSpeed(Explorer* state, int doublings);
+
+// What the view options give, the scene's size and the light's time aside: the view, the
+// parameters, the technique, the split, the reference, the inset, the light drawn, the probe,
+// the loupe and the camera; everything they leave out at its default.
+struct ViewOptions;
+void showViewOptions(Explorer* state, const ViewOptions& options);
+
+// Sets the state of the experiment at that place in the list (explore/explorer_experiments.h),
+// the light paused at its time; false, with the options' message printed, if they are wrong.
+bool chooseExperiment(Explorer* state, size_t place);
 
 // What the frames draw: the view, the parameters, the split and the inset.
 inline ViewLayout explorerLayout(const Explorer& explorer) {

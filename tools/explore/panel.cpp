@@ -1,6 +1,7 @@
 #include "explore/panel.h"
 
 #include "explore/clipboard.h"
+#include "explore/explorer_experiments.h"
 #include "explore/panel_page.h"
 #include "explore/snapshot_command.h"
 #include "settings/shadow_parameters.h"
@@ -17,6 +18,7 @@
 #include <imgui_impl_opengl2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -93,12 +95,129 @@ void heading(const char* text) {
     ImGui::TextDisabled("%s", text);
 }
 
+// What each of the panel's controls means, in its units, shown while the pointer rests on it;
+// the live parameters' come from their own table, with these units beside them.
+enum class Control {
+    experiments,
+    view,
+    technique,
+    demoValues,
+    split,
+    inset,
+    hold,
+    flip,
+    run,
+    time,
+    slower,
+    faster,
+    drawn,
+    copy,
+};
+
+const char* const kControlTips[] = {
+    "The experiments of the explorer's guide: each sets the time, the view, the parameters, the "
+    "split, the reference and the magnifier its claim needs, and shows what to look at.",
+    "What the scene shows: the frame, the light's map before and after the blur, its variance, "
+    "the shadow term alone, the ray-traced truth, the technique's error against it, or the "
+    "shadow term against the held parameters'. Keys 1 to 5 show the first five.",
+    "The shadow technique the frame and the visibility view draw with (k back, K on).",
+    "Every parameter back to the demo's value (0).",
+    "The scene split at its seam: the left part at the held parameters, the right at these "
+    "(v). Drag the seam to move it.",
+    "The map view last shown inset in the frame's lower-right corner (i).",
+    "Holds these parameters for the split's left part and the difference view (j; J holds the "
+    "demo's again).",
+    "The held parameters on the whole frame in place of these, to see the two in turn (f).",
+    "Lets the light run round its circle of 4 pi seconds, 12.566 s, or pauses it (space).",
+    "The light's time on the demo's clock, in milliseconds: typed, it pauses the light there; "
+    "- and + step it a millisecond (right and left step it 1/48 of its turn).",
+    "Halves the light's speed, down to 1/8 of the demo's (<).",
+    "Doubles the light's speed, up to 4 times the demo's (>).",
+    "Draws the light in the frame and the visibility view: a marker where it stands and its "
+    "spot's cone as lines (l).",
+    "Prints the velmora-snapshot command of this frame and puts it on the clipboard.",
+};
+
+// The live parameters' units, in the order of their table.
+const char* const kParameterUnits[kShadowParameterCount] = {
+    "times the demo's reach, whose side taps lie 3 map texels from the centre",
+    "a share of the light, from 0 to 1",
+    "powers of two over the depths 16 to 144 units from the light",
+    "texels, width by height",
+    "one of four names",
+    "texels of the receiver's own light depth",
+    "world units",
+    "a share of the light, from 0 to 1",
+};
+
+// The last item's tooltip, greyed or not, under the item or else over it, as wide as the panel
+// and within it: never over the scene, which stays the snapshot's frame wherever the pointer
+// rests on the panel.
+void tooltip(const std::string& text) {
+    if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 panel = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    const float width = size.x - 2.0f * style.WindowPadding.x;
+    const float textWidth = width - 2.0f * style.WindowPadding.x;
+    const float height = ImGui::CalcTextSize(text.c_str(), nullptr, false, textWidth).y +
+                         2.0f * style.WindowPadding.y;
+    const float bottom = std::min(panel.y + size.y, ImGui::GetIO().DisplaySize.y);
+    const float below = ImGui::GetItemRectMax().y + style.ItemSpacing.y;
+    const float above = ImGui::GetItemRectMin().y - style.ItemSpacing.y - height;
+    const float top = below + height <= bottom ? below : std::max(above, panel.y);
+    ImGui::SetNextWindowPos(ImVec2(panel.x + style.WindowPadding.x, top));
+    ImGui::BeginTooltip();
+    ImGui::PushTextWrapPos(style.WindowPadding.x + textWidth);
+    ImGui::TextUnformatted(text.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::EndTooltip();
+}
+
+void tooltip(Control control) { tooltip(kControlTips[static_cast<size_t>(control)]); }
+
+// A live parameter's tooltip: what it is, its units, its option and keys.
+std::string parameterTip(const LiveParameter& live) {
+    std::string text = live.means;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text + ".\nUnits: " + kParameterUnits[static_cast<size_t>(live.parameter)] +
+           ".\nThe demo's: " + live.steps[live.demoStep].name + ". Option " + live.option + " " +
+           live.valueName + "; keys " + static_cast<char>(live.downKey) + " back, " +
+           static_cast<char>(live.upKey) + " on.";
+}
+
+// The experiments of the guide as a list: the one chosen sets its state, and its paragraph
+// shows under the list, as long as no other is chosen.
+bool experimentsSection(Explorer* explorer) {
+    bool changed = false;
+    const std::vector<Experiment>& experiments = explorerExperiments();
+    const bool chosen = explorer->experiment >= 0;
+    const Experiment* shown =
+        chosen ? &experiments[static_cast<size_t>(explorer->experiment)] : nullptr;
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::BeginCombo("##experiment", shown ? shown->name : "Experiments: choose one to try")) {
+        for (size_t place = 0; place < experiments.size(); ++place) {
+            if (ImGui::Selectable(experiments[place].name,
+                                  static_cast<int>(place) == explorer->experiment)) {
+                changed = chooseExperiment(explorer, place) || changed;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    tooltip(Control::experiments);
+    if (shown) {
+        std::string text = shown->text;
+        text.erase(std::remove(text.begin(), text.end(), '`'), text.end());
+        ImGui::TextWrapped("%s", text.c_str());
+    }
+    return changed;
+}
+
 // Each section draws its part of the panel and says whether one of its controls changed the
 // explorer's state, which the next frame then shows throughout.
 
 bool viewSection(Explorer* explorer) {
     bool changed = false;
-    ImGui::TextDisabled("View");
     ImGui::SetNextItemWidth(-1.0f);
     if (ImGui::BeginCombo("##view", pipelineViewName(explorer->view))) {
         for (PipelineView view : kPipelineViews) {
@@ -121,6 +240,7 @@ bool viewSection(Explorer* explorer) {
         }
         ImGui::EndCombo();
     }
+    tooltip(Control::view);
     const std::string legend = pipelineViewLegend(explorer->view);
     ImGui::TextWrapped("%s", legend.c_str());
     showLegendBesideWindow(legend);
@@ -158,9 +278,37 @@ std::string shownValue(const Explorer& explorer, const LiveParameter& live) {
                                   : std::string("  (demo ") + live.steps[live.demoStep].name + ")");
 }
 
+// Dear ImGui's slider keeps its grab this far inside its frame (a constant of its own).
+constexpr float kGrabPadding = 2.0f;
+
+// A slider's value, and the demo's where it fits, drawn on the part of the slider's frame its
+// grab leaves free, the larger side of it, so that the grab covers none of it: "1  (demo)",
+// "2  (demo 1)", or "2048x1536" alone (the tooltip gives the demo's). The grab of a slider
+// over whole steps is the frame's width over the number of steps.
+void sliderValue(ImVec2 min, float frameWidth, const std::string& full, const std::string& value,
+                 int step, int steps) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 max(min.x + frameWidth, min.y + ImGui::GetFrameHeight());
+    const float length = frameWidth - 2.0f * kGrabPadding;
+    const float grab =
+        std::min(std::max(length / static_cast<float>(steps), style.GrabMinSize), length);
+    const float along = steps > 1 ? static_cast<float>(step) / static_cast<float>(steps - 1) : 0.0f;
+    const float grabLeft = min.x + kGrabPadding + along * (length - grab);
+    const float leftRoom = grabLeft - min.x;
+    const float rightRoom = max.x - (grabLeft + grab);
+    const bool onRight = rightRoom >= leftRoom;
+    const float room = (onRight ? rightRoom : leftRoom) - 2.0f * style.FramePadding.x;
+    const std::string& text = ImGui::CalcTextSize(full.c_str()).x <= room ? full : value;
+    const float width = ImGui::CalcTextSize(text.c_str()).x;
+    const float left =
+        onRight ? grabLeft + grab + (rightRoom - width) * 0.5f : min.x + (leftRoom - width) * 0.5f;
+    ImGui::GetWindowDrawList()->AddText(ImVec2(left, min.y + style.FramePadding.y),
+                                        ImGui::GetColorU32(ImGuiCol_Text), text.c_str());
+}
+
 // One live parameter: the bound a list of its names, the demo's marked in the list, every
-// other a slider over its steps with the demo's value beside its own; greyed where it changes
-// nothing shown.
+// other a slider over its steps with its value and the demo's beside the grab; greyed where it
+// changes nothing shown.
 bool parameterControl(Explorer* explorer, const LiveParameter& live, bool idle) {
     const size_t at = static_cast<size_t>(live.parameter);
     bool changed = false;
@@ -184,13 +332,19 @@ bool parameterControl(Explorer* explorer, const LiveParameter& live, bool idle) 
         }
     } else {
         int step = static_cast<int>(explorer->parameters.steps[at]);
-        const std::string shown = shownValue(*explorer, live);
-        if (ImGui::SliderInt(live.label, &step, 0, static_cast<int>(live.steps.size()) - 1,
-                             shown.c_str(), ImGuiSliderFlags_NoInput)) {
+        const int steps = static_cast<int>(live.steps.size());
+        // The frame's, the label beside it aside.
+        const ImVec2 frame = ImGui::GetCursorScreenPos();
+        const float frameWidth = ImGui::CalcItemWidth();
+        if (ImGui::SliderInt(live.label, &step, 0, steps - 1, "", ImGuiSliderFlags_NoInput)) {
             explorer->parameters.steps[at] = static_cast<size_t>(step);
             changed = true;
         }
+        const size_t shownStep = explorer->parameters.steps[at];
+        sliderValue(frame, frameWidth, shownValue(*explorer, live), live.steps[shownStep].name,
+                    static_cast<int>(shownStep), steps);
     }
+    tooltip(parameterTip(live));
     if (idle) ImGui::EndDisabled();
     return changed;
 }
@@ -241,6 +395,7 @@ bool shadowSection(Explorer* explorer) {
         }
         ImGui::EndCombo();
     }
+    tooltip(Control::technique);
     for (const LiveParameter& live : liveParameters()) {
         const bool idle = idleReason(*explorer, live.parameter) != nullptr;
         changed = parameterControl(explorer, live, idle) || changed;
@@ -254,21 +409,42 @@ bool shadowSection(Explorer* explorer) {
         explorer->parameters = demoShadowParameters();
         changed = true;
     }
-    changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
-    ImGui::SameLine();
-    changed = cameraViewCheckbox(*explorer, "inset (i)", &explorer->inset) || changed;
+    tooltip(Control::demoValues);
     ImGui::SameLine();
     if (ImGui::Button("Hold (j)")) {
         explorer->reference = explorer->parameters;
         changed = true;
     }
+    tooltip(Control::hold);
+    changed = ImGui::Checkbox("split (v)", &explorer->split) || changed;
+    tooltip(Control::split);
+    ImGui::SameLine();
+    changed = cameraViewCheckbox(*explorer, "inset (i)", &explorer->inset) || changed;
+    tooltip(Control::inset);
     ImGui::SameLine();
     changed = ImGui::Checkbox("flip (f)", &explorer->flipped) || changed;
+    tooltip(Control::flip);
     if (explorer->split) {
         const std::string held = splitLabel(explorer->reference, true);
         ImGui::TextWrapped("left of the seam: %s", held.c_str());
     }
     return changed;
+}
+
+// What a frame costs while the light runs, after its speed: paused, a frame is drawn only when
+// something changes.
+std::string frameText(const Explorer& explorer) {
+    const double perSecond = explorer.frameRate.framesPerSecond;
+    char text[80];
+    if (explorer.light.paused) {
+        std::snprintf(text, sizeof text, "; a frame only on a change");
+    } else if (perSecond > 0.0) {
+        std::snprintf(text, sizeof text, ": %.1f ms a frame, %.1f fps", 1000.0 / perSecond,
+                      perSecond);
+    } else {
+        std::snprintf(text, sizeof text, ": timing the first half second");
+    }
+    return text;
 }
 
 bool lightSection(Explorer* explorer) {
@@ -278,12 +454,13 @@ bool lightSection(Explorer* explorer) {
     const double degrees = 360.0 * (turns - std::floor(turns));
     ImGui::Text("at %.1f\xc2\xb0 round its circle, %.3f s", degrees,
                 static_cast<double>(explorer->lightMilliseconds) / 1000.0);
-    ImGui::Text("%s, speed %s", explorer->light.paused ? "paused" : "running",
-                lightSpeedText(explorer->light));
+    ImGui::Text("%s, speed %s%s", explorer->light.paused ? "paused" : "running",
+                lightSpeedText(explorer->light), frameText(*explorer).c_str());
     if (ImGui::Button(explorer->light.paused ? "Run" : "Pause", ImVec2(-1.0f, 0.0f))) {
         pauseOrResumeLight(explorer);
         changed = true;
     }
+    tooltip(Control::run);
     // Typed over, all of it selected at the click, or a millisecond on and back with the
     // buttons: the light stands paused at each figure as it is typed. (Dear ImGui 1.86 never
     // sees a key that is pressed and let go between two frames as down, Enter among them.)
@@ -293,35 +470,27 @@ bool lightSection(Explorer* explorer) {
         turnLight(&explorer->light, std::max(typed, 0), 0.0);
         changed = true;
     }
+    tooltip(Control::time);
     if (ImGui::Button("Slower <")) {
         doubleLightSpeed(explorer, -1);
         changed = true;
     }
+    tooltip(Control::slower);
     ImGui::SameLine();
     if (ImGui::Button("Faster >")) {
         doubleLightSpeed(explorer, 1);
         changed = true;
     }
+    tooltip(Control::faster);
     ImGui::SameLine();
     changed = cameraViewCheckbox(*explorer, "drawn (l)", &explorer->lightDrawn) || changed;
+    tooltip(Control::drawn);
     if (isMapView(explorer->view)) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         ImGui::TextWrapped("Greyed, inset and drawn: a map view shows neither.");
         ImGui::PopStyleColor();
     }
     return changed;
-}
-
-void frameSection(const Explorer& explorer) {
-    heading("Frame");
-    const double perSecond = explorer.frameRate.framesPerSecond;
-    if (explorer.light.paused) {
-        ImGui::Text("paused: a frame only when something changes");
-    } else if (perSecond > 0.0) {
-        ImGui::Text("%.1f ms a frame, %.1f fps", 1000.0 / perSecond, perSecond);
-    } else {
-        ImGui::Text("timing the first half second");
-    }
 }
 
 // The probe's parts as the lighting shader computed them in the frame last drawn.
@@ -359,6 +528,29 @@ void probeSection(const Explorer& explorer) {
     ImGui::Text("diffuse %.4f  light %.4f", p.diffuse, p.light);
 }
 
+// Which parts of the technique are the literature's and which Velmora's own, collapsed until
+// opened.
+void standardSection() {
+    ImGui::Spacing();
+    if (!ImGui::CollapsingHeader("Standard and Velmora's own")) return;
+    ImGui::TextWrapped(
+        "Standard: the blurred moments and Chebyshev's bound on them, variance shadow maps "
+        "(Donnelly and Lauritzen 2006); the blur of the moments, separable, shared by every "
+        "pixel; the cut, light-bleeding reduction (Lauritzen, GPU Gems 3, 2007); the exponential "
+        "warp and Markov's bound on it, exponential shadow maps (Annen, Mertens, Seidel, "
+        "Flerackers and Kautz 2008) and their warp of the moments (Lauritzen and McCool 2008, "
+        "exponential variance shadow maps); percentage-closer filtering (Reeves, Salesin and "
+        "Cook 1987) and moment shadow maps (Peters and Klein 2015) among the techniques.");
+    ImGui::Spacing();
+    ImGui::TextWrapped(
+        "Velmora's own: Markov's bound on the exponential channel taken beside Chebyshev's, the "
+        "smaller of the two; the "
+        "far-edge mend, which reads the far plane's share of the filter from the exponential "
+        "channel and moves it behind the scene; and the crease test, which reads a point as "
+        "lit where the occluder the moments imply lies within a few of its own texels of light "
+        "depth.");
+}
+
 void commandSection(const Explorer& explorer) {
     heading("This frame from the command line");
     const std::string command = snapshotCommand(explorer);
@@ -370,6 +562,7 @@ void commandSection(const Explorer& explorer) {
             std::printf("The command is not on the clipboard: %s.\n", reason.c_str());
         }
     }
+    tooltip(Control::copy);
 }
 
 // Keeps where the panel lies, with its edges rounded outwards; true if that changed.
@@ -584,11 +777,12 @@ bool drawPanel(Explorer* explorer) {
     ImGui::Begin("Velmora explorer (F1 hides)", nullptr, flags);
     // A paused explorer draws only when asked: the panel asks again after input, while its
     // controls are in use, when they changed something, and when its size changed.
-    bool drawAgain = viewSection(explorer) || afterInput;
+    bool drawAgain = experimentsSection(explorer) || afterInput;
+    drawAgain = viewSection(explorer) || drawAgain;
     drawAgain = shadowSection(explorer) || drawAgain;
     drawAgain = lightSection(explorer) || drawAgain;
-    frameSection(*explorer);
     probeSection(*explorer);
+    standardSection();
     commandSection(*explorer);
     // Dragging the title bar or collapsing the panel uses no item, nor do its scrollbars.
     drawAgain = drawAgain || (ImGui::IsWindowFocused() && ImGui::GetIO().MouseDown[0]);

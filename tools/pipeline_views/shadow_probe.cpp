@@ -6,10 +6,14 @@
 
 #include "gpu/gpu.h"
 #include "gpu/pass_record.h"
+#include "scene/viewpoints.h"
 #include "shadow/light_pass.h"
 #include "shadow/moment_blur.h"
+#include "shadow/spot_mask.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -115,6 +119,17 @@ bool probeShadowTerms(const ShadowParameters& parameters, std::int64_t lightMill
     return true;
 }
 
+SpotPlace spotPlace(const ShadowProbe& probe) {
+    // The ring's depth in the map, as a fraction of the light's far plane.
+    const float ring = kSpotMaskDepth / kLightFarPlane;
+    if (probe.depth == 0.0f) return SpotPlace::unseen;
+    if (probe.mean <= ring * 1.001f) return SpotPlace::outside;
+    // The ring lies far nearer the light than anything of the scene, so a little of it in the
+    // filter pulls the mean well towards it.
+    if (probe.mean < 2.0f * ring) return SpotPlace::rim;
+    return SpotPlace::inside;
+}
+
 std::string shadowProbeLine(ProbePixel pixel, const ShadowProbe& probe) {
     const std::string at = "probe " + probePixelText(pixel) + ": ";
     if (!probe.surface) return at + "nothing drawn there";
@@ -125,5 +140,12 @@ std::string shadowProbeLine(ProbePixel pixel, const ShadowProbe& probe) {
                   probe.depth, probe.mean, probe.variance, probe.chebyshev, probe.markov,
                   probe.farShare, probe.lift, probe.bound, probe.cut, probe.visibility,
                   probe.diffuse, probe.light);
-    return at + line;
+    // After the parts, so that what reads them by place reads them still.
+    const char* const places[] = {"inside", "rim", "outside", "unseen"};
+    char units[200];
+    std::snprintf(units, sizeof units, " d-units %.7g mean-units %.7g sigma-units %.7g spot %s",
+                  probe.depth * kLightFarPlane, probe.mean * kLightFarPlane,
+                  std::sqrt(std::max(probe.variance, 0.0f)) * kLightFarPlane,
+                  places[static_cast<size_t>(spotPlace(probe))]);
+    return at + line + units;
 }

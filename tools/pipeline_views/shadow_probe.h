@@ -41,6 +41,12 @@ struct ShadowProbe {
     float light = 0.0f;    // linear, before the display's encoding: ambient + diffuse x visibility
 };
 
+// Where the probed point lies against the light's spot, as the moments the bounds read there
+// tell: inside it; at its rim, where the filter takes in the ring that masks the map outside
+// the spot; outside it, where the map holds the ring alone; or outside the light's view.
+enum class SpotPlace { inside, rim, outside, unseen };
+SpotPlace spotPlace(const ShadowProbe& probe);
+
 // "X,Y", each a whole number, X below width and Y below height; false if it is not one.
 bool parseProbePixel(const std::string& text, int width, int height, ProbePixel* pixel);
 
@@ -55,5 +61,7 @@ bool probeShadowTerms(const ShadowParameters& parameters, std::int64_t lightMill
                       const CameraView& camera, ProbePixel pixel, ShadowProbe* probe);
 
 // The probe as one line: "probe X,Y: d 0.2133 mean 0.2098 ..." with every part named as the
-// "Exploring" in docs/explorer.md lists them, or "probe X,Y: nothing drawn there".
+// "Exploring" in docs/explorer.md lists them, then the depths and the spread in world units
+// from the light and the point's place against the spot ("... d-units 73.37 mean-units 66.05
+// sigma-units 1.2 spot inside"); or "probe X,Y: nothing drawn there".
 std::string shadowProbeLine(ProbePixel pixel, const ShadowProbe& probe);
