@@ -543,9 +543,9 @@ void standardSection() {
         "Cook 1987) and moment shadow maps (Peters and Klein 2015) among the techniques.");
     ImGui::Spacing();
     ImGui::TextWrapped(
-        "Velmora's own: Markov's bound on the exponential channel taken beside Chebyshev's, the "
-        "smaller of the two; the "
-        "far-edge mend, which reads the far plane's share of the filter from the exponential "
+        "Velmora's own choices: one map holding both channels, and the smaller of Chebyshev's "
+        "bound and Markov's bound on the exponential channel taken at every pixel; the far-edge "
+        "mend, which reads the far plane's share of the filter from the exponential "
         "channel and moves it behind the scene; and the crease test, which reads a point as "
         "lit where the occluder the moments imply lies within a few of its own texels of light "
         "depth.");
