@@ -195,6 +195,10 @@ void probeFrame(const ViewLayout& layout, std::int64_t lightMilliseconds,
         explorer.probe = false;
         return;
     }
+    explorer.probeTechnique =
+        probeTechniqueAt(probedTechnique(layout, explorer.sceneWidth),
+                         probedParameters(layout, explorer.sceneWidth), lightMilliseconds, camera,
+                         explorer.probePixel.x, camera.viewportHeight - 1 - explorer.probePixel.y);
     if (explorer.probeToPrint) {
         explorer.probeToPrint = false;
         std::printf("%s\n", shadowProbeLine(explorer.probePixel, explorer.probeTerms).c_str());

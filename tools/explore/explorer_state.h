@@ -71,6 +71,8 @@ struct Explorer {
     bool probe = false;
     ProbePixel probePixel;
     ShadowProbe probeTerms;
+    // What the probe's plot reads there beyond them: the truth, and msm's moments.
+    TechniqueProbe probeTechnique;
     bool probeToPrint = false;
     // z: the magnifier, on the scene pixel under the pointer, which it follows; and where the
     // pointer was last seen over the scene.

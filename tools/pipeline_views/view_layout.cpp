@@ -451,6 +451,11 @@ ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth) {
     return layout.parameters;
 }
 
+TechniqueSettings probedTechnique(const ViewLayout& layout, int windowWidth) {
+    static_cast<void>(windowWidth);
+    return layout.technique;
+}
+
 bool showsInset(const ViewLayout& layout) { return layout.inset && !isMapView(layout.view); }
 
 InsetPlace insetPlace(int windowWidth, int windowHeight) {

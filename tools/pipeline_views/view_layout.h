@@ -68,6 +68,9 @@ int splitSeam(const ViewLayout& layout, int sceneWidth);
 // reference's, anywhere else the layout's.
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth);
 
+// The technique the same pixel is drawn with.
+TechniqueSettings probedTechnique(const ViewLayout& layout, int windowWidth);
+
 // The map view the layout insets, if it insets one.
 bool showsInset(const ViewLayout& layout);
 
