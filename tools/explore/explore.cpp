@@ -115,14 +115,14 @@ std::string shadowTitle() {
     }
     if (explorer.split) text += ", split";
     if (explorer.split && explorer.seam >= 0) text += " at " + std::to_string(explorer.seam);
-    if (explorer.split && explorer.reference != demoShadowParameters()) {
-        text += " from held " + changedParametersText(explorer.reference);
+    if (explorer.split && explorer.reference != HeldState{}) {
+        text += " from held " + heldStateText(explorer.reference);
     }
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
     if (explorer.flipped) {
-        const std::string held = changedParametersText(explorer.reference);
+        const std::string held = heldStateText(explorer.reference);
         text += ", flipped to held " + (held.empty() ? std::string("demo's") : held);
     }
     if (explorer.lightDrawn) text += ", light drawn";
@@ -296,7 +296,11 @@ void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
             explorer.split = !explorer.split;
             break;
         case KeyAction::holdReference:
-            explorer.reference = place == 0 ? explorer.parameters : demoShadowParameters();
+            if (place == 0) {
+                holdCurrentState(&explorer);
+            } else {
+                explorer.reference = HeldState{};
+            }
             break;
         case KeyAction::flip:
             explorer.flipped = !explorer.flipped;

@@ -260,13 +260,13 @@ bool shadowSection(Explorer* explorer) {
     changed = cameraViewCheckbox(*explorer, "inset (i)", &explorer->inset) || changed;
     ImGui::SameLine();
     if (ImGui::Button("Hold (j)")) {
-        explorer->reference = explorer->parameters;
+        holdCurrentState(explorer);
         changed = true;
     }
     ImGui::SameLine();
     changed = ImGui::Checkbox("flip (f)", &explorer->flipped) || changed;
     if (explorer->split) {
-        const std::string held = splitLabel(explorer->reference, true);
+        const std::string held = splitLabel(explorer->reference);
         ImGui::TextWrapped("left of the seam: %s", held.c_str());
     }
     return changed;
