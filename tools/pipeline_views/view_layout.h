@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tools draw in the window around one view: the view split down the middle between
-// the demo's parameters and the current ones, and a map view inset in a corner of the camera's
-// view. Everything is drawn on the GPU, the labels with GLUT's bitmap font.
+// What the tools draw in the window around one view: the view split at a seam between a held
+// state and the current one, and a map view inset in a corner of the camera's view. Everything is
+// drawn on the GPU, the labels with GLUT's bitmap font.
 
 #include "pipeline_views/pipeline_views.h"
 #include "pipeline_views/shadow_probe.h"
