@@ -1,6 +1,6 @@
 // The split beside any held state: its left part is the snapshot of the held state, the truth
 // included, and its right part the snapshot of the current one, to the bit away from the seam
-// and the labels.
+// and the labels; the explorer holds the truth as it holds a technique.
 
 #include "explore_fixture.h"
 #include "test_case_names.h"
@@ -76,5 +76,25 @@ TEST_P(SplitHalvesTest, EachPartIsTheSnapshotOfItsState) {
 
 INSTANTIATE_TEST_SUITE_P(Split, SplitHalvesTest, testing::ValuesIn(kSplitHalves),
                          caseName<SplitHalves>);
+
+// In the truth view j holds the truth: back in the frame with another technique, the split
+// sets that technique beside the truth, as the snapshot of --reference view=truth draws it,
+// and the command p prints names the held truth and draws it again.
+TEST_F(ExploreTest, JHoldsTheTruthInTheTruthView) {
+    const std::string time = std::to_string(kPausedTime);
+    start({"--time", time, "--no-panel", "--view", "truth"});
+    if (HasFatalFailure()) return;
+    waitForTitle("paused");
+    for (const char* key : {"j", "1", "k", "v"}) press(key);
+    waitForTitle("split from held filtered truth, pcf, 4 taps");
+    const RgbPicture expected =
+        snapshot({"--time", time, "--technique", "pcf", "--split", "--reference", "view=truth"});
+    expectShown(expected, "pcf beside the held truth");
+    std::string command;
+    expectSavedAndRedrawn(*this, "frame", kPausedTime, expected, &command);
+    EXPECT_NE(command.find(" --reference view=truth"), std::string::npos) << command;
+    press("q");
+    EXPECT_EQ(waitForExit(explorer, kShowTimeout), 0);
+}
 
 }  // namespace
