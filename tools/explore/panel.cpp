@@ -372,8 +372,10 @@ void boundPlot(const Explorer& explorer) {
         return top + static_cast<float>((1.0 - share) * (kPlotHeight - 1.0f)) + 0.5f;
     };
     const double step = sigmaTickStep(span / sigma, static_cast<float>(columns));
-    for (double k = std::ceil((axis.least - p.mean) / sigma / step) * step;
-         sigma > 0.0 && p.mean + k * sigma <= axis.greatest; k += step) {
+    // The ends, four deviations out, count as whole despite the rounding.
+    constexpr double kWhole = 1.0e-6;
+    for (double k = std::ceil((axis.least - p.mean) / sigma / step - kWhole) * step;
+         sigma > 0.0 && k <= (axis.greatest - p.mean) / sigma + kWhole; k += step) {
         const float x = std::floor(columnOf(p.mean + k * sigma));
         draw->AddRectFilled(ImVec2(x, bottom - 6.0f), ImVec2(x + 1.0f, bottom), kPlotTicks);
         char label[24];
@@ -454,7 +456,7 @@ void probeSection(const Explorer& explorer) {
     // The far-plane fractions the bounds read, and the same in world units from the light.
     ImGui::Text("d %.5f (%.2f units)", p.depth, p.depth * kLightFarPlane);
     ImGui::Text("mean %.5f (%.2f units)", p.mean, p.mean * kLightFarPlane);
-    ImGui::Text("variance %.3g (\xcf\x83 %.3g units)", p.variance,
+    ImGui::Text("variance %.3g (deviation %.3g units)", p.variance,
                 std::sqrt(std::max(p.variance, 0.0f)) * kLightFarPlane);
     ImGui::Text("far share %.3g", p.farShare);
     ImGui::Text("Chebyshev %.4f  Markov %.4f", p.chebyshev, p.markov);
