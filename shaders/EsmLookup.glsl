@@ -3,7 +3,6 @@
 // blurred exp(c (u - 1)) times exp(c (1 - u)) at the receiver's u is the filtered exp(c (z - u)),
 // 1 where the footprint lies at the receiver's depth and falling fast in front of it.
 
-uniform sampler2D momentMap;
 uniform float exponent;
 
 float techniqueVisibility(vec2 mapCoord, float depth, vec2 depthSlope)

@@ -3,7 +3,6 @@
 // the blurred moments of two warps of the depth, exp(P (u - 1)) rising and exp(N (1 - u))
 // falling, the smaller of the two bounds taken.
 
-uniform sampler2D momentMap;
 uniform float positiveExponent;
 uniform float negativeExponent;
 

@@ -3,7 +3,6 @@
 // distributions with the blurred moments of u, u^2, u^3 and u^4, the share in front of the
 // receiver is at least the one of the three-point distribution with a point at the receiver.
 
-uniform sampler2D momentMap;
 // The share mixed in of the moments of depths spread evenly over 0 to 1, whose Hankel matrix is
 // well away from singular: it keeps the solve below stable where the footprint holds one depth
 // or two, as inside the spot's ring.

@@ -6,6 +6,12 @@
 // append one lookup file to this text, which defines techniqueVisibility.
 
 uniform bool visibilityOnly = false;
+// The tools' probe, 0 in every frame: 1 writes the blurred map's texel at the pixel's map point,
+// 2 the receiver's light depth (over the far plane), its rise per map texel and the share of
+// light, in place of the colour, for a float target to read.
+uniform int probeTerms = 0;
+// The filtered techniques' map, read by their lookups.
+uniform sampler2D momentMap;
 uniform vec2 mapTexels;  // the map's size in texels
 uniform float lightNearPlane = 5.0;
 uniform float lightFarPlane = 500.0;
@@ -74,7 +80,12 @@ void main()
     vec3 l = normalize(toLight);
     float diffuse = max(dot(n, l), 0.0);
     float visibility = lightVisibility(diffuse);
-    if (visibilityOnly) {
+    if (probeTerms == 1) {
+        gl_FragColor = texture2DLod(momentMap, shadowCoord.xy / shadowCoord.w, 0.0);
+    } else if (probeTerms == 2) {
+        gl_FragColor = vec4(shadowCoord.w / lightFarPlane, length(receiverDepthSlope()),
+                            visibility, 1.0);
+    } else if (visibilityOnly) {
         gl_FragColor = vec4(vec3(visibility), 1.0);
     } else {
         float light = kAmbient + kLightStrength * diffuse * visibility;

@@ -101,6 +101,17 @@ const RefusedArguments kRefusedArguments[] = {
     {"one evsm exponent", {"--exponents", "40"}, "P,N"},
     {"unknown truth", {"--truth", "exact"}, "filtered or area"},
     {"negative light radius", {"--light-radius", "-1"}, "from 0 to 10"},
+    {"reference of no option", {"--reference", "blur=2,colour=red"}, "'colour=red'"},
+    {"reference of a view but the truth", {"--reference", "view=frame"}, "view=truth"},
+    {"reference of an unknown technique",
+     {"--reference", "technique=soft"},
+     "hard, pcf, vsm, esm, evsm, msm"},
+    {"reference of an exponent past its range",
+     {"--reference", "technique=evsm,exponents=50,5"},
+     "'50,5'"},
+    {"reference of an unknown truth",
+     {"--reference", "view=truth,truth=exact"},
+     "filtered or area"},
     {"output in a missing folder", {"--out", "missing/picture.png"}, "missing"},
     {"output that is a folder", {"--time", "0", "--out", "."}, "folder"},
 };
@@ -168,6 +179,8 @@ const RefusedArguments kExplorerRefusedArguments[] = {
     {"seam outside the scene", {"--size", "800x600", "--seam", "801"}, "--seam"},
     {"loupe of too great a zoom", {"--loupe", "100,100,32"}, "--loupe"},
     {"reference of no parameter", {"--reference", "blur=2,colour=red"}, "--reference"},
+    {"reference of a view but the truth", {"--reference", "view=visibility"}, "view=truth"},
+    {"reference of a pair without its value", {"--reference", "taps"}, "'taps'"},
     {"stray argument", {"picture.png"}, "picture.png"},
 };
 

@@ -4,6 +4,7 @@
 #include "settings/whole_number.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace {
 
@@ -51,26 +52,58 @@ bool readSeam(const char* toolName, const ToolOption& option, ViewLayout* layout
     return parseToolCount(toolName, option, 0, "pixels", &layout->seam);
 }
 
-// NAME=VALUE,... in the parameters' option names, each read as its option would be.
-bool readReference(const char* toolName, const ToolOption& option, ViewLayout* layout) {
-    ShadowParameters reference = demoShadowParameters();
+// The pairs of NAME=VALUE,...: a piece without its own = continues the value before it, as
+// exponents=40,10 does.
+std::vector<std::string> referencePairs(const std::string& text) {
+    std::vector<std::string> pairs;
     size_t start = 0;
-    while (start <= option.value.size()) {
-        size_t end = option.value.find(',', start);
-        if (end == std::string::npos) end = option.value.size();
-        const std::string pair = option.value.substr(start, end - start);
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string piece = text.substr(start, end - start);
+        if (piece.find('=') == std::string::npos && !pairs.empty()) {
+            pairs.back() += "," + piece;
+        } else {
+            pairs.push_back(piece);
+        }
+        start = end + 1;
+    }
+    return pairs;
+}
+
+// NAME=VALUE,... in the snapshot's option names of the parameters and the technique, each read
+// as its option would be, and view=truth for the truth in place of the current view.
+bool readReference(const char* toolName, const ToolOption& option, ViewLayout* layout) {
+    HeldState reference;
+    for (const std::string& pair : referencePairs(option.value)) {
         const size_t equals = pair.find('=');
-        const ToolOption parameter{"--" + pair.substr(0, equals),
-                                   equals == std::string::npos ? "" : pair.substr(equals + 1)};
-        if (equals == std::string::npos || !isParameterOption(parameter)) {
+        const ToolOption named{"--" + pair.substr(0, equals),
+                               equals == std::string::npos ? "" : pair.substr(equals + 1)};
+        if (equals != std::string::npos && named.name == "--view") {
+            if (named.value == "truth") {
+                reference.truthView = true;
+                continue;
+            }
             std::fprintf(stderr,
-                         "%s: --reference takes NAME=VALUE,... with the parameters' option "
-                         "names, as in blur=2,bound=bleed-free; '%s' is not that.\n",
+                         "%s: --reference takes view=truth alone, the held part showing the "
+                         "current view otherwise; '%s' is not that.\n",
                          toolName, pair.c_str());
             return false;
         }
-        if (!parseParameterOption(toolName, parameter, &reference)) return false;
-        start = end + 1;
+        if (equals != std::string::npos && isParameterOption(named)) {
+            if (!parseParameterOption(toolName, named, &reference.parameters)) return false;
+            continue;
+        }
+        if (equals != std::string::npos && isTechniqueOption(named)) {
+            if (!parseTechniqueOption(toolName, named, &reference.technique)) return false;
+            continue;
+        }
+        std::fprintf(stderr,
+                     "%s: --reference takes NAME=VALUE,... with the options' names of the "
+                     "parameters and the technique, and view=truth, as in "
+                     "blur=2,bound=bleed-free or technique=pcf,taps=8; '%s' is not that.\n",
+                     toolName, pair.c_str());
+        return false;
     }
     layout->reference = reference;
     return true;
@@ -103,16 +136,24 @@ std::string loupeText(const ViewLayout& layout) {
     return probePixelText(layout.loupePixel) + "," + std::to_string(layout.loupeZoom);
 }
 
-std::string referenceText(const ShadowParameters& parameters) {
+std::string referenceText(const HeldState& held) {
     std::string text;
     const ShadowParameters demo = demoShadowParameters();
     for (const LiveParameter& live : liveParameters()) {
-        if (parameterValue(parameters, live.parameter) == parameterValue(demo, live.parameter)) {
+        if (parameterValue(held.parameters, live.parameter) ==
+            parameterValue(demo, live.parameter)) {
             continue;
         }
         if (!text.empty()) text += ",";
-        text += std::string(live.option + 2) + "=" + parameterValueName(parameters, live.parameter);
+        text += std::string(live.option + 2) + "=" +
+                parameterValueName(held.parameters, live.parameter);
     }
+    // The technique's options, " --technique pcf --taps 8", as pairs.
+    std::istringstream options(techniqueOptions(held.technique));
+    for (std::string name, value; options >> name >> value;) {
+        text += (text.empty() ? "" : ",") + name.substr(2) + "=" + value;
+    }
+    if (held.truthView) text += std::string(text.empty() ? "" : ",") + "view=truth";
     return text;
 }
 
@@ -202,19 +243,21 @@ bool parseViewWords(const char* toolName, const std::vector<std::string>& words,
 }
 
 std::string viewOptionsUsage() {
-    char usage[2400];
+    char usage[3000];
     std::snprintf(
         usage, sizeof usage,
         "  --orbit AZ,EL,DIST  the camera at AZ degrees round the scene's centre, EL degrees\n"
         "                      above it (%.0f to %.0f) and DIST units from it (%.0f to %.0f)\n"
         "  --size WxH          the scene's size, each side from 1 to %d (default %dx%d); a\n"
         "                      map view is drawn fitted into it\n"
-        "  --split             the scene split at its seam: the left part at the reference's\n"
-        "                      parameters (the demo's unless given), the right at these\n"
+        "  --split             the scene split at its seam: the left part in the reference's\n"
+        "                      state (the demo's unless given), the right in this one\n"
         "  --seam X            the split's seam X pixels from the scene's left edge\n"
         "                      (default the middle)\n"
-        "  --reference NAME=VALUE,...  the split's left part at these parameters, in their\n"
-        "                      options' names, rather than the demo's: blur=2,bound=bleed-free\n"
+        "  --reference NAME=VALUE,...  the split's left part in this state rather than the\n"
+        "                      demo's: the parameters and the technique in their options'\n"
+        "                      names, and view=truth for the truth: blur=2,bound=bleed-free,\n"
+        "                      technique=pcf,taps=8 or view=truth,truth=area\n"
         "  --inset NAME        the map view NAME in a corner of the frame or visibility view\n"
         "  --show-light        the light drawn in the frame or visibility view: a marker\n"
         "                      where it stands and its spot's cone as lines\n"

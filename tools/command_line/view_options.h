@@ -32,9 +32,10 @@ struct ViewOptions {
 // "X,Y,ZOOM" as --loupe takes it.
 std::string loupeText(const ViewLayout& layout);
 
-// The parameters as --reference gives them: each away from the demo's value as NAME=VALUE in
-// its option's name, "blur=2,bound=bleed-free"; empty at the demo's values.
-std::string referenceText(const ShadowParameters& parameters);
+// The held state as --reference gives it: each parameter and technique setting away from the
+// demo's as NAME=VALUE in its option's name, and view=truth where it shows the truth,
+// "blur=2,bound=bleed-free,technique=pcf,taps=8"; empty at the demo's state.
+std::string referenceText(const HeldState& held);
 
 // The value options among them after the tool's own, the live parameters' and the technique's
 // included.

@@ -115,14 +115,14 @@ std::string shadowTitle() {
     }
     if (explorer.split) text += ", split";
     if (explorer.split && explorer.seam >= 0) text += " at " + std::to_string(explorer.seam);
-    if (explorer.split && explorer.reference != demoShadowParameters()) {
-        text += " from held " + changedParametersText(explorer.reference);
+    if (explorer.split && explorer.reference != HeldState{}) {
+        text += " from held " + heldStateText(explorer.reference);
     }
     if (showsInset(explorerLayout(explorer))) {
         text += std::string(", inset ") + pipelineViewName(explorer.insetView);
     }
     if (explorer.flipped) {
-        const std::string held = changedParametersText(explorer.reference);
+        const std::string held = heldStateText(explorer.reference);
         text += ", flipped to held " + (held.empty() ? std::string("demo's") : held);
     }
     if (explorer.lightDrawn) text += ", light drawn";
@@ -195,6 +195,10 @@ void probeFrame(const ViewLayout& layout, std::int64_t lightMilliseconds,
         explorer.probe = false;
         return;
     }
+    explorer.probeTechnique =
+        probeTechniqueAt(probedTechnique(layout, explorer.sceneWidth),
+                         probedParameters(layout, explorer.sceneWidth), lightMilliseconds, camera,
+                         explorer.probePixel.x, camera.viewportHeight - 1 - explorer.probePixel.y);
     if (explorer.probeToPrint) {
         explorer.probeToPrint = false;
         std::printf("%s\n", shadowProbeLine(explorer.probePixel, explorer.probeTerms).c_str());
@@ -301,7 +305,11 @@ void doKey(const ExplorerKey& row, size_t place, unsigned char typed) {
             explorer.split = !explorer.split;
             break;
         case KeyAction::holdReference:
-            explorer.reference = place == 0 ? explorer.parameters : demoShadowParameters();
+            if (place == 0) {
+                holdCurrentState(&explorer);
+            } else {
+                explorer.reference = HeldState{};
+            }
             break;
         case KeyAction::flip:
             explorer.flipped = !explorer.flipped;

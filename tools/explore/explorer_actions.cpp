@@ -22,6 +22,10 @@ void showView(Explorer* state, PipelineView view) {
 
 void pauseOrResumeLight(Explorer* state) { pauseOrResume(&state->light, explorerClock(state)); }
 
+void holdCurrentState(Explorer* state) {
+    state->reference = {state->parameters, state->technique, state->view == PipelineView::truth};
+}
+
 void doubleLightSpeed(Explorer* state, int doublings) {
     changeLightSpeed(&state->light, doublings, explorerClock(state));
 }

@@ -66,19 +66,20 @@ std::vector<ExplorerKey> allKeys() {
          "kK",
          {}},
         {"`v`",
-         "split the view at its seam: the left part at the held parameters (the demo's until "
-         "`j`), the right at these",
+         "split the view at its seam: the left part in the held state (the demo's until `j`), "
+         "the right in this one",
          A::split,
          "v",
          {}},
         {"`j` `J`",
-         "hold these parameters for the split's left part; the demo's again",
+         "hold these parameters and this technique (in the truth view, the truth) for the "
+         "split's left part; the demo's again",
          A::holdReference,
          "jJ",
          {}},
         {"left drag on the seam", "move the split's seam", A::pointer, "", {}},
         {"`f`",
-         "flip: the held parameters on the whole frame in place of these, or these again, "
+         "flip: the held state on the whole frame in place of this one, or this one again, "
          "to see the two in turn",
          A::flip,
          "f",

@@ -30,12 +30,12 @@ struct Explorer {
     bool split = false;
     bool inset = false;
     // The split's seam, in scene pixels from the left (-1 for the middle), dragged with the
-    // mouse; and its left part's parameters, held with k, the demo's to begin with.
+    // mouse; and its left part's state, held with j, the demo's to begin with.
     int seam = -1;
-    ShadowParameters reference = demoShadowParameters();
+    HeldState reference;
     bool draggingSeam = false;
-    // f: the held parameters on the whole frame in place of the current ones, the split
-    // aside, to see the two in turn.
+    // f: the held state on the whole frame in place of the current one, the split aside, to
+    // see the two in turn.
     bool flipped = false;
     PipelineView insetView = PipelineView::blurred;
     // l: the light and its spot's cone drawn in the camera views.
@@ -71,6 +71,8 @@ struct Explorer {
     bool probe = false;
     ProbePixel probePixel;
     ShadowProbe probeTerms;
+    // What the probe's plot reads there beyond them: the truth, and msm's moments.
+    TechniqueProbe probeTechnique;
     bool probeToPrint = false;
     // z: the magnifier, on the scene pixel under the pointer, which it follows; and where the
     // pointer was last seen over the scene.
@@ -96,6 +98,8 @@ std::int64_t explorerClock(Explorer* state);
 void showView(Explorer* state, PipelineView view);
 void pauseOrResumeLight(Explorer* state);
 void doubleLightSpeed(Explorer* state, int doublings);
+// Holds the parameters, the technique and, in the truth view, the truth for the split.
+void holdCurrentState(Explorer* state);
 
 // What the view options give, the scene's size and the light's time aside: the view, the
 // parameters, the technique, the split, the reference, the inset, the light drawn, the probe,
@@ -107,12 +111,14 @@ void showViewOptions(Explorer* state, const ViewOptions& options);
 // the light paused at its time; false, with the options' message printed, if they are wrong.
 bool chooseExperiment(Explorer* state, size_t place);
 
-// What the frames draw: the view, the parameters, the split and the inset.
+// What the frames draw: the view, the parameters, the split and the inset; flipped, the held
+// state in place of the current one.
 inline ViewLayout explorerLayout(const Explorer& explorer) {
     ViewLayout layout;
-    layout.view = explorer.view;
-    layout.parameters = explorer.flipped ? explorer.reference : explorer.parameters;
-    layout.technique = explorer.technique;
+    const bool heldTruth = explorer.flipped && explorer.reference.truthView;
+    layout.view = heldTruth ? PipelineView::truth : explorer.view;
+    layout.parameters = explorer.flipped ? explorer.reference.parameters : explorer.parameters;
+    layout.technique = explorer.flipped ? explorer.reference.technique : explorer.technique;
     layout.split = explorer.split && !explorer.flipped;
     layout.seam = explorer.seam;
     layout.reference = explorer.reference;

@@ -5,6 +5,7 @@
 #include "explore/panel_page.h"
 #include "explore/snapshot_command.h"
 #include "settings/shadow_parameters.h"
+#include "techniques/bound_curves.h"
 
 #include "gpu/gpu.h"
 #include "gpu/pass_record.h"
@@ -18,6 +19,7 @@
 #include <imgui_impl_opengl2.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -412,7 +414,7 @@ bool shadowSection(Explorer* explorer) {
     tooltip(Control::demoValues);
     ImGui::SameLine();
     if (ImGui::Button("Hold (j)")) {
-        explorer->reference = explorer->parameters;
+        holdCurrentState(explorer);
         changed = true;
     }
     tooltip(Control::hold);
@@ -425,7 +427,7 @@ bool shadowSection(Explorer* explorer) {
     changed = ImGui::Checkbox("flip (f)", &explorer->flipped) || changed;
     tooltip(Control::flip);
     if (explorer->split) {
-        const std::string held = splitLabel(explorer->reference, true);
+        const std::string held = splitLabel(explorer->reference);
         ImGui::TextWrapped("left of the seam: %s", held.c_str());
     }
     return changed;
@@ -493,6 +495,111 @@ bool lightSection(Explorer* explorer) {
     return changed;
 }
 
+// The plot's colours: the curves', the receiver's depth and the truth's, none of them the
+// panel's greys or its text's white but the marker's.
+constexpr ImU32 kPlotBackground = IM_COL32(0, 0, 0, 255);
+constexpr ImU32 kPlotTicks = IM_COL32(110, 110, 110, 255);
+constexpr ImU32 kChebyshevColour = IM_COL32(255, 140, 0, 255);
+constexpr ImU32 kMarkovColour = IM_COL32(0, 200, 255, 255);
+constexpr ImU32 kMsmColour = IM_COL32(255, 80, 255, 255);
+constexpr ImU32 kDepthColour = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kTruthColour = IM_COL32(60, 255, 60, 255);
+constexpr float kPlotHeight = 110.0f;
+
+// Whole standard deviations between the axis's ticks: 1, 2 or 5 times a power of ten, so that
+// they stand at least 36 pixels apart.
+double sigmaTickStep(double sigmasAcross, float width) {
+    for (double power = 1.0;; power *= 10.0) {
+        for (double step : {1.0, 2.0, 5.0}) {
+            if (width * step * power / sigmasAcross >= 36.0f || power > 1.0e6) return step * power;
+        }
+    }
+}
+
+// The bounds as curves over the receiver's depth t round the moments' mean (chebyshevCurve and
+// the rest), one point a pixel column, the lit share up the side from 0 to 1: the pixel's own t
+// a white line, the truth there a green dot; ticks at whole standard deviations from the
+// mean, and the ends in world units from the light.
+void boundPlot(const Explorer& explorer) {
+    const ShadowProbe& p = explorer.probeTerms;
+    const TechniqueProbe& q = explorer.probeTechnique;
+    const BoundAxis axis = boundPlotAxis(p.depth, p.mean, p.variance);
+    const double sigma = std::sqrt(std::max(p.variance, 0.0f));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const float left = std::floor(at.x);
+    const float top = std::floor(at.y) + 4.0f;
+    const int columns = std::max(2, static_cast<int>(ImGui::GetContentRegionAvail().x));
+    const float right = left + static_cast<float>(columns);
+    const float bottom = top + kPlotHeight;
+    ImGui::Dummy(ImVec2(static_cast<float>(columns), kPlotHeight + 20.0f));
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), kPlotBackground);
+    const double span = axis.greatest - axis.least;
+    auto columnOf = [&](double t) {
+        return left + static_cast<float>((t - axis.least) / span * (columns - 1));
+    };
+    auto rowOf = [&](double share) {
+        return top + static_cast<float>((1.0 - share) * (kPlotHeight - 1.0f)) + 0.5f;
+    };
+    const double step = sigmaTickStep(span / sigma, static_cast<float>(columns));
+    // The ends, four deviations out, count as whole despite the rounding.
+    constexpr double kWhole = 1.0e-6;
+    for (double k = std::ceil((axis.least - p.mean) / sigma / step - kWhole) * step;
+         sigma > 0.0 && k <= (axis.greatest - p.mean) / sigma + kWhole; k += step) {
+        const float x = std::floor(columnOf(p.mean + k * sigma));
+        draw->AddRectFilled(ImVec2(x, bottom - 6.0f), ImVec2(x + 1.0f, bottom), kPlotTicks);
+        char label[24];
+        std::snprintf(label, sizeof label, "%+g", k);
+        if (k == 0.0) std::snprintf(label, sizeof label, "0");
+        const float half = ImGui::CalcTextSize(label).x / 2.0f;
+        draw->AddText(ImVec2(std::clamp(x - half, left, right - 2.0f * half), bottom + 2.0f),
+                      kPlotTicks, label);
+    }
+    const bool msm = q.moments;
+    const std::array<double, 4> moments = msmBiasedMoments(q.mapMoments, q.momentBias);
+    const double warp = warpPowers(explorer.parameters);
+    std::vector<ImVec2> chebyshev, markov, msmCurvePoints;
+    for (int c = 0; c < columns; ++c) {
+        const double t = axis.least + span * c / (columns - 1);
+        const float x = left + static_cast<float>(c) + 0.5f;
+        chebyshev.push_back(ImVec2(x, rowOf(chebyshevCurve(p.mean, p.variance, t))));
+        markov.push_back(ImVec2(x, rowOf(markovCurve(p.farShare, warp, t))));
+        if (msm) {
+            const double z = msmReceiver(t, q.depthSlope);
+            msmCurvePoints.push_back(ImVec2(x, rowOf(msmCurve(moments, z))));
+        }
+    }
+    draw->PushClipRect(ImVec2(left, top), ImVec2(right, bottom), true);
+    // The truth under the curves, and hollow where it leaves the pixel out of its counts (by the
+    // sphere's silhouette); the depth's line over them.
+    const float depthX = std::floor(columnOf(p.depth));
+    if (q.counted) {
+        draw->AddCircleFilled(ImVec2(depthX + 0.5f, rowOf(q.truth)), 3.5f, kTruthColour);
+    } else {
+        draw->AddCircle(ImVec2(depthX + 0.5f, rowOf(q.truth)), 3.5f, kTruthColour);
+    }
+    draw->AddPolyline(markov.data(), columns, kMarkovColour, ImDrawFlags_None, 1.5f);
+    if (msm) draw->AddPolyline(msmCurvePoints.data(), columns, kMsmColour, ImDrawFlags_None, 1.5f);
+    draw->AddPolyline(chebyshev.data(), columns, kChebyshevColour, ImDrawFlags_None, 1.5f);
+    draw->AddRectFilled(ImVec2(depthX, top), ImVec2(depthX + 1.0f, bottom), kDepthColour);
+    draw->PopClipRect();
+    ImGui::Text("t %.2f to %.2f units from the light", axis.least * kLightFarPlane,
+                axis.greatest * kLightFarPlane);
+    ImGui::Text("ticks: deviations of %.3g units from the mean", sigma * kLightFarPlane);
+    ImGui::TextColored(ImColor(kChebyshevColour), "Chebyshev");
+    ImGui::SameLine();
+    ImGui::TextColored(ImColor(kMarkovColour), "Markov");
+    if (msm) {
+        ImGui::SameLine();
+        ImGui::TextColored(ImColor(kMsmColour), "MSM");
+    }
+    ImGui::SameLine();
+    ImGui::TextColored(ImColor(kDepthColour), "t");
+    ImGui::SameLine();
+    ImGui::TextColored(ImColor(kTruthColour), "truth %.3f%s", q.truth,
+                       q.counted ? "" : ", uncounted");
+}
+
 // The probe's parts as the lighting shader computed them in the frame last drawn.
 void probeSection(const Explorer& explorer) {
     heading("Probe");
@@ -519,13 +626,14 @@ void probeSection(const Explorer& explorer) {
     // The far-plane fractions the bounds read, and the same in world units from the light.
     ImGui::Text("d %.5f (%.2f units)", p.depth, p.depth * kLightFarPlane);
     ImGui::Text("mean %.5f (%.2f units)", p.mean, p.mean * kLightFarPlane);
-    ImGui::Text("variance %.3g (\xcf\x83 %.3g units)", p.variance,
+    ImGui::Text("variance %.3g (deviation %.3g units)", p.variance,
                 std::sqrt(std::max(p.variance, 0.0f)) * kLightFarPlane);
     ImGui::Text("far share %.3g", p.farShare);
     ImGui::Text("Chebyshev %.4f  Markov %.4f", p.chebyshev, p.markov);
     ImGui::Text("crease lift %.4f  bound %.4f", p.lift, p.bound);
     ImGui::Text("cut %.2f  visibility %.4f", p.cut, p.visibility);
     ImGui::Text("diffuse %.4f  light %.4f", p.diffuse, p.light);
+    if (p.depth > 0.0f) boundPlot(explorer);
 }
 
 // Which parts of the technique are the literature's and which Velmora's own, collapsed until

@@ -6,8 +6,8 @@ std::string snapshotCommand(const Explorer& explorer) {
     const ViewLayout layout = explorerLayout(explorer);
     std::string command = std::string(snapshotProgram()) + " --time " +
                           std::to_string(explorer.lightMilliseconds) + " --view " +
-                          pipelineViewName(explorer.view) + parameterOptions(layout.parameters) +
-                          techniqueOptions(explorer.technique);
+                          pipelineViewName(layout.view) + parameterOptions(layout.parameters) +
+                          techniqueOptions(layout.technique);
     if (!(explorer.orbit == demoOrbit())) command += " --orbit " + orbitText(explorer.orbit);
     if (explorer.sceneWidth != kWindowWidth || explorer.sceneHeight != kWindowHeight ||
         isMapView(explorer.view)) {

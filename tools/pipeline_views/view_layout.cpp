@@ -148,7 +148,9 @@ void drawLeftHalf() {
 void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const CameraView& camera) {
     const int half = splitSeam(layout, camera.viewportWidth);
     const int height = camera.viewportHeight;
-    drawPipelineViewUnswapped(layout.view, layout.reference, lightMilliseconds, camera);
+    const HeldState& held = layout.reference;
+    drawPipelineViewUnswapped(held.truthView ? PipelineView::truth : layout.view, held.parameters,
+                              held.technique, lightMilliseconds, camera);
     if (half > 0) copyLeftHalf(half, height);
     drawPipelineViewUnswapped(layout.view, layout.parameters, layout.technique, lightMilliseconds,
                               camera);
@@ -160,13 +162,10 @@ void drawSplit(const ViewLayout& layout, std::int64_t lightMilliseconds, const C
     // The reference's part is labelled at its top right, by the seam; the other part's label,
     // one line or more, at its top left.
     const int top = height - kLabelHeight - kLabelPadding;
-    const std::string referenceLabel = splitLabel(layout.reference, true);
+    const std::string referenceLabel = splitLabel(layout.reference);
     drawLabel(half - kLabelPadding - labelWidth(referenceLabel), top, referenceLabel);
     int bottom = top;
-    std::string label = splitLabel(layout.parameters, false);
-    if (!(layout.technique == TechniqueSettings{})) {
-        label += ", " + techniqueSummary(layout.technique);
-    }
+    const std::string label = splitLabel(layout.parameters, layout.technique);
     for (const std::string& line :
          wrappedLabel(label, camera.viewportWidth - half - 2 * kLabelPadding)) {
         drawLabel(half + kLabelPadding, bottom, line);
@@ -196,8 +195,10 @@ void drawDifference(const ViewLayout& layout, std::int64_t lightMilliseconds,
                     const CameraView& camera) {
     const int width = camera.viewportWidth;
     const int height = camera.viewportHeight;
-    drawPipelineViewUnswapped(PipelineView::visibility, layout.reference, layout.technique,
-                              lightMilliseconds, camera);
+    // The truth view's grey is its term, as the visibility view's is.
+    const HeldState& reference = layout.reference;
+    drawPipelineViewUnswapped(reference.truthView ? PipelineView::truth : PipelineView::visibility,
+                              reference.parameters, reference.technique, lightMilliseconds, camera);
     const RgbPicture held = readWindowPicture(width, height);
     drawPipelineViewUnswapped(PipelineView::visibility, layout.parameters, layout.technique,
                               lightMilliseconds, camera);
@@ -245,9 +246,9 @@ void drawDifference(const ViewLayout& layout, std::int64_t lightMilliseconds,
         std::to_string(differing) + " of " + std::to_string(static_cast<size_t>(width) * height) +
         " pixels differ" + (most > 0 ? ", by up to " + std::to_string(most) + " levels" : "");
     const int top = height - kLabelHeight - kLabelPadding;
-    drawLabel(
-        kLabelPadding, top,
-        splitLabel(layout.reference, true) + " against " + splitLabel(layout.parameters, false));
+    drawLabel(kLabelPadding, top,
+              splitLabel(layout.reference) + " against " +
+                  splitLabel(layout.parameters, layout.technique));
     drawLabel(kLabelPadding, top - kLabelHeight, count);
     endWindowDrawing();
 }
@@ -446,9 +447,16 @@ int splitSeam(const ViewLayout& layout, int sceneWidth) {
 
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth) {
     if (layout.split && layout.probePixel.x < splitSeam(layout, windowWidth)) {
-        return layout.reference;
+        return layout.reference.parameters;
     }
     return layout.parameters;
+}
+
+TechniqueSettings probedTechnique(const ViewLayout& layout, int windowWidth) {
+    if (layout.split && layout.probePixel.x < splitSeam(layout, windowWidth)) {
+        return layout.reference.technique;
+    }
+    return layout.technique;
 }
 
 bool showsInset(const ViewLayout& layout) { return layout.inset && !isMapView(layout.view); }
@@ -476,8 +484,44 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
     if (layout.loupe) drawLoupe(layout, camera);
 }
 
-std::string splitLabel(const ShadowParameters& parameters, bool reference) {
-    const std::string changed = changedParametersText(parameters);
-    if (reference) return changed.empty() ? "demo's settings" : "held: " + changed;
-    return "now: " + (changed.empty() ? std::string("the demo's settings") : changed);
+bool operator==(const HeldState& a, const HeldState& b) {
+    return a.parameters == b.parameters && a.technique == b.technique && a.truthView == b.truthView;
+}
+
+bool operator!=(const HeldState& a, const HeldState& b) { return !(a == b); }
+
+namespace {
+
+// "a, b" of the parts that are not empty.
+std::string joined(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty()) return first + second;
+    return first + ", " + second;
+}
+
+}  // namespace
+
+std::string heldStateText(const HeldState& held) {
+    const std::string changed = changedParametersText(held.parameters);
+    if (held.truthView) {
+        const TechniqueSettings& t = held.technique;
+        std::string truth = std::string(shadowTruthName(t.truth)) + " truth";
+        if (t.truth == ShadowTruth::area) {
+            truth += ", light radius " + techniqueValueText(t.lightRadius);
+        } else if (t.technique != ShadowTechnique::vsm) {
+            truth += " over " + std::string(shadowTechniqueName(t.technique)) + "'s footprint";
+        }
+        return joined(truth, changed);
+    }
+    const bool demoTechnique = held.technique == TechniqueSettings{};
+    return joined(changed, demoTechnique ? "" : techniqueSummary(held.technique));
+}
+
+std::string splitLabel(const HeldState& reference) {
+    const std::string held = heldStateText(reference);
+    return held.empty() ? "demo's settings" : "held: " + held;
+}
+
+std::string splitLabel(const ShadowParameters& parameters, const TechniqueSettings& technique) {
+    const std::string now = heldStateText({parameters, technique, false});
+    return "now: " + (now.empty() ? std::string("the demo's settings") : now);
 }

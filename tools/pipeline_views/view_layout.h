@@ -1,8 +1,8 @@
 #pragma once
 
-// What the tools draw in the window around one view: the view split down the middle between
-// the demo's parameters and the current ones, and a map view inset in a corner of the camera's
-// view. Everything is drawn on the GPU, the labels with GLUT's bitmap font.
+// What the tools draw in the window around one view: the view split at a seam between a held
+// state and the current one, and a map view inset in a corner of the camera's view. Everything is
+// drawn on the GPU, the labels with GLUT's bitmap font.
 
 #include "pipeline_views/pipeline_views.h"
 #include "pipeline_views/shadow_probe.h"
@@ -12,17 +12,33 @@
 #include <algorithm>
 #include <cstdint>
 
+// What the split's left part, the flip and the difference view set against the current state:
+// the shadow's parameters, the technique, and whether it shows the ray-traced truth (of the
+// technique's truth settings) in place of the current view. The demo's state to begin with.
+struct HeldState {
+    ShadowParameters parameters = demoShadowParameters();
+    TechniqueSettings technique;
+    bool truthView = false;
+};
+
+bool operator==(const HeldState& a, const HeldState& b);
+bool operator!=(const HeldState& a, const HeldState& b);
+
+// The held state away from the demo's in a few words, "filtered truth, blur 2" or "blur 2,
+// pcf, 4 taps"; empty at the demo's.
+std::string heldStateText(const HeldState& held);
+
 struct ViewLayout {
     PipelineView view = PipelineView::frame;
     ShadowParameters parameters = demoShadowParameters();
     // The technique the camera views draw with, and the truth they are judged by.
     TechniqueSettings technique;
     // The scene split at the seam, seam pixels from its left edge (the middle for -1): the
-    // left part drawn with the reference's parameters, the demo's unless others are held, the
-    // right with the current ones, each labelled with them.
+    // left part drawn in the held state, the demo's unless another is held, the right in the
+    // current one, each labelled with its own.
     bool split = false;
     int seam = -1;
-    ShadowParameters reference = demoShadowParameters();
+    HeldState reference;
     // The map view insetView drawn in the lower-right corner of a camera view (the frame or
     // the visibility view), labelled with its name; a map view has none.
     bool inset = false;
@@ -68,6 +84,9 @@ int splitSeam(const ViewLayout& layout, int sceneWidth);
 // reference's, anywhere else the layout's.
 ShadowParameters probedParameters(const ViewLayout& layout, int windowWidth);
 
+// The technique the same pixel is drawn with.
+TechniqueSettings probedTechnique(const ViewLayout& layout, int windowWidth);
+
 // The map view the layout insets, if it insets one.
 bool showsInset(const ViewLayout& layout);
 
@@ -92,5 +111,7 @@ void drawViewLayoutUnswapped(const ViewLayout& layout, std::int64_t lightMillise
                              const CameraView& camera);
 
 // The labels' text: for the reference, "demo's settings" or what differs from them, "held:
-// blur 2"; for the right part, "now: blur 2, cut 0.3", or "now: the demo's settings".
-std::string splitLabel(const ShadowParameters& parameters, bool reference);
+// blur 2" or "held: filtered truth"; for the right part, the current parameters and technique,
+// "now: blur 2, cut 0.3, pcf, 4 taps", or "now: the demo's settings".
+std::string splitLabel(const HeldState& reference);
+std::string splitLabel(const ShadowParameters& parameters, const TechniqueSettings& technique);

@@ -112,6 +112,8 @@ std::string techniqueOptions(const TechniqueSettings& settings) {
     return options;
 }
 
+std::string techniqueValueText(double value) { return number(value); }
+
 std::string techniqueSummary(const TechniqueSettings& settings) {
     const std::string name = shadowTechniqueName(settings.technique);
     switch (settings.technique) {

@@ -64,5 +64,9 @@ inline constexpr double kLargestEvsmExponent = 42.0;
 // " --technique pcf --taps 12"; empty at the defaults.
 std::string techniqueOptions(const TechniqueSettings& settings);
 
+// A setting's value as the options and the summary write it: the shortest decimal that reads
+// back as the same number.
+std::string techniqueValueText(double value);
+
 // The technique and the settings it reads, in a few words: "pcf, 8 taps".
 std::string techniqueSummary(const TechniqueSettings& settings);

@@ -349,9 +349,11 @@ void blurTechniqueMap(const MapTargets& targets, double reach) {
 }
 
 // The camera pass: the scene through the technique's lookup, reading its map on the shadow unit.
+// probeTerms 1 and 2 write, in place of the colour, what the probe's plot reads (see
+// TechniqueFragmentShader.glsl); 0 the colour or the term.
 void renderTechniqueCameraPass(GLuint framebuffer, const TechniqueSettings& technique,
                                const ShadowParameters& parameters, const MapTargets& targets,
-                               const CameraView& camera, bool visibilityOnly) {
+                               const CameraView& camera, bool visibilityOnly, int probeTerms = 0) {
     const GLhandleARB program = programs.lookups[lookupIndex(technique.technique)];
     const FootprintKernel kernel = footprintKernel(blurReach(parameters));
     PassRecord pass;
@@ -366,6 +368,7 @@ void renderTechniqueCameraPass(GLuint framebuffer, const TechniqueSettings& tech
         intUniform(program, "depthMap", kShadowUnit),
         intUniform(program, "momentMap", kShadowUnit),
         intUniform(program, "visibilityOnly", visibilityOnly ? 1 : 0),
+        intUniform(program, "probeTerms", probeTerms),
         vector2Uniform(program, "mapTexels", targets.map.width, targets.map.height),
         floatUniform(program, "depthBias", technique.bias),
         intUniform(program, "taps", std::min(technique.taps, footprintSide(kernel))),
@@ -653,6 +656,50 @@ ShadowTermPictures renderShadowTerms(const TechniqueSettings& technique,
         pictures.counted[p] = truthRgba[4 * p + 1] > 0.5f && truthRgba[4 * p + 2] > 0.5f ? 1 : 0;
     }
     return pictures;
+}
+
+TechniqueProbe probeTechniqueAt(const TechniqueSettings& technique,
+                                const ShadowParameters& parameters, std::int64_t lightMilliseconds,
+                                const CameraView& camera, int x, int row) {
+    TechniqueProbe probe;
+    const CameraTarget& target =
+        cameraTargetFor(&truthTermTarget, camera.viewportWidth, camera.viewportHeight);
+    std::array<GLfloat, 4> clearColour{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour.data());
+    std::array<std::array<float, 4>, 3> read{};
+    // The light passes fill the whole map; only the camera's passes are held to the pixel.
+    lightPassForTruth(parameters, lightMilliseconds);
+    glScissor(x, row, 1, 1);
+    glEnable(GL_SCISSOR_TEST);
+    renderTruthPass(target.fbo, technique, parameters, camera, true);
+    glReadPixels(x, row, 1, 1, GL_RGBA, GL_FLOAT, read[0].data());
+    glDisable(GL_SCISSOR_TEST);
+    probe.counted = read[0][1] > 0.5f && read[0][2] > 0.5f;
+    probe.truth = read[0][0];
+    if (technique.technique == ShadowTechnique::msm) {
+        const MapTargets& targets = mapTargetsFor(mapSize(parameters));
+        moveLight(lightMilliseconds);
+        renderTechniqueLightPass(technique, targets);
+        if (blursMap(technique.technique, parameters)) {
+            blurTechniqueMap(targets, blurReach(parameters));
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        for (int group = 1; group <= 2; ++group) {
+            renderTechniqueCameraPass(target.fbo, technique, parameters, targets, camera, true,
+                                      group);
+            glReadPixels(x, row, 1, 1, GL_RGBA, GL_FLOAT, read[group].data());
+        }
+        glDisable(GL_SCISSOR_TEST);
+        probe.moments = true;
+        probe.momentBias = technique.momentBias;
+        for (size_t i = 0; i < 4; ++i) probe.mapMoments[i] = read[1][i];
+        probe.depthSlope = read[2][1];
+        probe.visibility = read[2][2];
+    }
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    applyPass(framebufferRecord(0));
+    return probe;
 }
 
 ErrorCounts countErrors(const ShadowTermPictures& pictures) {

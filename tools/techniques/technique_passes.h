@@ -11,6 +11,7 @@
 #include "app/frame.h"
 #include "gpu/gpu.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,23 @@ struct ShadowTermPictures {
 ShadowTermPictures renderShadowTerms(const TechniqueSettings& technique,
                                      const ShadowParameters& parameters,
                                      std::int64_t lightMilliseconds, const CameraView& camera);
+
+// What the probe's plot reads at a pixel of the camera's viewport, x from the left and row from
+// the bottom, beyond the lighting shader's parts: the truth there and whether it counts the
+// pixel; and for msm the blurred moments its lookup reads, before the moment bias it mixes in,
+// the receiver's rise per map texel (over the far plane) and the share of light it found.
+struct TechniqueProbe {
+    bool counted = false;
+    float truth = 0.0f;
+    bool moments = false;
+    std::array<float, 4> mapMoments{};
+    double momentBias = 0.0;
+    float depthSlope = 0.0f;
+    float visibility = 0.0f;
+};
+TechniqueProbe probeTechniqueAt(const TechniqueSettings& technique,
+                                const ShadowParameters& parameters, std::int64_t lightMilliseconds,
+                                const CameraView& camera, int x, int row);
 
 // What the error view counts: pixels whose term is lighter or darker than the truth by more than
 // kErrorCountMargin, and the largest difference either way.
