@@ -3,6 +3,7 @@
 // and the labels; the explorer holds the truth as it holds a technique.
 
 #include "explore_fixture.h"
+#include "settings/shadow_technique.h"
 #include "test_case_names.h"
 
 #include <string>
@@ -86,7 +87,9 @@ TEST_F(ExploreTest, JHoldsTheTruthInTheTruthView) {
     if (HasFatalFailure()) return;
     waitForTitle("paused");
     for (const char* key : {"j", "1", "k", "v"}) press(key);
-    waitForTitle("split from held filtered truth, pcf, 4 taps");
+    TechniqueSettings pcf;
+    pcf.technique = ShadowTechnique::pcf;
+    waitForTitle("split from held filtered truth, " + techniqueSummary(pcf));
     const RgbPicture expected =
         snapshot({"--time", time, "--technique", "pcf", "--split", "--reference", "view=truth"});
     expectShown(expected, "pcf beside the held truth");
