@@ -38,6 +38,8 @@ const kViewBounds = {
 // the shadows' edges are the map's texels, stairs whose every step turns a run of pixels where
 // the two drivers round a texel's edge otherwise: held to what they give here, with a margin.
 const kUnblurredBound = {differing: 500, psnr: 44};
+// pcf's taps split each of those steps in as many steps again, each another run of such pixels.
+const kPcfBound = {differing: 1500, psnr: 44};
 
 // The error view turns a pixel from the truth's grey to orange or magenta where the technique's
 // term and the truth's part by more than 0.05, so that the two drivers' rounding there turns
@@ -49,7 +51,7 @@ const kErrorViewBound = {differing: 800, psnr: 42};
 // give here, with a margin.
 const kDifferenceViewBound = {differing: 9000, psnr: 36};
 const kOptionBounds = {'blur=0': kUnblurredBound, 'technique=hard': kUnblurredBound,
-                       'technique=pcf': kUnblurredBound, 'view=error': kErrorViewBound,
+                       'technique=pcf': kPcfBound, 'view=error': kErrorViewBound,
                        'view=difference&reference=blur=3': kDifferenceViewBound};
 
 // The light's time steps 1/48 of its turn, rounded as the explorer rounds steps that stay
