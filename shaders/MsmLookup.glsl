@@ -12,10 +12,15 @@ const vec4 kEvenMoments = vec4(1.0 / 2.0, 1.0 / 3.0, 1.0 / 4.0, 1.0 / 5.0);
 float techniqueVisibility(vec2 mapCoord, float depth, vec2 depthSlope)
 {
     vec4 b = mix(texture2DLod(momentMap, mapCoord, 0.0), kEvenMoments, momentBias);
-    // The receiver moved towards the light by its own rise over a texel and a half, so that a
-    // lit slope, whose footprint spreads round its depth, does not read as half shadowed.
-    float slopeRise = 1.5 * length(depthSlope) * lightFarPlane / (warpFar - warpNear);
-    float z = warpedDepth(depth) - slopeRise - 1.0e-4;
+    // A lit slope's footprint spreads round its own depth, which the bound, sharp both ways,
+    // reads as part shadow: the receiver is moved towards the light by its rise over two
+    // texels where the moments' mean lies at its depth or behind it, as a lit slope's does, by
+    // less the farther in front the mean lies, and not at all once the mean lies a texel's rise
+    // in front, where something nearer the light, a caster's foot, shares the footprint.
+    float texelRise = length(depthSlope) * lightFarPlane / (warpFar - warpNear);
+    float receiver = warpedDepth(depth);
+    float meanInFront = (receiver - b.x) / max(texelRise, 1.0e-7);
+    float z = receiver - 2.0 * texelRise * clamp(1.0 - meanInFront, 0.0, 1.0) - 1.0e-4;
 
     // The Hankel matrix of the moments, [1 b1 b2; b1 b2 b3; b2 b3 b4], as L D L^T, solved for the
     // polynomial c1 + c2 x + c3 x^2 whose coefficients it maps to (1, z, z^2).

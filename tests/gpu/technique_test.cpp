@@ -527,11 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Where Chebyshev's bound alone lets light into the overlapping shadows at 2.0 to 2.1 s (the
 // ground pixels inside the spot, in an object's shadow, that it reads lighter than the filtered
-// truth by more than 0.1), the light msm lets through beyond the truth, summed, is less. It does
-// not hold yet: msm's receiver, moved towards the light by its own rise over a texel and a half
-// so that lit slopes do not shadow themselves, lets through nearly three times Chebyshev's there
-// (docs/techniques.md), so the case is kept out of the runs until its lookup leaks less.
-TEST(Techniques, DISABLED_MsmBleedsLessThanChebyshevWhereShadowsOverlap) {
+// truth by more than 0.1), the light msm lets through beyond the truth, summed, is less. Those
+// pixels are two short streaks a moment, in the penumbrae on the ground just behind the two
+// lower cubes' feet, where the cube's face stands a texel's rise or less in front of the ground:
+// msm's receiver, moved towards the light so that lit slopes do not shadow themselves, must not
+// be moved there.
+TEST(Techniques, MsmBleedsLessThanChebyshevWhereShadowsOverlap) {
     ShadowParameters chebyshev = demoShadowParameters();
     chebyshev.steps[static_cast<size_t>(ShadowParameter::bound)] = 0;
     ASSERT_EQ(shadowBound(chebyshev), ShadowBound::chebyshev);
@@ -561,7 +562,8 @@ TEST(Techniques, DISABLED_MsmBleedsLessThanChebyshevWhereShadowsOverlap) {
         "over %d pixels Chebyshev bleeds at: msm lets through %.1f, chebyshev %.1f beyond "
         "the truth\n",
         pixels, msmBleed, chebyshevBleed);
-    EXPECT_GT(pixels, 100);
+    // Two streaks a moment, each some 15 pixels long: the sums are over them, not a few strays.
+    EXPECT_GT(pixels, 60);
     EXPECT_LT(msmBleed, chebyshevBleed);
 }
 
