@@ -29,9 +29,6 @@
 
 namespace {
 
-// The depth the spot's ring stands at in the light's map, as a fraction of its far plane.
-constexpr float kSpotRingDepth = kSpotMaskDepth / kLightFarPlane;
-
 constexpr int kEscape = 27;
 // Dear ImGui's left, right and middle buttons.
 constexpr int kPanelButtons = 3;
@@ -616,12 +613,18 @@ void probeSection(const Explorer& explorer) {
         ImGui::Text("nothing drawn there");
         return;
     }
-    if (p.depth == 0.0f) {
-        ImGui::TextWrapped("outside the light's view: the ambient alone");
-    } else if (p.mean <= kSpotRingDepth * 1.001f) {
-        ImGui::TextWrapped("outside the spot: the map holds the spot's ring there");
-    } else if (p.mean < 2.0f * kSpotRingDepth) {
-        ImGui::TextWrapped("at the spot's rim: the filter takes in the spot's ring");
+    switch (spotPlace(p)) {
+        case SpotPlace::unseen:
+            ImGui::TextWrapped("outside the light's view: the ambient alone");
+            break;
+        case SpotPlace::outside:
+            ImGui::TextWrapped("outside the spot: the map holds the spot's ring there");
+            break;
+        case SpotPlace::rim:
+            ImGui::TextWrapped("at the spot's rim: the filter takes in the spot's ring");
+            break;
+        case SpotPlace::inside:
+            break;
     }
     // The far-plane fractions the bounds read, and the same in world units from the light.
     ImGui::Text("d %.5f (%.2f units)", p.depth, p.depth * kLightFarPlane);
