@@ -582,7 +582,7 @@ void boundPlot(const Explorer& explorer) {
     draw->PopClipRect();
     ImGui::Text("t %.2f to %.2f units from the light", axis.least * kLightFarPlane,
                 axis.greatest * kLightFarPlane);
-    ImGui::Text("ticks: deviations of %.3g units from the mean", sigma * kLightFarPlane);
+    ImGui::TextWrapped("ticks: deviations of %.3g units from the mean", sigma * kLightFarPlane);
     ImGui::TextColored(ImColor(kChebyshevColour), "Chebyshev");
     ImGui::SameLine();
     ImGui::TextColored(ImColor(kMarkovColour), "Markov");
