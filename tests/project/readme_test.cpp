@@ -407,7 +407,8 @@ struct ProgramBlock {
     bool longerThanTheSanitizersAllow;
     // Checks what the block printed and left in the scratch folder; nullptr for nothing.
     void (*check)(const std::string& folder, const std::string& printed);
-    std::vector<std::string> environment;  // set for the block's commands besides the test's
+    // Variables the block's commands run with, besides those the test runs with.
+    std::vector<std::string> environment;
 };
 
 std::ostream& operator<<(std::ostream& out, const ProgramBlock& block) { return out << block.what; }
