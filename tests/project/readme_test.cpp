@@ -33,6 +33,11 @@ namespace {
 
 // The block runs the benchmark and a soak as well: a minute or more on a loaded machine.
 constexpr double kToolsTimeout = 280.0;
+// Where a block runs the benchmark as printed, one repetition of each run in place of the
+// default five: the variable is Google Benchmark's own, which the bench reads as its
+// --benchmark_repetitions and a command line's flag overrides, so each line still runs every
+// figure's rounds, its summary and its ratios. The default repetitions are the bench tests'.
+const std::vector<std::string> kOneRepetition = {"BENCHMARK_REPETITIONS=1"};
 constexpr double kScriptTimeout = 20.0;
 // Longer than the waits inside the Exploring script, which end the explorer themselves.
 constexpr double kExploringTimeout = 60.0;
@@ -102,14 +107,15 @@ bool linkBuildFolder(const std::string& folder, const std::vector<std::string>& 
 // Runs script with bash in folder on a virtual display of its own, as a user without an X
 // display would, and expects it to end with status 0; what it printed in *printed if asked.
 void runOnOwnDisplay(const std::string& script, const std::string& folder, double timeoutSeconds,
-                     std::string* printed = nullptr) {
+                     std::string* printed = nullptr,
+                     const std::vector<std::string>& environment = {}) {
     std::string output;
     std::string errors;
     const int status = runProgramReadingErrors(
         "/usr/bin/env",
         {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", "bash", "-c",
          script},
-        folder, &output, &errors, timeoutSeconds);
+        folder, &output, &errors, timeoutSeconds, environment);
     EXPECT_EQ(status, 0) << "script:\n" << script << "output:\n" << output << "errors:\n" << errors;
     if (printed) *printed = output;
 }
@@ -304,7 +310,7 @@ TEST(ReadmeTools, CommandsWorkAsPrinted) {
         "    xdotool windowfocus --sync \"$window\" key Escape\n"
         "    wait $!\n"
         "fi\n";
-    runOnOwnDisplay(script, folder, kToolsTimeout);
+    runOnOwnDisplay(script, folder, kToolsTimeout, nullptr, kOneRepetition);
 
     // Every picture a command names is there, the window's size; the snapshot shows the
     // scene, with the sky above the ground's far edge in the top corners.
@@ -401,6 +407,8 @@ struct ProgramBlock {
     bool longerThanTheSanitizersAllow;
     // Checks what the block printed and left in the scratch folder; nullptr for nothing.
     void (*check)(const std::string& folder, const std::string& printed);
+    // Variables the block's commands run with, besides those the test runs with.
+    std::vector<std::string> environment;
 };
 
 std::ostream& operator<<(std::ostream& out, const ProgramBlock& block) { return out << block.what; }
@@ -441,8 +449,8 @@ void checkExperiments(const std::string& folder, const std::string& printed) {
     EXPECT_TRUE(readPng(folder + "/build/velmora-snapshot.png", &picture, &reason)) << reason;
 }
 
-// The Performance block runs the benchmark four times, its views and its camera pass: a minute
-// or so, and longer on two cores.
+// The Performance block runs the benchmark four times, its views and its camera pass: half a
+// minute or so, and longer on two cores.
 const ProgramBlock kProgramBlocks[] = {
     {"running the demo",
      "## Running and exploring",
@@ -450,15 +458,24 @@ const ProgramBlock kProgramBlocks[] = {
      "^Velmora$",
      60.0,
      false,
-     nullptr},
+     nullptr,
+     {}},
     {"probing a pixel",
      "### Experiments",
      {"velmora-snapshot"},
      nullptr,
      60.0,
      false,
-     checkExperiments},
-    {"the benchmark", "### Performance", {"velmora-bench"}, nullptr, 280.0, true, nullptr},
+     checkExperiments,
+     {}},
+    {"the benchmark",
+     "### Performance",
+     {"velmora-bench"},
+     nullptr,
+     280.0,
+     true,
+     nullptr,
+     kOneRepetition},
 };
 
 struct ProgramBlockTest : testing::TestWithParam<ProgramBlock> {};
@@ -493,7 +510,7 @@ TEST_P(ProgramBlockTest, RunsAsPrinted) {
         script += block.back() + "\n";
     }
     std::string printed;
-    runOnOwnDisplay(script, folder, program.timeoutSeconds, &printed);
+    runOnOwnDisplay(script, folder, program.timeoutSeconds, &printed, program.environment);
     if (program.check) program.check(folder, printed);
     removeScratchFolder(folder);
 }
@@ -671,11 +688,12 @@ bool isPictureDriver(const PictureDriver& driver, const PictureDriver& named) {
                0;
 }
 
-// make-pictures draws the same files again from the same build, every picture the README shows
-// among them, and the animation: the light's circle in 48 frames at half the window's size,
-// looping, small enough for the README's top. On the driver the README says the pictures were
-// drawn with, they are the checkout's docs/ to the byte; a driver that rounds otherwise draws
-// other bytes, and there the comparison is left out with a note.
+// make-pictures draws the same files again, every picture the README shows among them, and the
+// animation: the light's circle in 48 frames at half the window's size, looping, small enough
+// for the README's top. On the driver the README says the pictures were drawn with, they are
+// the checkout's docs/ to the byte: the committed pictures are the first drawing and this run
+// the second. A driver that rounds otherwise draws other bytes; there the comparison with
+// docs/ is left out with a note, and make-pictures draws twice from the same build.
 TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwiceAndThoseInDocs) {
     const PictureDriver named = readmePictureDriver();
     ASSERT_FALSE(named.renderer.empty())
@@ -694,7 +712,8 @@ TEST(ReadmePictures, MakePicturesDrawsTheSameBytesTwiceAndThoseInDocs) {
     const std::string docs = checkout.root + "/docs";
     std::vector<std::string> names;
     std::vector<std::string> firstFiles;
-    for (int run = 0; run < 2; ++run) {
+    const int runs = compareWithDocs ? 1 : 2;
+    for (int run = 0; run < runs; ++run) {
         std::string output;
         checkout.run("make-pictures", kMakePicturesTimeout, &output);
         if (run == 0) {
