@@ -153,6 +153,8 @@ const char* const kParameterUnits[kShadowParameterCount] = {
 // and within it: never over the scene, which stays the snapshot's frame wherever the pointer
 // rests on the panel.
 void tooltip(const std::string& text) {
+    // An open list stands where the tooltip would, under its control.
+    if (ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) return;
     if (!ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) return;
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 panel = ImGui::GetWindowPos();
@@ -829,6 +831,8 @@ void startPanel() {
     // Borderless, so that the panel covers its rectangle and nothing beyond, which the
     // window's background colour fills, opaque.
     ImGui::GetStyle().WindowBorderSize = 0.0f;
+    // Lists and tooltips opaque, as they open over the panel's own text.
+    ImGui::GetStyle().Colors[ImGuiCol_PopupBg].w = 1.0f;
     ImGui_ImplGLUT_Init();
     ImGui_ImplOpenGL2_Init();
 }
