@@ -181,12 +181,7 @@ int runCameraVariants(int rounds, const std::vector<std::string>& files) {
     for (int warm = 0; warm < 2; ++warm) timeRound(&variants, warm);
     std::vector<std::vector<double>> timed;
     for (int round = 0; round < rounds; ++round) timed.push_back(timeRound(&variants, round));
-    GLenum firstError = GL_NO_ERROR;
-    if (drainGlErrors(&firstError) > 0) {
-        std::fprintf(stderr, "velmora-bench: a pass left GL error 0x%04x; no figures.\n",
-                     firstError);
-        return kFailed;
-    }
+    if (!timedPassesLeftNoGlError("pass")) return kFailed;
     const char* threads = std::getenv("LP_NUM_THREADS");
     int nameWidth = 0;
     for (const CameraVariant& variant : variants) {

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
+
 // Clears the pending GL errors and counts them; *first takes the first of them unless it
 // already holds one.
 inline int drainGlErrors(GLenum* first) {
@@ -11,4 +13,13 @@ inline int drainGlErrors(GLenum* first) {
         ++count;
     }
     return count;
+}
+
+// Whether the timed passes left no GL error; else says so, naming the first, and that no
+// figures follow.
+inline bool timedPassesLeftNoGlError(const char* what) {
+    GLenum first = GL_NO_ERROR;
+    if (drainGlErrors(&first) == 0) return true;
+    std::fprintf(stderr, "velmora-bench: a %s left GL error 0x%04x; no figures.\n", what, first);
+    return false;
 }

@@ -72,12 +72,7 @@ int runTechniqueRates(int rounds, const std::vector<TechniqueSettings>& cases) {
             times[index].push_back(timeCase(cases[index], kLightStartMilliseconds[round % 2]));
         }
     }
-    GLenum firstError = GL_NO_ERROR;
-    if (drainGlErrors(&firstError) > 0) {
-        std::fprintf(stderr, "velmora-bench: a frame left GL error 0x%04x; no figures.\n",
-                     firstError);
-        return kFailed;
-    }
+    if (!timedPassesLeftNoGlError("frame")) return kFailed;
     std::printf(
         "Techniques: %d rounds of %.1f s a case, the light running from 5 s or 12 s by turns,\n"
         "the demo's frame at its parameters; medians, the ratios taken within each round.\n"

@@ -95,12 +95,7 @@ int runViewRates(int rounds) {
         }
         timed.push_back(times);
     }
-    GLenum firstError = GL_NO_ERROR;
-    if (drainGlErrors(&firstError) > 0) {
-        std::fprintf(stderr, "velmora-bench: a frame left GL error 0x%04x; no figures.\n",
-                     firstError);
-        return kFailed;
-    }
+    if (!timedPassesLeftNoGlError("frame")) return kFailed;
     std::printf(
         "Views: %d rounds of %.0f s a case, the light running from 5 s or 12 s by turns, as\n"
         "velmora-explore draws them;\n"
