@@ -2,7 +2,7 @@
 
 // One pass of the separable blur of the moments: the centre and a tap 3 map texels either
 // side, bilinear fetches weighted a third each, so flat regions keep their moments (the
-// README's "How a frame is drawn", step 3).
+// technique guide's "How a frame is drawn", step 3).
 
 uniform sampler2D textureSource;
 // One texel of the pass's target along its axis: the first pass, along x into the half-size

@@ -3,7 +3,7 @@
 
 // Camera pass: diffuse light from light 0, times the share of it that reaches the point by the
 // blurred depth moments, summed in linear terms and encoded for the display with a dither.
-// The maths is the README's "Why the blurred moments work" and "Light bleeding".
+// The maths is the technique guide's "Why the blurred moments work" and "Light bleeding".
 
 // Blurred: depth and depth squared over the light's far plane, and the exponential moment.
 uniform sampler2D ShadowMap;
@@ -136,7 +136,7 @@ float receiverDepthPerTexel(float cosine)
 // cube's base), which reads as the open side and is lifted: that penumbra's lit half is drawn
 // steeper; deep in a contact shadow the bound stays under the gate. A face turned from the
 // light is never lifted (see lightVisibility): beside a convex edge its own object's other face
-// lies as near in front of it as a crease's. The README's "Creases" has the rest.
+// lies as near in front of it as a crease's. The technique guide's "Creases" has the rest.
 float creaseLift(vec2 moments, float depth, float bound, float depthPerTexel)
 {
     float distance = depth - moments.x;

@@ -1,7 +1,7 @@
 #version 120
 
 // Writes the first two moments of the light's depth, and in the third channel an exponential
-// of the depth over the scene's own range (the README's "Light bleeding").
+// of the depth over the scene's own range (the technique guide's "Light bleeding").
 
 varying float lightDepth;
 
